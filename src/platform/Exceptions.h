@@ -1,0 +1,51 @@
+#pragma once
+// The exception types the program raises and reports. Every message is UTF-8.
+
+#include <stdexcept>
+#include <string>
+
+namespace flarvik {
+
+// Base of every error the program reports to the user; its message is shown
+// as it stands by the default error report.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// Raised by StrToInt: "'<text>' is not a valid integer value".
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file could not be created or written: "Cannot create file <name>".
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file could not be opened or read: "Cannot open file <name>".
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A board file was read but is not a board the program can hold.
+class EBoardFormatError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The silent abort: ends a handler without any report.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("") {}
+};
+
+std::string NotValidIntegerMessage(const std::string& text);
+std::string CannotCreateFileMessage(const std::string& fileName);
+std::string CannotOpenFileMessage(const std::string& fileName);
+
+}  // namespace flarvik
