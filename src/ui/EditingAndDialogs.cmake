@@ -2,6 +2,7 @@
 # src/ui/CMakeLists.txt into the window program's library.
 set(FLARVIK_UI_EDITING_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Unit1Mouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseEditing.h ${CMAKE_CURRENT_LIST_DIR}/MouseEditing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit2.h ${CMAKE_CURRENT_LIST_DIR}/Unit2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit3.h ${CMAKE_CURRENT_LIST_DIR}/Unit3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unit4.h ${CMAKE_CURRENT_LIST_DIR}/Unit4.cpp
