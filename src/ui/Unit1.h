@@ -1,0 +1,112 @@
+#pragma once
+// The main window: the board view above a panel with the statistics, the
+// START/STOP button, the brush button and the colour legend, and the menu.
+// It holds the fourteen settings as its own data members.
+
+#include <QMainWindow>
+
+#include "board/Settings.h"
+#include "ui/BoardView.h"
+#include "ui/FileChooser.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class QPushButton;
+
+class TForm1 : public QMainWindow, public flarvik::Settings {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The board view and the panel below it.
+    TStringGrid* StringGrid1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* Edit1 = nullptr;  // people on the board
+    QLineEdit* Edit2 = nullptr;  // dead in the fire (running total)
+    QLineEdit* Edit3 = nullptr;  // crushed (running total)
+    QLineEdit* Edit4 = nullptr;  // generations of a run
+    QLineEdit* Edit5 = nullptr;  // rescued (running total)
+    QPushButton* Button1 = nullptr;  // "Zeruj statystyki"
+    QPushButton* Button2 = nullptr;  // "START" / "STOP"
+    QPushButton* Button3 = nullptr;  // left-button brush "Ogień" / "Ściany"
+    QPushButton* Button4 = nullptr;  // "ZAKOŃCZ"
+
+    // The colour legend: five fixed swatches with their labels.
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QLineEdit* Edit10 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+
+    // The menu.
+    QMenu* plik1 = nullptr;
+    QAction* Nowaplansza1 = nullptr;
+    QAction* Zapiszplansz1 = nullptr;
+    QAction* Wczytajplansz1 = nullptr;
+    QAction* Koniecpracy1 = nullptr;
+    QMenu* opcje1 = nullptr;
+    QAction* Rozmiarplanszy1 = nullptr;
+    QAction* Parametryewolucji1 = nullptr;
+    QAction* Parametrykomrki1 = nullptr;
+    QAction* Parametryprogramu1 = nullptr;
+    QAction* Pomoc1 = nullptr;
+
+    TFileChooser OpenDialog1{TFileChooser::Open};
+    TFileChooser SaveDialog1{TFileChooser::Save};
+
+    // Handlers, and the exit-distance computation.
+    void Wylicz_odleglosci();
+    void Button2Click();
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
+    void StringGrid1MouseDown(Qt::MouseButton button, int x, int y);
+    void Nowaplansza1Click();
+    void Zapiszplansz1Click();
+    void Wczytajplansz1Click();
+    void Koniecpracy1Click();
+    void Parametryewolucji1Click();
+    void FormCreate();
+    void Rozmiarplanszy1Click();
+    void Pomoc1Click();
+    void Button1Click();
+    void Parametrykomrki1Click();
+    void Parametryprogramu1Click();
+    void Button3Click();
+    void StringGrid1MouseMove(int x, int y);
+    void StringGrid1MouseUp(Qt::MouseButton button, int x, int y);
+    void Button4Click();
+
+    // True from the start of a run until it has ended.
+    bool RunInProgress() const { return runInProgress_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildPanel();
+    void BuildLegend();
+    void BuildMenu();
+    void ConnectHandlers();
+    void RunGenerations(int count);
+
+    bool runInProgress_ = false;
+    bool closeAfterRun_ = false;
+};
+
+extern TForm1* Form1;
