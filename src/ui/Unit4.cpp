@@ -1,5 +1,77 @@
 #include "ui/Unit4.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/DialogButtons.h"
+#include "ui/DialogValues.h"
+#include "ui/Unit1.h"
+
 TForm4* Form4 = nullptr;
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent) {}
+namespace {
+
+constexpr int FieldLeft = 351;
+
+}  // namespace
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
+{
+    PlaceDialog(this, QStringLiteral("Parametry ludzików"), 298, 94, 481, 193);
+    BitBtn1 = MakeCancelButton(this, 150, 111, 83, 23);
+    BitBtn2 = MakeOkButton(this, 234, 111, 85, 23);
+    Label1 = MakeLabel(this, QStringLiteral("Prawdopodobieństwo z jakim człowiek dąży do wyjscia:"), 86, 26,
+                       FieldLeft);
+    Label2 = MakeLabel(this, QStringLiteral("Liczba popażeń po których następuje smierc:"), 135, 46, FieldLeft);
+    Edit1 = MakeEdit(this, FieldLeft, 20, 66, 21);
+    Edit2 = MakeEdit(this, FieldLeft, 39, 66, 21);
+    CheckBox1 = new QCheckBox(QStringLiteral("Efekt grupowy"), this);
+    CheckBox1->setGeometry(320, 80, 97, 17);
+    SetTabOrder({BitBtn1, BitBtn2, Edit1, Edit2, CheckBox1});
+    // The first opening starts on Cancel, so Enter pressed at once cancels.
+    openingFocus_ = OpeningFocus(BitBtn1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); reject(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); accept(); });
+}
+
+void TForm4::showEvent(QShowEvent* event)
+{
+    FormShow();
+    openingFocus_.Restore();
+    QDialog::showEvent(event);
+}
+
+void TForm4::done(int result)
+{
+    openingFocus_.Remember(this);
+    QDialog::done(result);
+}
+
+void TForm4::FormShow()
+{
+    SetNumber(Edit1, Form1->ExitSeekPercent);
+    SetNumber(Edit2, Form1->BurnsToDeath);
+    CheckBox1->setChecked(Form1->GroupEffect);
+}
+
+void TForm4::BitBtn1Click() {}
+
+void TForm4::BitBtn2Click()
+{
+    const std::int32_t percent = ReadNumber(Edit1);
+    if (percent < 0 || percent > 100) {
+        ShowBadNumber(this);
+        return;
+    }
+    Form1->ExitSeekPercent = percent;
+    const std::int32_t burns = ReadNumber(Edit2);
+    if (burns <= 0) {
+        ShowBadNumber(this);
+        return;
+    }
+    Form1->BurnsToDeath = burns;
+    Form1->GroupEffect = CheckBox1->isChecked();
+}

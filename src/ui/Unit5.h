@@ -1,12 +1,43 @@
 #pragma once
-// Placeholder until the dialog is built.
+// "Parametry programu": the modal dialog that sets the five display colours
+// of the board, which must differ from each other.
 #include <QDialog>
+
+#include "ui/DialogLayout.h"
+
+class ColorBox;
+class QLabel;
+class QPushButton;
 
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
     int ShowModal() { return exec(); }
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // Cancel
+    QPushButton* BitBtn2 = nullptr;  // OK
+    ColorBox* ColorBox1 = nullptr;  // FireColor
+    ColorBox* ColorBox2 = nullptr;  // PersonColor
+    ColorBox* ColorBox3 = nullptr;  // BurningPersonColor
+    ColorBox* ColorBox4 = nullptr;  // WallColor
+    QLabel* Label5 = nullptr;
+    ColorBox* ColorBox5 = nullptr;  // FloorColor
+
+    void BitBtn1Click();
+    void FormShow();
+    void BitBtn2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    OpeningFocus openingFocus_;
 };
 
 extern TForm5* Form5;
