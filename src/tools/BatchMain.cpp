@@ -1,0 +1,126 @@
+// flarvik-batch: runs a board file without the window, as START would, and
+// prints the figures as CSV.
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "files/BoardFile.h"
+#include "platform/Exceptions.h"
+#include "tools/BatchOptions.h"
+#include "tools/BatchRun.h"
+#include "tools/BatchSummary.h"
+#include "tools/ProgressBar.h"
+
+namespace {
+
+using namespace flarvik;
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+void PrintRow(std::FILE* out, std::uint64_t first, std::uint64_t second, const RunFigures& f)
+{
+    std::fprintf(out, "%llu,%llu,%d,%d,%d,%d\n", static_cast<unsigned long long>(first),
+                 static_cast<unsigned long long>(second), static_cast<int>(f.people),
+                 static_cast<int>(f.dead), static_cast<int>(f.crushed), static_cast<int>(f.rescued));
+}
+
+int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed)
+{
+    auto sim = std::make_unique<Simulation>();
+    std::fputs("generation,people,dead,crushed,rescued\n", stdout);
+    RunOnce(*sim, board, seed, options.generations, [](std::int32_t g, const RunFigures& f) {
+        std::fprintf(stdout, "%d,%d,%d,%d,%d\n", static_cast<int>(g), static_cast<int>(f.people),
+                     static_cast<int>(f.dead), static_cast<int>(f.crushed), static_cast<int>(f.rescued));
+    });
+    if (options.saveFile) {
+        try {
+            SaveBoardFile(*options.saveFile, sim->Cells, sim->settings.SpanCols, sim->settings.SpanRows);
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+            return ExitFailure;
+        }
+    }
+    return 0;
+}
+
+int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed)
+{
+    const BatchJob job{seed, options.runs, options.generations, options.jobs};
+    BatchSummary summary;
+    std::unique_ptr<ProgressBar> progress;
+    if (::isatty(STDERR_FILENO)) {
+        progress = std::make_unique<ProgressBar>(stderr, job.runs);
+    }
+
+    std::fputs("run,seed,people,dead,crushed,rescued\n", stdout);
+    RunBatch(
+        board, job,
+        [&](std::uint64_t index, const RunFigures& f) {
+            PrintRow(stdout, index + 1, RunSeed(seed, index), f);
+            summary.Add(f);
+        },
+        progress ? std::function<void(std::uint64_t)>([&](std::uint64_t done) { progress->Show(done); })
+                 : std::function<void(std::uint64_t)>());
+    if (progress) {
+        progress->Clear();
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "%llu runs of %d generations, seeds %lu to %lu\n",
+                 static_cast<unsigned long long>(job.runs), static_cast<int>(job.generations),
+                 static_cast<unsigned long>(seed), static_cast<unsigned long>(RunSeed(seed, job.runs - 1)));
+    std::fputs(summary.Format().c_str(), stderr);
+    return 0;
+}
+
+int Main(int argc, char** argv)
+{
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    BatchOptions options;
+    try {
+        options = ParseBatchArguments(args, std::thread::hardware_concurrency());
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "flarvik-batch: %s\n%s", e.what(), BatchUsage().c_str());
+        return ExitUsage;
+    }
+    if (options.action == BatchOptions::Action::Help) {
+        std::fputs(BatchUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == BatchOptions::Action::Version) {
+        std::printf("flarvik-batch %s\n", FLARVIK_VERSION);
+        return 0;
+    }
+
+    auto board = std::make_unique<BatchBoard>();
+    board->settings = BatchSettings(options);
+    try {
+        LoadBoardFile(options.board, board->cells, board->nextCells, board->settings);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        return ExitFailure;
+    }
+
+    const std::uint32_t seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+    const int status = options.runs == 1 ? SingleRun(options, *board, seed) : ManyRuns(options, *board, seed);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("flarvik-batch: cannot write the output\n", stderr);
+        return ExitFailure;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    return Main(argc, argv);
+}

@@ -1,0 +1,259 @@
+#include "tools/BatchOptions.h"
+
+#include <limits>
+
+namespace flarvik {
+
+namespace {
+
+constexpr std::uint64_t Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint64_t UInt32Max = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t MaxJobs = 1024;
+
+// Decimal digits only, nothing before or after them, within [low, high].
+std::optional<std::uint64_t> StrictNumber(std::string_view text, std::uint64_t low, std::uint64_t high)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > high) {
+            return std::nullopt;  // also stops before the value could overflow
+        }
+    }
+    if (value < low) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std::uint64_t low,
+                            std::uint64_t high)
+{
+    const auto value = StrictNumber(text, low, high);
+    if (!value) {
+        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+                         ": expected a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high));
+    }
+    return *value;
+}
+
+std::array<std::int32_t, 4> FireOrThrow(std::string_view option, std::string_view text)
+{
+    std::array<std::int32_t, 4> fire{};
+    std::string_view rest = text;
+    for (std::size_t k = 0; k < fire.size(); ++k) {
+        const std::size_t comma = rest.find(',');
+        const bool last = k + 1 == fire.size();
+        if (last != (comma == std::string_view::npos)) {
+            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+                             ": expected four whole numbers L,C,BMIN,BMAX");
+        }
+        const std::string_view piece = last ? rest : rest.substr(0, comma);
+        fire[k] = static_cast<std::int32_t>(NumberOrThrow(option, piece, 1, Int32Max));
+        if (!last) {
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return fire;
+}
+
+enum class Option { Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Help, Version };
+
+struct OptionName {
+    Option option;
+    char shortName;  // '\0' when there is none
+    std::string_view longName;
+    bool takesValue;
+};
+
+constexpr OptionName Options[] = {
+    {Option::Generations, 'g', "generations", true},
+    {Option::Seed, 's', "seed", true},
+    {Option::ExitSeek, '\0', "exit-seek", true},
+    {Option::Burns, '\0', "burns", true},
+    {Option::Group, '\0', "group", false},
+    {Option::Fire, '\0', "fire", true},
+    {Option::Save, 'o', "save", true},
+    {Option::Runs, 'r', "runs", true},
+    {Option::Jobs, 'j', "jobs", true},
+    {Option::Help, 'h', "help", false},
+    {Option::Version, '\0', "version", false},
+};
+
+const OptionName* FindLong(std::string_view name)
+{
+    for (const auto& o : Options) {
+        if (o.longName == name) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+const OptionName* FindShort(char name)
+{
+    for (const auto& o : Options) {
+        if (o.shortName != '\0' && o.shortName == name) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+// Stores one option; returns false when reading should stop (help, version).
+bool Apply(BatchOptions& options, Option option, std::string_view shown, std::string_view value)
+{
+    switch (option) {
+    case Option::Generations:
+        options.generations = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, Int32Max));
+        break;
+    case Option::Seed:
+        options.seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max));
+        break;
+    case Option::ExitSeek:
+        options.exitSeekPercent = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, 100));
+        break;
+    case Option::Burns:
+        options.burnsToDeath = static_cast<std::int32_t>(NumberOrThrow(shown, value, 1, Int32Max));
+        break;
+    case Option::Group:
+        options.groupEffect = true;
+        break;
+    case Option::Fire:
+        options.fire = FireOrThrow(shown, value);
+        break;
+    case Option::Save:
+        if (value.empty()) {
+            throw UsageError("option " + std::string(shown) + " needs a file name");
+        }
+        options.saveFile = std::string(value);
+        break;
+    case Option::Runs:
+        options.runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max));
+        break;
+    case Option::Jobs:
+        options.jobs = static_cast<unsigned>(NumberOrThrow(shown, value, 1, MaxJobs));
+        break;
+    case Option::Help:
+        options.action = BatchOptions::Action::Help;
+        return false;
+    case Option::Version:
+        options.action = BatchOptions::Action::Version;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::string& BatchUsage()
+{
+    static const std::string usage =
+        "flarvik-batch BOARD [options]\n"
+        "  -g, --generations N       generations per run (default 50)\n"
+        "  -s, --seed S              seed of the random source, 0..4294967295 (default: the current time in seconds)\n"
+        "      --exit-seek P         ExitSeekPercent, 0..100 (default 50)\n"
+        "      --burns B             BurnsToDeath, 1 or more (default 5)\n"
+        "      --group               group effect on (default off)\n"
+        "      --fire L,C,BMIN,BMAX  FireLonelyBelow, FireCrowdAbove, FireBirthMin, FireBirthMax, each 1 or more (default 1,3,3,4)\n"
+        "  -o, --save FILE           after the last generation, save the board as a board file (single run only)\n"
+        "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
+        "  -j, --jobs J              threads for --runs (default: the number of cores)\n"
+        "  -h, --help                usage\n"
+        "      --version             version\n";
+    return usage;
+}
+
+BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsigned defaultJobs)
+{
+    BatchOptions options;
+    options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
+    std::vector<std::string_view> boards;
+    bool optionsEnded = false;
+
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string_view arg = args[k];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            boards.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        const OptionName* found = nullptr;
+        std::string shown;
+        std::optional<std::string_view> attached;  // --name=value or -xVALUE
+        if (arg[1] == '-') {
+            std::string_view name = arg.substr(2);
+            if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+                attached = name.substr(equals + 1);
+                name = name.substr(0, equals);
+            }
+            found = FindLong(name);
+            shown = "--" + std::string(name);
+        } else {
+            found = FindShort(arg[1]);
+            shown = std::string(arg.substr(0, 2));
+            if (arg.size() > 2) {
+                attached = arg.substr(2);
+            }
+        }
+        if (found == nullptr) {
+            throw UsageError("unknown option '" + std::string(arg) + "'");
+        }
+
+        std::string_view value;
+        if (found->takesValue) {
+            if (attached) {
+                value = *attached;
+            } else if (k + 1 < args.size()) {
+                value = args[++k];
+            } else {
+                throw UsageError("option " + shown + " needs a value");
+            }
+        } else if (attached) {
+            throw UsageError("option " + shown + " takes no value");
+        }
+        if (!Apply(options, found->option, shown, value)) {
+            return options;
+        }
+    }
+
+    if (boards.empty()) {
+        throw UsageError("no BOARD given");
+    }
+    if (boards.size() > 1) {
+        throw UsageError("more than one BOARD given: '" + std::string(boards[0]) + "', '" +
+                         std::string(boards[1]) + "'");
+    }
+    options.board = std::string(boards[0]);
+    if (options.saveFile && options.runs > 1) {
+        throw UsageError("--save works with a single run only");
+    }
+    return options;
+}
+
+Settings BatchSettings(const BatchOptions& options)
+{
+    Settings settings;
+    SetDefaultSettings(settings);
+    settings.FireLonelyBelow = options.fire[0];
+    settings.FireCrowdAbove = options.fire[1];
+    settings.FireBirthMin = options.fire[2];
+    settings.FireBirthMax = options.fire[3];
+    settings.BurnsToDeath = options.burnsToDeath;
+    settings.ExitSeekPercent = options.exitSeekPercent;
+    settings.GroupEffect = options.groupEffect;
+    return settings;
+}
+
+}  // namespace flarvik

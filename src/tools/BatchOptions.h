@@ -1,0 +1,49 @@
+#pragma once
+// The command line of flarvik-batch.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/Settings.h"
+
+namespace flarvik {
+
+// Bad usage: the message is one line, shown before the usage text.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct BatchOptions {
+    enum class Action { Run, Help, Version };
+    Action action = Action::Run;
+
+    std::string board;
+    std::int32_t generations = 50;
+    std::optional<std::uint32_t> seed;  // none: the caller takes the clock
+    std::int32_t exitSeekPercent = 50;
+    std::int32_t burnsToDeath = 5;
+    bool groupEffect = false;
+    std::array<std::int32_t, 4> fire{1, 3, 3, 4};  // lonely below, crowd above, birth min, birth max
+    std::optional<std::string> saveFile;
+    std::uint32_t runs = 1;
+    unsigned jobs = 1;
+};
+
+// The usage text, ending with a line break.
+const std::string& BatchUsage();
+
+// Reads the arguments after the program name. `defaultJobs` is taken when
+// -j is not given. Throws UsageError on anything that is not valid usage.
+// --help and --version end the reading at once.
+BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsigned defaultJobs);
+
+// The default settings with the people and fire settings of the options.
+Settings BatchSettings(const BatchOptions& options);
+
+}  // namespace flarvik

@@ -1,0 +1,104 @@
+#include "tools/BatchRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace flarvik {
+
+void StartRun(Simulation& sim, const BatchBoard& board, std::uint32_t seed)
+{
+    sim.settings = board.settings;
+    sim.Cells = board.cells;
+    sim.NextCells = board.nextCells;
+    sim.run.Start(TakeSnapshot(sim.settings), sim.settings, seed);
+}
+
+RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
+                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration)
+{
+    StartRun(sim, board, seed);
+    RunFigures totals{};
+    for (std::int32_t g = 1; g <= generations; ++g) {
+        sim.run.Generation(sim.settings, totals);
+        if (afterGeneration) {
+            afterGeneration(g, totals);
+        }
+    }
+    return totals;
+}
+
+namespace {
+
+// Runs handed out per round: enough for every thread to stay busy, few
+// enough that the results waiting to be reported in order stay small.
+constexpr std::uint64_t RunsPerThreadAndRound = 1024;
+
+}  // namespace
+
+void RunBatch(const BatchBoard& board, const BatchJob& job,
+              const std::function<void(std::uint64_t, const RunFigures&)>& onResult,
+              const std::function<void(std::uint64_t)>& onProgress)
+{
+    if (job.runs == 0) {
+        return;
+    }
+    const unsigned threads =
+        static_cast<unsigned>(std::clamp<std::uint64_t>(job.runs, 1, std::max(job.threads, 1u)));
+    std::vector<std::unique_ptr<Simulation>> sims;
+    for (unsigned t = 0; t < threads; ++t) {
+        sims.push_back(std::make_unique<Simulation>());
+    }
+    const std::uint64_t round = std::min<std::uint64_t>(job.runs, RunsPerThreadAndRound * threads);
+    std::vector<RunFigures> results(static_cast<std::size_t>(round));
+
+    for (std::uint64_t first = 0; first < job.runs; first += round) {
+        const std::uint64_t count = std::min(round, job.runs - first);
+        std::atomic<std::uint64_t> next{0};
+        std::atomic<std::uint64_t> done{0};
+        std::mutex mutex;
+        std::condition_variable allDone;
+
+        const auto work = [&](Simulation& sim) {
+            for (;;) {
+                const std::uint64_t k = next.fetch_add(1, std::memory_order_relaxed);
+                if (k >= count) {
+                    return;
+                }
+                results[static_cast<std::size_t>(k)] =
+                    RunOnce(sim, board, RunSeed(job.firstSeed, first + k), job.generations);
+                if (done.fetch_add(1, std::memory_order_release) + 1 == count) {
+                    const std::lock_guard lock(mutex);
+                    allDone.notify_all();
+                }
+            }
+        };
+
+        std::vector<std::jthread> workers;
+        for (unsigned t = 0; t < threads; ++t) {
+            workers.emplace_back(work, std::ref(*sims[t]));
+        }
+        if (onProgress) {
+            std::unique_lock lock(mutex);
+            while (!allDone.wait_for(lock, std::chrono::milliseconds(100),
+                                     [&] { return done.load(std::memory_order_acquire) == count; })) {
+                onProgress(first + done.load(std::memory_order_relaxed));
+            }
+        }
+        workers.clear();  // joins
+
+        for (std::uint64_t k = 0; k < count; ++k) {
+            onResult(first + k, results[static_cast<std::size_t>(k)]);
+        }
+        if (onProgress) {
+            onProgress(first + count);
+        }
+    }
+}
+
+}  // namespace flarvik
