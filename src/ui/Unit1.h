@@ -10,6 +10,7 @@
 #include "ui/FileChooser.h"
 
 class QAction;
+class QCloseEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -92,6 +93,10 @@ public:
     void StringGrid1MouseUp(Qt::MouseButton button, int x, int y);
     void Button4Click();
 
+    // One generation of the run started last, without the pause: fire,
+    // movement, accounting, the four statistics and the repaint.
+    void RunGeneration();
+
     // True from the start of a run until it has ended.
     bool RunInProgress() const { return runInProgress_; }
 
@@ -104,6 +109,7 @@ private:
     void BuildMenu();
     void ConnectHandlers();
     void RunGenerations(int count);
+    void EndRun();
 
     bool runInProgress_ = false;
     bool closeAfterRun_ = false;

@@ -1,0 +1,69 @@
+#include "ui/Startup.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+#include "platform/Exceptions.h"
+#include "ui/ExceptionReport.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+
+void ApplyApplicationFont(QApplication& app)
+{
+    // The panel's fixed positions are laid out for the narrow design font;
+    // a sans serif of the same widths keeps its captions clear of each
+    // other, the desktop's own sans serif is the last resort.
+    const QStringList families = QFontDatabase::families();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const char* name : {"MS Sans Serif", "Arial", "Liberation Sans"}) {
+        if (families.contains(QLatin1String(name))) {
+            font = QFont(QLatin1String(name));
+            break;
+        }
+    }
+    font.setPointSize(8);
+    app.setFont(font);
+}
+
+void CreateApplicationForms()
+{
+    new TForm1;  // sets Form1 as its creation begins
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form4 = new TForm4;
+    Form5 = new TForm5;
+}
+
+void DestroyApplicationForms()
+{
+    delete Form5;
+    Form5 = nullptr;
+    delete Form4;
+    Form4 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;  // clears Form1
+}
+
+int RunApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    try {
+        ApplyApplicationFont(app);
+        CreateApplicationForms();
+        Form1->show();
+        app.exec();
+    } catch (const flarvik::Exception&) {
+        ReportException(std::current_exception());
+    } catch (...) {
+        // Anything else is reported as an error without a message.
+        ShowException(QString());
+    }
+    DestroyApplicationForms();
+    return 0;
+}

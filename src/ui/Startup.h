@@ -1,0 +1,21 @@
+#pragma once
+// Start-up and the end of the program.
+
+class QApplication;
+
+// The font of every window: MS Sans Serif at 8 points, or a sans serif of
+// its widths (Arial, Liberation Sans), or the desktop's sans serif, at 8
+// points, where that font is missing.
+void ApplyApplicationFont(QApplication& app);
+
+// Creates Form1 (whose creation builds the first board) and then Form2 to
+// Form5, hidden, in this order.
+void CreateApplicationForms();
+
+// Destroys the five windows, the dialogs first.
+void DestroyApplicationForms();
+
+// The whole program: initialise, create the windows, run the event loop
+// until the main window closes. An error during start-up is reported with
+// the default report. Always returns 0.
+int RunApplication(int argc, char** argv);

@@ -1,0 +1,6 @@
+#include "ui/Startup.h"
+
+int main(int argc, char** argv)
+{
+    return RunApplication(argc, argv);
+}
