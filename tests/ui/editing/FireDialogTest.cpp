@@ -168,9 +168,8 @@ private slots:
         QVERIFY(Form2->BitBtn2->isDefault());
         QVERIFY(!Form2->BitBtn1->icon().isNull() && !Form2->BitBtn2->icon().isNull());
         // Tab order: the four fields, Cancel, OK.
-        QCOMPARE(Form2->Edit1->nextInFocusChain(), Form2->Edit2);
-        QCOMPARE(Form2->Edit4->nextInFocusChain(), Form2->BitBtn1);
-        QCOMPARE(Form2->BitBtn1->nextInFocusChain(), Form2->BitBtn2);
+        QCOMPARE(TabOrder(Form2), (QList<QWidget*>{Form2->Edit1, Form2->Edit2, Form2->Edit3, Form2->Edit4,
+                                                   Form2->BitBtn1, Form2->BitBtn2}));
     }
 };
 

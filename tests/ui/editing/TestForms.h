@@ -2,6 +2,9 @@
 // The program's five windows for a test, created as start-up creates them,
 // and a reset of everything a test may have changed.
 
+#include <QList>
+#include <QWidget>
+
 #include "board/Settings.h"
 #include "ui/Startup.h"
 #include "ui/Unit1.h"
@@ -19,4 +22,14 @@ inline void ResetProgramState()
     DragMode = DragNone;
     LastCol = 0;
     LastRow = 0;
+}
+
+// The controls that Tab visits in `window`, in order, starting after the window itself.
+inline QList<QWidget*> TabOrder(QWidget* window)
+{
+    QList<QWidget*> order;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled())
+            order.append(w);
+    return order;
 }
