@@ -35,6 +35,7 @@ void ReadBoardFile(const std::string& path, BoardText& out)
     if (!file) {
         throw EFOpenError(CannotOpenFileMessage(path));
     }
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);  // the chunk below is the only buffer
     BoardTextParser parser(path);
     char buffer[4096];
     for (;;) {
