@@ -1,0 +1,191 @@
+// Saving and loading a board through the menu, with the file chooser
+// answered by the test.
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include "WindowFixture.h"
+#include "board/Cell.h"
+
+namespace {
+
+struct ChooserSeen {
+    bool shown = false;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QStringList filters;
+    QString suffix;
+    QStringList proposed;
+    bool confirmsOverwrite = true;
+};
+
+// Answers the next file chooser with `name` (relative to the chooser's
+// folder or absolute), or cancels it when `name` is empty. `then` runs once
+// the chooser is answered (to answer a message box that follows it).
+void AnswerNextChooser(const QString& name, ChooserSeen& seen, std::function<void()> then = {})
+{
+    AnswerNextModal([name, &seen, then](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        seen.shown = true;
+        seen.mode = dialog->acceptMode();
+        seen.filters = dialog->nameFilters();
+        seen.suffix = dialog->defaultSuffix();
+        seen.proposed = dialog->selectedFiles();
+        seen.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(name);
+        if (then)
+            then();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { OpenWindows(); }
+    void init() { ResetWindow(); }
+    void cleanupTestCase() { DestroyApplicationForms(); }
+
+    void saveFreshBoardAddsTheExtensionAndProposesItNextTime()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("plan");
+        ChooserSeen seen;
+        AnswerNextChooser(path, seen);
+        Form1->Zapiszplansz1->trigger();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        QCOMPARE(seen.filters, QStringList({"txt (*.txt)"}));
+        QCOMPARE(seen.suffix, QString("txt"));
+        QVERIFY(!seen.confirmsOverwrite);
+
+        const QByteArray bytes = ReadAll(path + ".txt");
+        QCOMPARE(bytes.size(), 2600);
+        QVERIFY(bytes.startsWith(QByteArray(50, '1') + "\r\n1" + QByteArray(48, '0') + "1\r\n"));
+        QVERIFY(bytes.endsWith("\r\n" + QByteArray(50, '1') + "\r\n"));
+
+        // The next save proposes the name chosen last and replaces the
+        // file without asking.
+        Cells[1][2].Wall = flarvik::WallNone;
+        ChooserSeen again;
+        AnswerNextChooser(path + ".txt", again);
+        Form1->Zapiszplansz1->trigger();
+        QCOMPARE(again.proposed, QStringList({path + ".txt"}));
+        QCOMPARE(ReadAll(path + ".txt").mid(52, 4), QByteArray("0000"));
+    }
+
+    void cancelledCommandsChangeNothing()
+    {
+        QTemporaryDir dir;
+        Cells[5][5].Person = 1;
+        ChooserSeen seen;
+        AnswerNextChooser({}, seen);
+        Form1->Wczytajplansz1->trigger();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
+        QCOMPARE(seen.filters, QStringList({"txt (*.txt)"}));
+        QCOMPARE(Cells[5][5].Person, 1);
+        QCOMPARE(Form1->SpanCols, 52);
+
+        ChooserSeen saving;
+        AnswerNextChooser({}, saving);
+        Form1->Zapiszplansz1->trigger();
+        QVERIFY(saving.shown);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void loadSetsTheSizeAndTheCells()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("small.txt");
+        WriteAll(path, "111\r\n031\r\n121\r\n141\r\n111\r\n");
+        Form1->FireLonelyBelow = 2;
+        Form1->Edit2->setText("9");
+        ChooserSeen seen;
+        AnswerNextChooser(path, seen);
+        Form1->Wczytajplansz1->trigger();
+        QCOMPARE(Form1->SpanCols, 5);
+        QCOMPARE(Form1->SpanRows, 7);
+        QCOMPARE(Form1->StringGrid1->ColCount(), 3);
+        QCOMPARE(Form1->StringGrid1->RowCount(), 5);
+        QCOMPARE(Cells[1][2].Wall, flarvik::WallNone);
+        QCOMPARE(Cells[2][2].Person, 1);
+        QCOMPARE(Cells[2][3].Fire, 1);
+        QCOMPARE(Cells[2][4].Fire, 1);
+        QCOMPARE(Cells[2][4].Person, 1);
+        QCOMPARE(Cells[3][3].Wall, flarvik::WallSolid);
+        // Nothing else changes.
+        QCOMPARE(Form1->FireLonelyBelow, 2);
+        QCOMPARE(Form1->Edit2->text(), QString("9"));
+    }
+
+    void refusedFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reportStart");
+        QTest::newRow("missing") << QByteArray() << "Cannot open file ";
+        QTest::newRow("too wide") << QByteArray(101, '0') + "\r\n" << "";
+        QTest::newRow("empty") << QByteArray("") << "";
+    }
+    void refusedFilesChangeNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reportStart);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("board.txt");
+        if (reportStart.isEmpty())
+            WriteAll(path, bytes);
+        Cells[5][5].Person = 1;
+        ChooserSeen seen;
+        ShownBox report;
+        AnswerNextChooser(path, seen, [&] { AnswerNextMessageBox(report); });
+        Form1->Wczytajplansz1->trigger();
+        QVERIFY(report.shown);
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QVERIFY(report.text.startsWith(reportStart));
+        QVERIFY(report.text.contains(path));
+        QCOMPARE(Form1->SpanCols, 52);
+        QCOMPARE(Form1->StringGrid1->ColCount(), 50);
+        QCOMPARE(Cells[5][5].Person, 1);
+    }
+
+    void saveFailureIsReported()
+    {
+        // Nobody, root included, creates files in /proc.
+        const QString path = "/proc/flarvik-board.txt";
+        ChooserSeen seen;
+        ShownBox report;
+        AnswerNextChooser(path, seen, [&] { AnswerNextMessageBox(report); });
+        Form1->Zapiszplansz1->trigger();
+        QVERIFY(report.shown);
+        QCOMPARE(report.text, QString("Cannot create file %1.").arg(path));
+    }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "FileCommandsTest.moc"
