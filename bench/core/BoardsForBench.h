@@ -1,0 +1,104 @@
+#pragma once
+// The two 100 x 100 boards the core benchmarks run on, as whole simulations.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "board/NewBoard.h"
+#include "board/Regions.h"
+#include "engine/Run.h"
+#include "support/BoardMakers.h"
+
+namespace flarvik::bench {
+
+inline constexpr int kSpan = 102;  // 100 x 100 visible cells
+
+inline RunSnapshot BenchSnapshot()
+{
+    RunSnapshot s;
+    s.BurnsToDeath = 5;
+    s.ExitSeekPercent = 50;
+    s.GroupEffect = true;
+    return s;
+}
+
+// (a) Open floor, a ten-cell exit in the middle of each side, 30 % of the
+// interior burning and 2,000 people on distinct interior cells.
+inline std::unique_ptr<Simulation> OpenFloor()
+{
+    auto sim = std::make_unique<Simulation>();
+    SetDefaultSettings(sim->settings);
+    sim->settings.SpanCols = kSpan;
+    sim->settings.SpanRows = kSpan;
+    NewBoard(sim->Cells, sim->NextCells, kSpan, kSpan);
+    for (int k = 46; k < 56; ++k) {
+        sim->Cells[k][1].Wall = WallNone;
+        sim->Cells[k][kSpan - 2].Wall = WallNone;
+        sim->Cells[1][k].Wall = WallNone;
+        sim->Cells[kSpan - 2][k].Wall = WallNone;
+    }
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> pos(2, kSpan - 3);
+    const int interior = (kSpan - 4) * (kSpan - 4);
+    for (int burning = 0; burning < interior * 3 / 10;) {
+        Cell& c = sim->Cells[pos(rng)][pos(rng)];
+        if (c.Fire == 0) {
+            c.Fire = 1;
+            ++burning;
+        }
+    }
+    for (int people = 0; people < 2000;) {
+        Cell& c = sim->Cells[pos(rng)][pos(rng)];
+        if (c.Person == 0) {
+            c.Person = 1;
+            ++people;
+        }
+    }
+    sim->run.Start(BenchSnapshot(), sim->settings, 1u);
+    return sim;
+}
+
+// (b) The serpentine of one-cell corridors with its one exit, a person on
+// every fourth corridor cell and no fire.
+inline std::unique_ptr<Simulation> Serpentine()
+{
+    auto sim = std::make_unique<Simulation>();
+    SetDefaultSettings(sim->settings);
+    sim->settings.SpanCols = kSpan;
+    sim->settings.SpanRows = kSpan;
+    test::BuildSerpentine(sim->Cells, sim->NextCells, kSpan, kSpan);
+    int k = 0;
+    for (int i = 2; i <= kSpan - 3; ++i) {
+        for (int j = 2; j <= kSpan - 3; ++j) {
+            if (test::OnOpenInterior(sim->Cells, i, j, kSpan, kSpan) && ++k % 4 == 0) {
+                sim->Cells[i][j].Person = 1;
+            }
+        }
+    }
+    sim->run.Start(BenchSnapshot(), sim->settings, 1u);
+    return sim;
+}
+
+// The parts of a simulation a generation changes, for restoring between
+// iterations.
+struct SavedState {
+    CellGrid cells;
+    CellGrid nextCells;
+    MoveState move;
+    RandomSource random;
+
+    explicit SavedState(const Simulation& sim)
+        : cells(sim.Cells), nextCells(sim.NextCells), move(sim.Move), random(sim.Random)
+    {
+    }
+    void RestoreInto(Simulation& sim) const
+    {
+        sim.Cells = cells;
+        sim.NextCells = nextCells;
+        sim.Move = move;
+        sim.Random = random;
+    }
+};
+
+}  // namespace flarvik::bench
