@@ -3,24 +3,12 @@
 
 #include <functional>
 
+#include "CellCompare.h"
 #include "ui/MouseEditing.h"
 #include "ui/Unit1State.h"
 
 using namespace flarvik;
 
-namespace flarvik {
-
-bool operator==(const Cell& a, const Cell& b)
-{
-    return a.Fire == b.Fire && a.Person == b.Person && a.Wall == b.Wall;
-}
-
-void PrintTo(const Cell& c, std::ostream* os)
-{
-    *os << "{Fire " << int(c.Fire) << ", Person " << int(c.Person) << ", Wall " << int(c.Wall) << "}";
-}
-
-}  // namespace flarvik
 
 namespace {
 
