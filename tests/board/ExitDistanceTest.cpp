@@ -245,15 +245,18 @@ TEST(ExitDistance, RandomBoardsMatchTheLayeredRelaxation)
         shape.wallChance = density(rng);
         shape.exitChance = density(rng) * 0.2;
         test::FillRandomBoard(*cells, *next, spanCols, spanRows, rng, shape);
+        // Older values outside the span area, now and then Unreached, which
+        // a search running past the span edge would take for unvisited.
+        const std::int32_t outside = board % 2 == 0 ? kUntouched : Unreached;
         for (auto& column : d->grid) {
-            column.fill(kUntouched);
+            column.fill(outside);
         }
         ComputeExitDistance(*cells, spanCols, spanRows, d->grid);
         test::LayeredRelaxation(*cells, spanCols, spanRows, *ref);
         for (int i = 0; i < GridCapacity; ++i) {
             for (int j = 0; j < GridCapacity; ++j) {
                 const std::int32_t want =
-                    i < spanCols && j < spanRows ? (*ref)[i][j] : kUntouched;
+                    i < spanCols && j < spanRows ? (*ref)[i][j] : outside;
                 ASSERT_EQ(d->grid[i][j], want)
                     << "board " << board << " spans " << spanCols << "x" << spanRows << " ["
                     << i << "][" << j << "]";

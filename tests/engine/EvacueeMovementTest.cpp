@@ -63,6 +63,8 @@ struct FixedOutcome {
     bool groupEffect;
 };
 
+void PrintTo(const FixedOutcome& c, std::ostream* os) { *os << c.name; }
+
 class MovementOutcome : public ::testing::TestWithParam<FixedOutcome> {};
 
 TEST_P(MovementOutcome, SameForEverySeed)

@@ -27,6 +27,8 @@ struct PatternCase {
     Picture after;  // fire layer after one generation
 };
 
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
+
 class FirePattern : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(FirePattern, OneGeneration)
@@ -75,6 +77,8 @@ struct RuleCase {
     const char* burning;
     const char* notBurning;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class FireRule : public ::testing::TestWithParam<RuleCase> {};
 
