@@ -24,8 +24,9 @@ inline RunSnapshot BenchSnapshot()
 }
 
 // (a) Open floor, a ten-cell exit in the middle of each side, 30 % of the
-// interior burning and 2,000 people on distinct interior cells.
-inline std::unique_ptr<Simulation> OpenFloor()
+// interior burning and 2,000 people on distinct interior cells, placed at
+// random from `seed`.
+inline std::unique_ptr<Simulation> OpenFloor(std::uint32_t seed)
 {
     auto sim = std::make_unique<Simulation>();
     SetDefaultSettings(sim->settings);
@@ -38,7 +39,7 @@ inline std::unique_ptr<Simulation> OpenFloor()
         sim->Cells[1][k].Wall = WallNone;
         sim->Cells[kSpan - 2][k].Wall = WallNone;
     }
-    std::mt19937 rng(1234);
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pos(2, kSpan - 3);
     const int interior = (kSpan - 4) * (kSpan - 4);
     for (int burning = 0; burning < interior * 3 / 10;) {
@@ -60,18 +61,19 @@ inline std::unique_ptr<Simulation> OpenFloor()
 }
 
 // (b) The serpentine of one-cell corridors with its one exit, a person on
-// every fourth corridor cell and no fire.
-inline std::unique_ptr<Simulation> Serpentine()
+// a quarter of the corridor cells, chosen at random from `seed`, and no fire.
+inline std::unique_ptr<Simulation> Serpentine(std::uint32_t seed)
 {
     auto sim = std::make_unique<Simulation>();
     SetDefaultSettings(sim->settings);
     sim->settings.SpanCols = kSpan;
     sim->settings.SpanRows = kSpan;
     test::BuildSerpentine(sim->Cells, sim->NextCells, kSpan, kSpan);
-    int k = 0;
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution quarter(0.25);
     for (int i = 2; i <= kSpan - 3; ++i) {
         for (int j = 2; j <= kSpan - 3; ++j) {
-            if (test::OnOpenInterior(sim->Cells, i, j, kSpan, kSpan) && ++k % 4 == 0) {
+            if (test::OnOpenInterior(sim->Cells, i, j, kSpan, kSpan) && quarter(rng)) {
                 sim->Cells[i][j].Person = 1;
             }
         }

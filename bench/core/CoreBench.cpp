@@ -1,11 +1,16 @@
 // Timings of one generation and its phases on the two benchmark boards, and
 // of the exit-distance field by breadth-first search and by the plain
-// layered relaxation. Every timed iteration starts from the same saved
-// state; BM_Restore times that restoring alone, to be subtracted.
+// layered relaxation.
+//
+// Every timed iteration restores a saved state first. The iterations cycle
+// through several boards of the same kind, placed from different seeds, so
+// that the branch predictor cannot learn one board by heart; BM_Restore
+// times the restoring alone, to be subtracted from the others.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "BoardsForBench.h"
 #include "board/ExitDistance.h"
@@ -16,11 +21,12 @@
 namespace flarvik::bench {
 namespace {
 
-using BoardMaker = std::unique_ptr<Simulation> (*)();
+constexpr int kVariants = 8;
 
-BoardMaker Board(const benchmark::State& state)
+// Argument 0: open floor (a); 1: serpentine (b).
+std::unique_ptr<Simulation> MakeBoard(const benchmark::State& state, std::uint32_t seed)
 {
-    return state.range(0) == 0 ? &OpenFloor : &Serpentine;
+    return state.range(0) == 0 ? OpenFloor(seed) : Serpentine(seed);
 }
 
 const char* BoardName(const benchmark::State& state)
@@ -28,12 +34,35 @@ const char* BoardName(const benchmark::State& state)
     return state.range(0) == 0 ? "open floor" : "serpentine";
 }
 
+// The boards to cycle through, each after `prepare` has run on it.
+template <typename Prepare>
+std::vector<std::unique_ptr<SavedState>> SavedBoards(const benchmark::State& state,
+                                                     Simulation& sim, Prepare prepare)
+{
+    std::vector<std::unique_ptr<SavedState>> saved;
+    for (int v = 0; v < kVariants; ++v) {
+        auto board = MakeBoard(state, 1000u + static_cast<std::uint32_t>(v));
+        prepare(*board);
+        saved.push_back(std::make_unique<SavedState>(*board));
+    }
+    // The field and snapshot of every variant are those of the first board's
+    // kind; the walls are the same for all variants of a kind.
+    auto first = MakeBoard(state, 1000u);
+    sim.ExitDistance = first->ExitDistance;
+    sim.settings = first->settings;
+    sim.run.Start(first->run.Snapshot(), sim.settings, 1u);
+    return saved;
+}
+
+void NoPreparation(Simulation&) {}
+
 void BM_Restore(benchmark::State& state)
 {
-    auto sim = Board(state)();
-    auto saved = std::make_unique<SavedState>(*sim);
+    auto sim = std::make_unique<Simulation>();
+    const auto saved = SavedBoards(state, *sim, NoPreparation);
+    int v = 0;
     for (auto _ : state) {
-        saved->RestoreInto(*sim);
+        saved[v++ % kVariants]->RestoreInto(*sim);
         benchmark::DoNotOptimize(sim->Cells[50][50]);
         benchmark::ClobberMemory();
     }
@@ -42,10 +71,11 @@ void BM_Restore(benchmark::State& state)
 
 void BM_AdvanceFire(benchmark::State& state)
 {
-    auto sim = Board(state)();
-    auto saved = std::make_unique<SavedState>(*sim);
+    auto sim = std::make_unique<Simulation>();
+    const auto saved = SavedBoards(state, *sim, NoPreparation);
+    int v = 0;
     for (auto _ : state) {
-        saved->RestoreInto(*sim);
+        saved[v++ % kVariants]->RestoreInto(*sim);
         AdvanceFire(sim->Cells, sim->NextCells, sim->settings);
         benchmark::ClobberMemory();
     }
@@ -54,14 +84,16 @@ void BM_AdvanceFire(benchmark::State& state)
 
 void BM_MoveEvacuees(benchmark::State& state)
 {
-    auto sim = Board(state)();
-    // Movement starts where the fire phase leaves it: NextCells.Person empty.
-    AdvanceFire(sim->Cells, sim->NextCells, sim->settings);
-    auto saved = std::make_unique<SavedState>(*sim);
+    auto sim = std::make_unique<Simulation>();
+    // Movement starts where the fire phase leaves the board.
+    const auto saved = SavedBoards(state, *sim, [](Simulation& board) {
+        AdvanceFire(board.Cells, board.NextCells, board.settings);
+    });
     const MoveParams params{kSpan, kSpan, sim->run.Snapshot().ExitSeekPercent,
                             sim->run.Snapshot().GroupEffect};
+    int v = 0;
     for (auto _ : state) {
-        saved->RestoreInto(*sim);
+        saved[v++ % kVariants]->RestoreInto(*sim);
         std::int32_t crushed = 0;
         MoveEvacuees(sim->Cells, sim->NextCells, sim->ExitDistance, sim->Move, sim->Random,
                      params, crushed);
@@ -71,12 +103,34 @@ void BM_MoveEvacuees(benchmark::State& state)
     state.SetLabel(BoardName(state));
 }
 
+void BM_CountCasualties(benchmark::State& state)
+{
+    auto sim = std::make_unique<Simulation>();
+    const auto saved = SavedBoards(state, *sim, [](Simulation& board) {
+        std::int32_t crushed = 0;
+        board.run.AdvanceFirePhase(board.settings);
+        board.run.MovePhase(board.settings, crushed);
+    });
+    int v = 0;
+    for (auto _ : state) {
+        saved[v++ % kVariants]->RestoreInto(*sim);
+        std::int32_t people = 0;
+        std::int32_t dead = 0;
+        std::int32_t rescued = 0;
+        sim->run.AccountPhase(sim->settings, people, dead, rescued);
+        benchmark::DoNotOptimize(people);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(BoardName(state));
+}
+
 void BM_Generation(benchmark::State& state)
 {
-    auto sim = Board(state)();
-    auto saved = std::make_unique<SavedState>(*sim);
+    auto sim = std::make_unique<Simulation>();
+    const auto saved = SavedBoards(state, *sim, NoPreparation);
+    int v = 0;
     for (auto _ : state) {
-        saved->RestoreInto(*sim);
+        saved[v++ % kVariants]->RestoreInto(*sim);
         Totals totals;
         sim->run.Generation(sim->settings, totals);
         benchmark::DoNotOptimize(totals);
@@ -87,7 +141,7 @@ void BM_Generation(benchmark::State& state)
 
 void BM_ExitDistanceSearch(benchmark::State& state)
 {
-    auto sim = Serpentine();
+    auto sim = Serpentine(1000u);
     for (auto _ : state) {
         ComputeExitDistance(sim->Cells, kSpan, kSpan, sim->ExitDistance);
         benchmark::ClobberMemory();
@@ -97,7 +151,7 @@ void BM_ExitDistanceSearch(benchmark::State& state)
 
 void BM_ExitDistanceLayeredRelaxation(benchmark::State& state)
 {
-    auto sim = Serpentine();
+    auto sim = Serpentine(1000u);
     for (auto _ : state) {
         test::LayeredRelaxation(sim->Cells, kSpan, kSpan, sim->ExitDistance);
         benchmark::ClobberMemory();
@@ -105,10 +159,10 @@ void BM_ExitDistanceLayeredRelaxation(benchmark::State& state)
     state.SetLabel("serpentine");
 }
 
-// Argument 0: open floor (a); 1: serpentine (b).
 BENCHMARK(BM_Restore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdvanceFire)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveEvacuees)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountCasualties)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDistanceSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDistanceLayeredRelaxation)->Unit(benchmark::kMicrosecond);
