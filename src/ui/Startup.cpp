@@ -50,13 +50,18 @@ void DestroyApplicationForms()
     delete Form1;  // clears Form1
 }
 
+void StartApplication(QApplication& app)
+{
+    ApplyApplicationFont(app);
+    CreateApplicationForms();
+    Form1->show();
+}
+
 int RunApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
     try {
-        ApplyApplicationFont(app);
-        CreateApplicationForms();
-        Form1->show();
+        StartApplication(app);
         app.exec();
     } catch (const flarvik::Exception&) {
         ReportException(std::current_exception());

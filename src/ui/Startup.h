@@ -15,6 +15,10 @@ void CreateApplicationForms();
 // Destroys the five windows, the dialogs first.
 void DestroyApplicationForms();
 
+// Start-up after the application object exists: the font, the five windows
+// and showing the main one.
+void StartApplication(QApplication& app);
+
 // The whole program: initialise, create the windows, run the event loop
 // until the main window closes. An error during start-up is reported with
 // the default report. Always returns 0.
