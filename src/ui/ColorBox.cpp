@@ -60,6 +60,9 @@ public:
 ColorBox::ColorBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
+    // A list of eight entries that drops down below the box, rather than a
+    // menu of all fifty laid over it.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(8);
     for (const NamedColor& entry : NamedColors)
         addItem(QString::fromLatin1(entry.name), QVariant::fromValue(static_cast<uint>(entry.value)));
