@@ -29,9 +29,11 @@ struct Outcome {
 };
 
 // Runs the program with `args`, stdin empty, stdout and stderr captured.
-Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args)
+Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args, std::string outPath = "")
 {
-    const std::string outPath = dir.File("stdout");
+    if (outPath.empty()) {
+        outPath = dir.File("stdout");
+    }
     const std::string errPath = dir.File("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -55,7 +57,9 @@ Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args)
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    outcome.out = ReadBytes(outPath);
+    if (outPath != "/dev/full") {  // reading it would never end
+        outcome.out = ReadBytes(outPath);
+    }
     outcome.err = ReadBytes(errPath);
     return outcome;
 }
@@ -237,6 +241,18 @@ TEST(BatchProgram, ABoardThatCannotBeLoadedExitsWithOne)
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, "flarvik-batch: " + c.message + "\n");
         EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(BatchProgram, OutputThatCannotBeWrittenIsAFailure)
+{
+    TempDir dir;
+    const std::string board = dir.File("board.txt");
+    WriteBytes(board, Boxed);
+    for (const char* runs : {"1", "3"}) {
+        const Outcome outcome = RunProgram(dir, {board, "-r", runs}, "/dev/full");
+        EXPECT_EQ(outcome.status, 1) << "-r " << runs;
+        EXPECT_NE(outcome.err.find("flarvik-batch: cannot write the output\n"), std::string::npos);
     }
 }
 
