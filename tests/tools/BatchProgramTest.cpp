@@ -28,12 +28,12 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with `args`, stdin empty, stdout and stderr captured.
-Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args, std::string outPath = "")
+// Runs the program with `args`, stdin empty, stdout and stderr captured;
+// stdout goes to `otherStdout` instead when that is given (and is not read).
+Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args,
+                   const char* otherStdout = nullptr)
 {
-    if (outPath.empty()) {
-        outPath = dir.File("stdout");
-    }
+    const std::string outPath = otherStdout != nullptr ? otherStdout : dir.File("stdout");
     const std::string errPath = dir.File("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -57,7 +57,7 @@ Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args, std
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    if (outPath != "/dev/full") {  // reading it would never end
+    if (otherStdout == nullptr) {
         outcome.out = ReadBytes(outPath);
     }
     outcome.err = ReadBytes(errPath);
