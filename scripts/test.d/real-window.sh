@@ -76,7 +76,7 @@ start_program() {
   panel_y=$((win_y + win_h - 222))
   view_x=$((win_x + 2))
   view_y=$((panel_y - 453 + 2))
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool windowfocus "$window" 2>/dev/null || true
 }
 
 # Waits for the program to end and checks its exit status.
