@@ -157,6 +157,17 @@ private slots:
         }
     }
 
+    void enterOnAClosedBoxPressesOk()
+    {
+        const ModalOutcome outcome = RunModal(Form5, [] { return Form5->ShowModal(); }, [&] {
+            Choose({"clBlack", "clBlue", "clYellow", "clGray", "clWhite"});
+            Form5->ColorBox3->setFocus();
+            TypeKey(Form5, Qt::Key_Return);
+        });
+        QCOMPARE(outcome.result, int(QDialog::Accepted));
+        QCOMPARE(Form1->FireColor, TColor(0x000000));
+    }
+
     void okRepaintsTheBoardAtOnce()
     {
         Cells[3][3].Fire = 1;
