@@ -62,7 +62,6 @@ win_x=$X; win_y=$Y; win_h=$HEIGHT
 panel_y=$((win_y + win_h - 222))
 view_x=$((win_x + 2))
 view_y=$((panel_y - 453 + 2))
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
 # Screen position of the middle of visible cell (col, row).
 cell_x() { echo $((view_x + $1 * 9 + 4)); }
@@ -89,7 +88,8 @@ wait_window() {
 
 # The keyboard to the main window: with no window manager the focus is not
 # handed back when a dialog closes.
-focus_main() { xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; sleep 0.2; }
+# (--sync would wait for a window manager that is not there.)
+focus_main() { xdotool windowfocus "$window" 2>/dev/null || true; sleep 0.2; }
 
 # Plik > Zapisz planszę, into the given file.
 save_board() {
@@ -122,6 +122,7 @@ field_digest() {
 }
 
 # --- Draw.
+focus_main
 brush_button                       # "Ściany"
 to_cell 2 1
 xdotool mousedown 1; sleep 0.1     # a wall drag: (2,1), (2,2), (1,2)
