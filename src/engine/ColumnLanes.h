@@ -17,6 +17,9 @@
 namespace flarvik::lanes {
 
 using Lanes = std::int8_t __attribute__((vector_size(16)));
+// For sums over whole chunks: the lanes of other fields may wrap, which is
+// defined only for unsigned lanes.
+using WrappingLanes = std::uint8_t __attribute__((vector_size(16)));
 
 inline constexpr int LaneCount = 16;
 inline constexpr int CellBytes = 3;
@@ -44,6 +47,13 @@ inline Lanes Load(const std::uint8_t* p)
 inline Lanes Load(const std::int8_t* p)
 {
     Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline WrappingLanes LoadWrapping(const std::uint8_t* p)
+{
+    WrappingLanes v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }

@@ -1,5 +1,6 @@
 #include "engine/FireGeneration.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/ColumnLanes.h"
@@ -28,8 +29,11 @@ void DecideColumn(const std::uint8_t* left, std::uint8_t* mid, const std::uint8_
     Lanes burns[ColumnBytes / LaneCount + 1];
     int chunk = 0;
     for (int b = 2 * CellBytes; b < end; b += LaneCount, ++chunk) {
-        const Lanes n = Load(left + b - 3) + Load(left + b) + Load(left + b + 3) + Load(mid + b - 3) +
-                        Load(mid + b + 3) + Load(right + b - 3) + Load(right + b) + Load(right + b + 3);
+        const WrappingLanes sum = LoadWrapping(left + b - 3) + LoadWrapping(left + b) +
+                                  LoadWrapping(left + b + 3) + LoadWrapping(mid + b - 3) +
+                                  LoadWrapping(mid + b + 3) + LoadWrapping(right + b - 3) +
+                                  LoadWrapping(right + b) + LoadWrapping(right + b + 3);
+        const Lanes n = std::bit_cast<Lanes>(sum);  // 0..8 in the fire lanes
         const Lanes fire = Load(mid + b);
         const Lanes person = Load(mid + b + PersonByte);  // lined up with the fire lanes
         const Lanes wall = Load(mid + b + WallByte);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -29,12 +30,13 @@ struct World {
 
 bool SameGrid(const CellGrid& a, const CellGrid& b, int& col, int& row)
 {
+    if (std::memcmp(&a, &b, sizeof a) == 0)  // cells have no padding
+        return true;
     for (col = 0; col < GridCapacity; ++col)
         for (row = 0; row < GridCapacity; ++row)
-            if (a[col][row].Fire != b[col][row].Fire || a[col][row].Person != b[col][row].Person ||
-                a[col][row].Wall != b[col][row].Wall)
+            if (std::memcmp(&a[col][row], &b[col][row], sizeof(Cell)) != 0)
                 return false;
-    return true;
+    return false;
 }
 
 std::int32_t PickThreshold(std::mt19937& rng)
