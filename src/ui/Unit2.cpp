@@ -18,7 +18,7 @@ constexpr int FieldLeft = 351;
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
+TForm2::TForm2(QWidget* parent) : TSettingsDialog(parent)
 {
     PlaceDialog(this, QStringLiteral("Parametry ognia"), 455, 60, 481, 193);
     Label1 = MakeLabel(this, QStringLiteral("Ogień wygasa z osamotnienia gdy sąsiadów jest mniej niż"), 78, 26,
@@ -34,23 +34,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
     BitBtn1 = MakeCancelButton(this, 150, 111, 83, 23);
     BitBtn2 = MakeOkButton(this, 234, 111, 85, 23);
     SetTabOrder({Edit1, Edit2, Edit3, Edit4, BitBtn1, BitBtn2});
-    openingFocus_ = OpeningFocus(Edit1);
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); reject(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); accept(); });
-}
-
-void TForm2::showEvent(QShowEvent* event)
-{
-    FormShow();
-    openingFocus_.Restore();
-    QDialog::showEvent(event);
-}
-
-void TForm2::done(int result)
-{
-    openingFocus_.Remember(this);
-    QDialog::done(result);
+    ConnectButtons(BitBtn1, BitBtn2, Edit1);
 }
 
 void TForm2::FormShow()

@@ -1,19 +1,16 @@
 #pragma once
 // "Parametry ognia": the modal dialog that edits the four thresholds of the
 // fire rule.
-#include <QDialog>
-
-#include "ui/DialogLayout.h"
+#include "ui/SettingsDialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TForm2 : public QDialog {
+class TForm2 : public TSettingsDialog {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     QLabel* Label1 = nullptr;
     QLineEdit* Edit1 = nullptr;  // FireLonelyBelow
@@ -26,16 +23,9 @@ public:
     QPushButton* BitBtn1 = nullptr;  // Cancel
     QPushButton* BitBtn2 = nullptr;  // OK
 
-    void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
-private:
-    OpeningFocus openingFocus_;
+    void FormShow() override;
+    void BitBtn1Click() override;
+    void BitBtn2Click() override;
 };
 
 extern TForm2* Form2;

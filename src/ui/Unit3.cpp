@@ -20,7 +20,7 @@ bool IsSide(std::int32_t cells) { return cells >= MinSide && cells <= MaxSide; }
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
+TForm3::TForm3(QWidget* parent) : TSettingsDialog(parent)
 {
     PlaceDialog(this, QStringLiteral("Parametry planszy"), 925, 184, 282, 162);
     Label1 = MakeLabel(this, QStringLiteral("Szerokość planszy <3,100>: "), 28, 39, FieldLeft);
@@ -30,23 +30,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
     BitBtn2 = MakeOkButton(this, 150, 85, 85, 23);
     BitBtn1 = MakeCancelButton(this, 65, 85, 84, 23);
     SetTabOrder({Edit1, Edit2, BitBtn2, BitBtn1});
-    openingFocus_ = OpeningFocus(Edit1);
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); reject(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); accept(); });
-}
-
-void TForm3::showEvent(QShowEvent* event)
-{
-    FormShow();
-    openingFocus_.Restore();
-    QDialog::showEvent(event);
-}
-
-void TForm3::done(int result)
-{
-    openingFocus_.Remember(this);
-    QDialog::done(result);
+    ConnectButtons(BitBtn1, BitBtn2, Edit1);
 }
 
 void TForm3::FormShow()

@@ -17,7 +17,7 @@ constexpr int FieldLeft = 351;
 
 }  // namespace
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
+TForm4::TForm4(QWidget* parent) : TSettingsDialog(parent)
 {
     PlaceDialog(this, QStringLiteral("Parametry ludzików"), 298, 94, 481, 193);
     BitBtn1 = MakeCancelButton(this, 150, 111, 83, 23);
@@ -31,23 +31,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
     CheckBox1->setGeometry(320, 80, 97, 17);
     SetTabOrder({BitBtn1, BitBtn2, Edit1, Edit2, CheckBox1});
     // The first opening starts on Cancel, so Enter pressed at once cancels.
-    openingFocus_ = OpeningFocus(BitBtn1);
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); reject(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); accept(); });
-}
-
-void TForm4::showEvent(QShowEvent* event)
-{
-    FormShow();
-    openingFocus_.Restore();
-    QDialog::showEvent(event);
-}
-
-void TForm4::done(int result)
-{
-    openingFocus_.Remember(this);
-    QDialog::done(result);
+    ConnectButtons(BitBtn1, BitBtn2, BitBtn1);
 }
 
 void TForm4::FormShow()

@@ -1,20 +1,17 @@
 #pragma once
 // "Parametry ludzików": the modal dialog that edits the exit-seeking
 // percentage, the burns to death and the group effect.
-#include <QDialog>
-
-#include "ui/DialogLayout.h"
+#include "ui/SettingsDialog.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TForm4 : public QDialog {
+class TForm4 : public TSettingsDialog {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     QPushButton* BitBtn1 = nullptr;  // Cancel
     QPushButton* BitBtn2 = nullptr;  // OK
@@ -24,16 +21,9 @@ public:
     QLineEdit* Edit2 = nullptr;  // BurnsToDeath
     QCheckBox* CheckBox1 = nullptr;  // GroupEffect
 
-    void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
-private:
-    OpeningFocus openingFocus_;
+    void FormShow() override;
+    void BitBtn1Click() override;
+    void BitBtn2Click() override;
 };
 
 extern TForm4* Form4;

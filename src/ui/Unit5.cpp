@@ -23,7 +23,7 @@ ColorBox* MakeColorBox(QWidget* parent, int top)
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
+TForm5::TForm5(QWidget* parent) : TSettingsDialog(parent)
 {
     PlaceDialog(this, QStringLiteral("Parametry programu"), 546, 192, 366, 252);
     Label1 = MakeLabel(this, QStringLiteral("Kolor ognia:"), 94, 26, BoxLeft);
@@ -40,23 +40,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), openingFocus_(nullptr)
     ColorBox5 = MakeColorBox(this, 120);
     SetTabOrder({BitBtn1, BitBtn2, ColorBox1, ColorBox2, ColorBox3, ColorBox4, ColorBox5});
     // The first opening starts on Cancel, so Enter pressed at once cancels.
-    openingFocus_ = OpeningFocus(BitBtn1);
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); reject(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); accept(); });
-}
-
-void TForm5::showEvent(QShowEvent* event)
-{
-    FormShow();
-    openingFocus_.Restore();
-    QDialog::showEvent(event);
-}
-
-void TForm5::done(int result)
-{
-    openingFocus_.Remember(this);
-    QDialog::done(result);
+    ConnectButtons(BitBtn1, BitBtn2, BitBtn1);
 }
 
 void TForm5::BitBtn1Click() {}

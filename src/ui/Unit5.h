@@ -1,19 +1,16 @@
 #pragma once
 // "Parametry programu": the modal dialog that sets the five display colours
 // of the board, which must differ from each other.
-#include <QDialog>
-
-#include "ui/DialogLayout.h"
+#include "ui/SettingsDialog.h"
 
 class ColorBox;
 class QLabel;
 class QPushButton;
 
-class TForm5 : public QDialog {
+class TForm5 : public TSettingsDialog {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -28,16 +25,9 @@ public:
     QLabel* Label5 = nullptr;
     ColorBox* ColorBox5 = nullptr;  // FloorColor
 
-    void BitBtn1Click();
-    void FormShow();
-    void BitBtn2Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
-private:
-    OpeningFocus openingFocus_;
+    void BitBtn1Click() override;
+    void FormShow() override;
+    void BitBtn2Click() override;
 };
 
 extern TForm5* Form5;

@@ -1,0 +1,32 @@
+#pragma once
+// What the four settings dialogs have in common: each is shown only modally
+// (ShowModal), copies the settings into its controls every time it opens
+// (FormShow), starts with the focus of OpeningFocus, and closes after every
+// press of OK (BitBtn2Click, then accept) or Cancel (BitBtn1Click, then reject).
+#include <QDialog>
+
+#include "ui/DialogLayout.h"
+
+class QPushButton;
+
+class TSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    int ShowModal() { return exec(); }
+
+    virtual void FormShow() = 0;
+    virtual void BitBtn1Click() = 0;
+    virtual void BitBtn2Click() = 0;
+
+protected:
+    explicit TSettingsDialog(QWidget* parent) : QDialog(parent), openingFocus_(nullptr) {}
+
+    // Wires Cancel and OK; `first` is the control focused at the first opening.
+    void ConnectButtons(QPushButton* cancel, QPushButton* ok, QWidget* first);
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    OpeningFocus openingFocus_;
+};
