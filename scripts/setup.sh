@@ -17,7 +17,14 @@ flarvik_install_packages() {
   [ -z "${missing// /}" ] && return 0
   echo "Installing missing packages: $missing"
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "These Debian packages are missing: $missing"
+      echo "Install them as root (apt-get install $missing), or install sudo, and run again."
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   $sudo apt-get update -q
   # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing

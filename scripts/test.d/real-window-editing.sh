@@ -8,88 +8,15 @@
 # The board is saved again and the screen read back; the program is ended
 # through "Plik > Koniec pracy" and must leave exit status 0.
 set -euo pipefail
-FLARVIK_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-program=${FLARVIK_PROGRAM:-$FLARVIK_ROOT/build/release/src/ui/flarvik}
-out=${FLARVIK_SHOTS:-$FLARVIK_ROOT/build/real-window-editing}
-convert=/usr/bin/convert   # imagemagick's
+name=real-window-editing
+out=${FLARVIK_SHOTS:-$(cd "$(dirname "$0")/../.." && pwd)/build/real-window-editing}
+. "$(dirname "$0")/../lib/xdisplay.sh"
 
-for tool in Xvfb xdotool xwd "$convert"; do
-  command -v "$tool" >/dev/null || { echo "real-window-editing: $tool is missing"; exit 1; }
-done
-[ -x "$program" ] || { echo "real-window-editing: $program is not built"; exit 1; }
+start_program
 
-work=$(mktemp -d)
-mkdir -p "$out"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "real-window-editing: FAIL: $*"; exit 1; }
-
-# A display of our own, on the first free number the server finds.
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 5>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME
-
-(cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
-app_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^-$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the window did not appear: $(cat "$work/program.log")"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
-win_x=$X; win_y=$Y; win_h=$HEIGHT
-# The panel is 222 pixels high at the bottom; the board view's inner area
-# starts 2 pixels inside the view, which ends at the panel.
-panel_y=$((win_y + win_h - 222))
-view_x=$((win_x + 2))
-view_y=$((panel_y - 453 + 2))
-
-# Screen position of the middle of visible cell (col, row).
-cell_x() { echo $((view_x + $1 * 9 + 4)); }
-cell_y() { echo $((view_y + $1 * 9 + 4)); }
 to_cell() { xdotool mousemove "$(cell_x "$1")" "$(cell_y "$2")"; sleep 0.1; }
 click_cell() { to_cell "$2" "$3"; xdotool click "$1"; sleep 0.1; }
-panel_click() { xdotool mousemove $((win_x + $1)) $((panel_y + $2)) click 1; sleep 0.2; }
 brush_button() { panel_click $((248 + 39)) $((143 + 17)); }
-start_button() { panel_click $((214 + 48)) $((7 + 16)); }
-
-# Waits until a window whose title matches the pattern is shown (or gone).
-wait_window() {
-  local pattern=$1 want=${2:-shown}
-  for _ in $(seq 100); do
-    if xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; then
-      [ "$want" = shown ] && return 0
-    else
-      [ "$want" = gone ] && return 0
-    fi
-    sleep 0.1
-  done
-  fail "no window \"$pattern\" $want in time"
-}
-
-# The keyboard to the main window: with no window manager the focus is not
-# handed back when a dialog closes.
-# (--sync would wait for a window manager that is not there.)
-focus_main() { xdotool windowfocus "$window" 2>/dev/null || true; sleep 0.2; }
 
 # Plik > Zapisz planszę, into the given file.
 save_board() {
@@ -109,13 +36,6 @@ save_board() {
 # The character for visible cell (col, row) in a saved board.
 saved_cell() { sed -n "$(($3 + 1))p" "$1" | cut -c"$(($2 + 1))"; }
 
-shot() {
-  xwd -root -silent >"$work/$1.xwd"
-  "$convert" "$work/$1.xwd" "$out/$1.png"
-}
-cell_color() {
-  "$convert" "$work/$1.xwd" -format "%[hex:p{$(cell_x "$2"),$(cell_y "$3")}]" info: | cut -c1-6
-}
 # A digest of the pixels of a statistics field at (left, top) in the panel.
 field_digest() {
   "$convert" "$work/$1.xwd" -crop "57x21+$((win_x + $2))+$((panel_y + $3))" +repage -format '%#' info:

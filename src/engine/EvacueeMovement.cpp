@@ -14,7 +14,7 @@ namespace {
 // generation and it is no wall. Fire and the current occupant do not matter.
 inline bool IsFree(const CellGrid& cells, const CellGrid& nextCells, int i, int j)
 {
-    return (nextCells[i][j].Person == 0) & (cells[i][j].Wall == WallNone);
+    return (nextCells[i][j].Person | cells[i][j].Wall) == 0;  // both empty; no branch
 }
 
 // Exit-seeking: the free, reachable neighbour with the smallest distance;
