@@ -1,0 +1,96 @@
+#pragma once
+// The run behind the START/STOP button, for any host: the settings snapshot,
+// the caption test, the generation count, the exit-distance field computed
+// once, the seeded random source, then generation after generation the fire,
+// the movement and the accounting with the statistics read back from and
+// written to the host's fields, the repaint and the pause in which the host
+// processes its events and a second press asks the run to stop.
+
+#include <cstdint>
+
+#include "board/Cell.h"
+#include "board/ExitDistance.h"
+#include "board/Settings.h"
+#include "engine/MoveState.h"
+#include "engine/RunHost.h"
+#include "engine/RunObserver.h"
+#include "platform/Random.h"
+
+namespace flarvik {
+
+// The people settings a run keeps from its start; the fire thresholds and
+// the spans are not copied, they are read afresh every generation.
+struct RunSnapshot {
+    std::int32_t BurnsToDeath = 0;
+    std::int32_t ExitSeekPercent = 0;
+    bool GroupEffect = false;
+
+    bool operator==(const RunSnapshot&) const = default;
+};
+
+RunSnapshot TakeSnapshot(const Settings& settings);
+
+// The four statistics after a generation.
+struct Totals {
+    std::int32_t People = 0;   // left on the board, recomputed every generation
+    std::int32_t Dead = 0;     // running totals
+    std::int32_t Crushed = 0;
+    std::int32_t Rescued = 0;
+
+    bool operator==(const Totals&) const = default;
+};
+
+// Everything a run works on, owned by the caller and alive as long as the
+// controller. The host's handlers may change the settings, the board and the
+// stop flag during a pause; the run goes on with what they leave.
+struct RunState {
+    Settings& settings;
+    CellGrid& Cells;
+    CellGrid& NextCells;
+    DistanceGrid& ExitDistance;
+    MoveState& Move;
+    RandomSource& Random;
+    bool& StopRequested;
+};
+
+// The pause after each generation. The default is the window's: nine passes
+// of event processing, each followed by a 10 ms sleep unless STOP was
+// pressed, and a repaint after every generation. A host with no events (the
+// batch command) takes zero passes and no repaint.
+struct PausePlan {
+    int Passes = 9;
+    unsigned SleepMs = 10;
+    int RepaintEvery = 1;  // repaint after every n-th generation; 0: never
+
+    bool operator==(const PausePlan&) const = default;
+};
+
+class RunController {
+public:
+    RunController(RunState state, RunHost& host) : state_(state), host_(host) {}
+
+    // A press of the button: either starts a run (and returns when it has
+    // ended) or, when the caption reads "STOP", only asks the running one to
+    // stop. A count that does not convert throws EConvertError with the
+    // caption set back to "START".
+    void Press();
+
+    void SetPause(const PausePlan& plan) { pause_ = plan; }
+    const PausePlan& Pause() const { return pause_; }
+    // nullptr: no observer. Also settable during a pause.
+    void SetObserver(RunObserver* observer) { observer_ = observer; }
+
+    // The snapshot and seed of the run started last.
+    const RunSnapshot& Snapshot() const { return snapshot_; }
+    std::uint32_t Seed() const { return seed_; }
+
+private:
+    RunState state_;
+    RunHost& host_;
+    PausePlan pause_{};
+    RunObserver* observer_ = nullptr;
+    RunSnapshot snapshot_{};
+    std::uint32_t seed_ = 0;
+};
+
+}  // namespace flarvik
