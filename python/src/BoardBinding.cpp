@@ -1,0 +1,306 @@
+// flarvik.Board: loading, saving and parsing board files with the loader's
+// own refusals, and the cells of the visible area as numpy arrays indexed
+// [row, column] like the board view (row 0 at the top).
+//
+// The arrays are copies: the grid's storage is the core's own business, so
+// nothing here depends on how it lays out a cell's three fields.
+
+#include <string>
+
+#include <pybind11/numpy.h>
+
+#include "Bindings.h"
+#include "board/NewBoard.h"
+#include "files/BoardFile.h"
+#include "platform/Exceptions.h"
+
+namespace py = pybind11;
+
+namespace flarvik::python {
+
+namespace {
+
+enum class Field { Fire, Person, Wall };
+
+const char* FieldName(Field field)
+{
+    switch (field) {
+    case Field::Fire: return "fire";
+    case Field::Person: return "person";
+    case Field::Wall: return "wall";
+    }
+    return "";
+}
+
+template <typename T>
+py::array_t<T> ReadField(const Board& board, Field field)
+{
+    const int cols = board.Cols();
+    const int rows = board.Rows();
+    py::array_t<T> out({rows, cols});
+    auto view = out.template mutable_unchecked<2>();
+    const CellGrid& cells = board.data->cells;
+    for (int c = 0; c < cols; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const Cell cell = cells[c + 1][r + 1];
+            view(r, c) = static_cast<T>(field == Field::Fire     ? cell.Fire
+                                        : field == Field::Person ? cell.Person
+                                                                 : cell.Wall);
+        }
+    }
+    return out;
+}
+
+// The values a cell field can hold: fire 0/1, a person 0 (nobody) or 1 + burns,
+// a wall 0 (none), 1 (solid) or 2 (hidden corner).
+long long FieldMax(Field field)
+{
+    switch (field) {
+    case Field::Fire: return 1;
+    case Field::Person: return 127;
+    case Field::Wall: return WallHidden;
+    }
+    return 0;
+}
+
+// Checks a whole array before anything changes.
+py::array_t<long long> CheckedField(const py::array& values, Field field, int rows, int cols)
+{
+    const char kind = values.dtype().kind();
+    if (kind != 'i' && kind != 'u' && kind != 'b') {
+        throw py::type_error(std::string(FieldName(field)) + " must be an array of whole numbers");
+    }
+    if (values.ndim() != 2 || values.shape(0) != rows || values.shape(1) != cols) {
+        throw py::value_error(std::string(FieldName(field)) + " must have the board's shape (" +
+                              std::to_string(rows) + ", " + std::to_string(cols) + ")");
+    }
+    auto numbers = py::array_t<long long, py::array::c_style | py::array::forcecast>::ensure(values);
+    const auto view = numbers.unchecked<2>();
+    for (py::ssize_t r = 0; r < rows; ++r) {
+        for (py::ssize_t c = 0; c < cols; ++c) {
+            if (view(r, c) < 0 || view(r, c) > FieldMax(field)) {
+                throw py::value_error(std::string(FieldName(field)) + " holds " + std::to_string(view(r, c)) +
+                                      " at row " + std::to_string(r) + ", column " + std::to_string(c) +
+                                      "; it takes 0 to " + std::to_string(FieldMax(field)));
+            }
+        }
+    }
+    return numbers;
+}
+
+void WriteField(Board& board, Field field, const py::array_t<long long>& numbers)
+{
+    const auto view = numbers.unchecked<2>();
+    CellGrid& cells = board.data->cells;
+    for (int c = 0; c < board.Cols(); ++c) {
+        for (int r = 0; r < board.Rows(); ++r) {
+            const auto value = view(r, c);
+            switch (field) {
+            case Field::Fire: cells[c + 1][r + 1].Fire = static_cast<std::uint8_t>(value); break;
+            case Field::Person: cells[c + 1][r + 1].Person = static_cast<std::int8_t>(value); break;
+            case Field::Wall: cells[c + 1][r + 1].Wall = static_cast<std::uint8_t>(value); break;
+            }
+        }
+    }
+}
+
+void CheckSize(int cols, int rows)
+{
+    if (cols < 1 || rows < 1 || cols > MaxBoardTextSize || rows > MaxBoardTextSize) {
+        throw py::value_error("a board has 1 to " + std::to_string(MaxBoardTextSize) +
+                              " visible columns and rows, not " + std::to_string(cols) + " x " +
+                              std::to_string(rows));
+    }
+}
+
+// A new board: outer wall closed, open interior, as the size dialog makes it.
+Board NewSized(int cols, int rows)
+{
+    CheckSize(cols, rows);
+    Board board;
+    board.data->settings.SpanCols = cols + 2;
+    board.data->settings.SpanRows = rows + 2;
+    NewBoard(board.data->cells, board.data->nextCells, cols + 2, rows + 2);
+    return board;
+}
+
+Board FromText(std::string_view bytes, const std::string& name)
+{
+    BoardText text;
+    ParseBoardText(bytes, name, text);
+    Board board;
+    ApplyBoardText(text, board.data->cells, board.data->nextCells, board.data->settings);
+    return board;
+}
+
+Board FromArrays(const py::object& fire, const py::object& person, const py::object& wall)
+{
+    const py::object given = !fire.is_none() ? fire : !person.is_none() ? person : wall;
+    if (given.is_none()) {
+        throw py::type_error("from_arrays needs at least one of fire, person and wall");
+    }
+    const py::array first = py::array::ensure(given);
+    if (!first || first.ndim() != 2) {
+        throw py::value_error("the arrays must be two-dimensional, [row, column]");
+    }
+    const int rows = static_cast<int>(first.shape(0));
+    const int cols = static_cast<int>(first.shape(1));
+    CheckSize(cols, rows);
+    const std::pair<const py::object*, Field> fields[] = {
+        {&fire, Field::Fire}, {&person, Field::Person}, {&wall, Field::Wall}};
+    std::vector<std::pair<Field, py::array_t<long long>>> checked;
+    for (const auto& [values, field] : fields) {
+        if (!values->is_none()) {
+            checked.emplace_back(field, CheckedField(py::array::ensure(*values), field, rows, cols));
+        }
+    }
+    Board board = NewSized(cols, rows);
+    if (!wall.is_none()) {
+        // The given walls replace the new board's closed frame as well.
+        for (int c = 0; c < cols; ++c) {
+            for (int r = 0; r < rows; ++r) {
+                board.data->cells[c + 1][r + 1].Wall = WallNone;
+            }
+        }
+    }
+    for (const auto& [field, numbers] : checked) {
+        WriteField(board, field, numbers);
+    }
+    return board;
+}
+
+bool SameCells(const Board& a, const Board& b)
+{
+    const Settings& sa = a.data->settings;
+    if (sa.SpanCols != b.data->settings.SpanCols || sa.SpanRows != b.data->settings.SpanRows) {
+        return false;
+    }
+    for (int i = 0; i < sa.SpanCols; ++i) {
+        for (int j = 0; j < sa.SpanRows; ++j) {
+            const Cell x = a.data->cells[i][j];
+            const Cell y = b.data->cells[i][j];
+            if (x.Fire != y.Fire || x.Person != y.Person || x.Wall != y.Wall) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Pickling keeps every field of the span area of both grids, so a board
+// sent to another process runs exactly as it would here.
+py::tuple PickleState(const Board& board)
+{
+    const Settings& s = board.data->settings;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(s.SpanCols * s.SpanRows) * 6);
+    for (const CellGrid* grid : {&board.data->cells, &board.data->nextCells}) {
+        for (int i = 0; i < s.SpanCols; ++i) {
+            for (int j = 0; j < s.SpanRows; ++j) {
+                const Cell cell = (*grid)[i][j];
+                bytes += static_cast<char>(cell.Fire);
+                bytes += static_cast<char>(cell.Person);
+                bytes += static_cast<char>(cell.Wall);
+            }
+        }
+    }
+    return py::make_tuple(s.SpanCols, s.SpanRows, py::bytes(bytes));
+}
+
+Board Unpickle(const py::tuple& state)
+{
+    const int spanCols = state[0].cast<int>();
+    const int spanRows = state[1].cast<int>();
+    const std::string bytes = state[2].cast<std::string>();
+    CheckSize(spanCols - 2, spanRows - 2);
+    if (bytes.size() != static_cast<std::size_t>(spanCols * spanRows) * 6) {
+        throw py::value_error("not a pickled board");
+    }
+    Board board;
+    board.data->settings.SpanCols = spanCols;
+    board.data->settings.SpanRows = spanRows;
+    std::size_t k = 0;
+    for (CellGrid* grid : {&board.data->cells, &board.data->nextCells}) {
+        for (int i = 0; i < spanCols; ++i) {
+            for (int j = 0; j < spanRows; ++j) {
+                Cell cell;
+                cell.Fire = static_cast<std::uint8_t>(bytes[k++]);
+                cell.Person = static_cast<std::int8_t>(bytes[k++]);
+                cell.Wall = static_cast<std::uint8_t>(bytes[k++]);
+                (*grid)[i][j] = cell;
+            }
+        }
+    }
+    return board;
+}
+
+template <typename T>
+void FieldProperty(py::class_<Board>& cls, Field field, const char* doc)
+{
+    cls.def_property(
+        FieldName(field), [field](const Board& b) { return ReadField<T>(b, field); },
+        [field](Board& b, const py::array& values) {
+            WriteField(b, field, CheckedField(values, field, b.Rows(), b.Cols()));
+        },
+        doc);
+}
+
+}  // namespace
+
+void BindExceptions(py::module_& m)
+{
+    // Each carries the core's message as it stands.
+    py::register_exception<EBoardFormatError>(m, "BoardFormatError", PyExc_ValueError);
+    py::register_exception<EFOpenError>(m, "FileOpenError", PyExc_OSError);
+    py::register_exception<EFCreateError>(m, "FileCreateError", PyExc_OSError);
+}
+
+void BindBoard(py::module_& m)
+{
+    py::class_<Board> cls(m, "Board", R"(A board: the visible area with its outer wall, as a board file holds it.
+
+The cell arrays (fire, person, wall) are indexed [row, column] from the top
+left of the visible area; reading one gives a copy, assigning one replaces
+that field of every visible cell.)");
+    cls.def(py::init([](int cols, int rows) { return NewSized(cols, rows); }), py::arg("cols") = 50,
+            py::arg("rows") = 50, "A new board: the outer wall closed, no exit yet, the interior open.");
+    cls.def_static(
+        "load",
+        [](const std::string& path) {
+            Board board;
+            LoadBoardFile(path, board.data->cells, board.data->nextCells, board.data->settings);
+            return board;
+        },
+        py::arg("path"), "Loads a board file; a file that is not a board raises BoardFormatError.");
+    cls.def_static(
+        "from_text", [](const py::bytes& bytes, const std::string& name) { return FromText(std::string_view(bytes), name); },
+        py::arg("data"), py::arg("name") = "<text>",
+        "Reads the bytes of a board file; `name` stands for the file in the messages.");
+    cls.def_static("from_arrays", &FromArrays, py::kw_only(), py::arg("fire") = py::none(),
+                   py::arg("person") = py::none(), py::arg("wall") = py::none(),
+                   "A board of the arrays' shape [rows, columns]; fields not given are those of a new board.");
+    cls.def("save", [](const Board& b, const std::string& path) {
+        SaveBoardFile(path, b.data->cells, b.data->settings.SpanCols, b.data->settings.SpanRows);
+    }, py::arg("path"), "Saves the board as a board file.");
+    cls.def("to_text", [](const Board& b) {
+        return py::bytes(FormatBoardText(b.data->cells, b.data->settings.SpanCols, b.data->settings.SpanRows));
+    }, "The bytes a board file of this board holds.");
+    cls.def_property_readonly("cols", &Board::Cols, "Visible columns, the outer wall included.");
+    cls.def_property_readonly("rows", &Board::Rows, "Visible rows, the outer wall included.");
+    cls.def_property_readonly("shape", [](const Board& b) { return py::make_tuple(b.Rows(), b.Cols()); },
+                              "(rows, cols), the shape of the cell arrays.");
+    FieldProperty<std::uint8_t>(cls, Field::Fire, "1 where a cell burns.");
+    FieldProperty<std::int8_t>(cls, Field::Person, "0 where nobody stands, else 1 + the person's burns.");
+    FieldProperty<std::uint8_t>(cls, Field::Wall, "0 open, 1 wall, 2 hidden corner wall.");
+    cls.def("copy", [](const Board& b) { return Board(b); });
+    cls.def("__copy__", [](const Board& b) { return Board(b); });
+    cls.def("__deepcopy__", [](const Board& b, py::handle) { return Board(b); });
+    cls.def("__eq__", &SameCells);
+    cls.attr("__hash__") = py::none();
+    cls.def("__repr__", [](const Board& b) {
+        return "<flarvik.Board " + std::to_string(b.Cols()) + " x " + std::to_string(b.Rows()) + ">";
+    });
+    cls.def(py::pickle(&PickleState, &Unpickle));
+}
+
+}  // namespace flarvik::python

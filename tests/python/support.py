@@ -1,0 +1,47 @@
+"""Helpers of the module's tests: random boards and the batch program."""
+import os
+import subprocess
+
+import numpy as np
+
+import flarvik
+
+
+def batch_program():
+    """The flarvik-batch built beside the module (ctest names it)."""
+    path = os.environ.get("FLARVIK_BATCH")
+    assert path and os.access(path, os.X_OK), "FLARVIK_BATCH must name the built flarvik-batch"
+    return path
+
+
+def run_batch(*args):
+    """Runs flarvik-batch; returns (exit status, stdout, stderr) as text."""
+    done = subprocess.run([batch_program(), *map(str, args)], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, timeout=300)
+    return done.returncode, done.stdout, done.stderr
+
+
+def random_arrays(rng, cols, rows, walls=0.2, exits=0.3, fire=0.05, people=0.2):
+    """Fire, person and wall arrays [row, column] of a board with an outer
+    wall that has random exits, random inner walls, fire and people."""
+    wall = (rng.random((rows, cols)) < walls).astype(np.uint8)
+    frame = np.zeros((rows, cols), dtype=bool)
+    frame[0, :] = frame[-1, :] = frame[:, 0] = frame[:, -1] = True
+    wall[frame] = (rng.random(frame.sum()) >= exits).astype(np.uint8)
+    open_floor = wall == 0
+    fire_cells = ((rng.random((rows, cols)) < fire) & open_floor).astype(np.uint8)
+    person = ((rng.random((rows, cols)) < people) & open_floor & ~frame).astype(np.int8)
+    return fire_cells, person, wall
+
+
+def random_settings(rng):
+    """Settings within the batch program's ranges, fire thresholds near the defaults."""
+    return flarvik.Settings(
+        exit_seek=int(rng.integers(0, 101)),
+        burns=int(rng.integers(1, 8)),
+        group=bool(rng.integers(0, 2)),
+        lonely=int(rng.integers(1, 3)),
+        crowd=int(rng.integers(2, 6)),
+        birth_min=int(rng.integers(1, 4)),
+        birth_max=int(rng.integers(3, 6)),
+    )
