@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what building and running need, builds the programs (no tests,
+# no benchmarks) and starts the window program.
 set -euo pipefail
 FLARVIK_ROOT=$(cd "$(dirname "$0")" && pwd)
 . "$FLARVIK_ROOT/scripts/setup.sh"
 
-flarvik_install_packages
-flarvik_build build/release -DCMAKE_BUILD_TYPE=Release
-program="$FLARVIK_ROOT/build/release/src/ui/flarvik"
-if [ -x "$program" ]; then
-  exec "$program" "$@"
+flarvik_install_packages packages.txt
+# build/release is shared with test.sh: a tree it has configured keeps its
+# tests, and only the programs are built here.
+if [ -f "$FLARVIK_ROOT/build/release/CMakeCache.txt" ]; then
+  cmake --build "$FLARVIK_ROOT/build/release" --target programs -j "$(nproc)"
+else
+  flarvik_build programs
 fi
-echo "Everything is built, but the window program is not there yet."
+exec "$FLARVIK_ROOT/build/release/src/ui/flarvik" "$@"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a Release
-# build, and a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test with the CMake
+# presets: the Release tree (unit, window, real-display and package tests),
+# the Debug tree with AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# minute of fuzzing in the libFuzzer tree; then any step in scripts/test.d.
 set -euo pipefail
 FLARVIK_ROOT=$(cd "$(dirname "$0")" && pwd)
 . "$FLARVIK_ROOT/scripts/setup.sh"
 
-flarvik_install_packages
+flarvik_install_packages packages.txt packages-test.txt
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -13,13 +15,15 @@ export LSAN_OPTIONS="suppressions=$FLARVIK_ROOT/scripts/lsan.supp:print_suppress
 
 status=0
 run_suite() {
-  local dir=$1; shift
-  flarvik_build "$dir" "$@"
-  (cd "$FLARVIK_ROOT/$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=1
+  local preset=$1
+  echo "== $preset"
+  flarvik_build "$preset" || { status=1; return; }
+  (cd "$FLARVIK_ROOT" && ctest --preset "$preset" -j "$(nproc)") || status=1
 }
 
-run_suite build/release -DCMAKE_BUILD_TYPE=Release
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DFLARVIK_SANITIZE=ON
+run_suite release
+run_suite asan
+run_suite fuzz
 
 for extra in "$FLARVIK_ROOT"/scripts/test.d/*.sh; do
   [ -e "$extra" ] || continue

@@ -1,19 +1,26 @@
-# Sourced by run.sh and test.sh: installs the Debian packages that are missing
-# (apt-get update once, then one install; through sudo when not root) and
-# configures and builds a build folder.
+# Sourced by run.sh and test.sh: installs the Debian packages of the given
+# lists that are missing (apt-get update once, then one install; through sudo
+# when not root) and configures and builds with the CMake presets.
 
+# flarvik_missing_packages LIST...: the packages of the lists (files in
+# scripts/) that are not installed.
 flarvik_missing_packages() {
-  local pkg
-  grep -Ev '^\s*(#|$)' "$FLARVIK_ROOT/scripts/packages.txt" | while read -r pkg; do
+  local list pkg
+  for list in "$@"; do
+    grep -Ev '^\s*(#|$)' "$FLARVIK_ROOT/scripts/$list"
+  done | while read -r pkg; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       echo "$pkg"
     fi
   done
 }
 
+# flarvik_install_packages [LIST...]: installs what the lists name and is
+# missing; scripts/packages.txt when no list is given.
 flarvik_install_packages() {
   local missing
-  missing=$(flarvik_missing_packages | tr '\n' ' ')
+  [ $# -eq 0 ] && set -- packages.txt
+  missing=$(flarvik_missing_packages "$@" | tr '\n' ' ')
   [ -z "${missing// /}" ] && return 0
   echo "Installing missing packages: $missing"
   local sudo=""
@@ -30,9 +37,9 @@ flarvik_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
 }
 
-# flarvik_build DIR cmake-args...: configure (first time) and build.
+# flarvik_build PRESET [cmake-args...]: configures with the configure preset
+# and builds its build preset (see CMakePresets.json).
 flarvik_build() {
-  local dir=$1; shift
-  cmake -S "$FLARVIK_ROOT" -B "$FLARVIK_ROOT/$dir" "$@"
-  cmake --build "$FLARVIK_ROOT/$dir" -j "$(nproc)"
+  local preset=$1; shift
+  (cd "$FLARVIK_ROOT" && cmake --preset "$preset" "$@" && cmake --build --preset "$preset" -j "$(nproc)")
 }

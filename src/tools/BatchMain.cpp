@@ -12,6 +12,7 @@
 
 #include "files/BoardFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Version.h"
 #include "tools/BatchOptions.h"
 #include "tools/BatchRun.h"
 #include "tools/BatchSummary.h"
@@ -94,7 +95,7 @@ int Main(int argc, char** argv)
         return 0;
     }
     if (options.action == BatchOptions::Action::Version) {
-        std::printf("flarvik-batch %s\n", FLARVIK_VERSION);
+        std::printf("flarvik-batch %s\n", ProgramVersion);
         return 0;
     }
 

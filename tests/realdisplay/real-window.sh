@@ -8,7 +8,7 @@
 set -euo pipefail
 name=real-window
 out=${FLARVIK_SHOTS:-$(cd "$(dirname "$0")/../.." && pwd)/build/real-window}
-. "$(dirname "$0")/../lib/xdisplay.sh"
+. "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 
 # The board: 50 x 50, walled frame, one burning cell at visible (10, 10)
 # and a person at visible (30, 30).

@@ -10,7 +10,7 @@
 set -euo pipefail
 name=real-window-editing
 out=${FLARVIK_SHOTS:-$(cd "$(dirname "$0")/../.." && pwd)/build/real-window-editing}
-. "$(dirname "$0")/../lib/xdisplay.sh"
+. "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 
 start_program
 
