@@ -1,10 +1,11 @@
 // Mouse editing of the board: the brush button and the board view's press,
-// move and release handlers. The board edits themselves are in MouseEditing.
+// move and release handlers. The board edits themselves are in
+// board/MouseEditing.
 #include <optional>
 
 #include <QPushButton>
 
-#include "ui/MouseEditing.h"
+#include "board/MouseEditing.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
 

@@ -8,18 +8,17 @@
 
 #include "board/Cell.h"
 #include "board/ExitDistance.h"
+#include "board/MouseEditing.h"
 
 extern flarvik::CellGrid Cells;
 extern flarvik::CellGrid NextCells;
 extern flarvik::DistanceGrid ExitDistance;
 
-// What dragging the mouse over the board does.
-enum : std::int32_t {
-    DragNone = 0,
-    DragPersons = 1,
-    DragFire = 2,
-    DragWalls = 3,
-};
+// What dragging the mouse over the board does: one of the drag modes.
+using flarvik::DragFire;
+using flarvik::DragNone;
+using flarvik::DragPersons;
+using flarvik::DragWalls;
 
 extern std::int32_t DragMode;
 extern std::int32_t LastCol;  // board-view column of the cell last handled by the mouse

@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ModalRunner.h"
-#include "TestForms.h"
+#include "WindowFixture.h"
 #include "ui/ColorBox.h"
 #include "ui/Unit5.h"
 
@@ -76,14 +75,9 @@ QColor ListSwatch(ColorBox* box, int entry)
 class ColorsDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CreateApplicationForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void initTestCase() { OpenWindows(); }
     void cleanupTestCase() { DestroyApplicationForms(); }
-    void init() { ResetProgramState(); }
+    void init() { ResetWindow(); }
 
     void enterAtTheFirstOpeningCancels()
     {
@@ -152,7 +146,7 @@ private slots:
         if (!accepted) {
             QCOMPARE(outcome.messages[0].caption, QStringLiteral("Uwaga !!!"));
             QCOMPARE(outcome.messages[0].text, QStringLiteral("Kolory muszą się różnic"));
-            QVERIFY(!outcome.messages[0].hasIcon);
+            QCOMPARE(outcome.messages[0].icon, QMessageBox::NoIcon);
             QCOMPARE(outcome.messages[0].buttons, 1);
         }
     }

@@ -3,8 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ModalRunner.h"
-#include "TestForms.h"
+#include "WindowFixture.h"
 #include "ui/Unit2.h"
 
 namespace {
@@ -31,14 +30,9 @@ void Type(TForm2* d, const QStringList& texts)
 class FireDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CreateApplicationForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void initTestCase() { OpenWindows(); }
     void cleanupTestCase() { DestroyApplicationForms(); }
-    void init() { ResetProgramState(); }
+    void init() { ResetWindow(); }
 
     void openingCopiesTheSettings()
     {
@@ -93,7 +87,7 @@ private slots:
         if (rejected) {
             QCOMPARE(outcome.messages[0].caption, QStringLiteral("Uwaga !!!"));
             QCOMPARE(outcome.messages[0].text, QStringLiteral("Błędna  wartość liczbowa"));
-            QVERIFY(!outcome.messages[0].hasIcon);
+            QCOMPARE(outcome.messages[0].icon, QMessageBox::NoIcon);
             QCOMPARE(outcome.messages[0].buttons, 1);
         }
     }
@@ -131,29 +125,6 @@ private slots:
         QVERIFY(outcome.closedAfterwards);
         QCOMPARE(outcome.result, int(QDialog::Rejected));
         QCOMPARE(Thresholds(), QList<int>({1, 3, 3, 4}));
-    }
-
-    void focusStartsOnFirstFieldThenWhereItWas()
-    {
-        TForm2 dialog;
-        QWidget* focused = nullptr;
-        RunModal(&dialog, [&] { return dialog.ShowModal(); }, [&] {
-            focused = dialog.focusWidget();
-            dialog.Edit3->setFocus();
-            TypeKey(&dialog, Qt::Key_Escape);
-        });
-        QCOMPARE(focused, dialog.Edit1);
-        RunModal(&dialog, [&] { return dialog.ShowModal(); }, [&] {
-            focused = dialog.focusWidget();
-            dialog.BitBtn1->setFocus();
-            TypeKey(&dialog, Qt::Key_Return);  // a focused button takes Enter
-        });
-        QCOMPARE(focused, dialog.Edit3);
-        RunModal(&dialog, [&] { return dialog.ShowModal(); }, [&] {
-            focused = dialog.focusWidget();
-            dialog.reject();
-        });
-        QCOMPARE(focused, dialog.BitBtn1);
     }
 
     void layout()

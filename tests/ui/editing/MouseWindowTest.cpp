@@ -5,8 +5,8 @@
 #include <QRegion>
 #include <QTest>
 
-#include "CellCompare.h"
-#include "TestForms.h"
+#include "support/CellCompare.h"
+#include "WindowFixture.h"
 
 using flarvik::Cell;
 using flarvik::CellGrid;
@@ -80,14 +80,9 @@ constexpr int Unchanged = 77;  // a drag mode that no press sets
 class MouseWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CreateApplicationForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void initTestCase() { OpenWindows(); }
     void cleanupTestCase() { DestroyApplicationForms(); }
-    void init() { ResetProgramState(); }
+    void init() { ResetWindow(); }
 
     void brushButtonAlternates()
     {

@@ -5,8 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ModalRunner.h"
-#include "TestForms.h"
+#include "WindowFixture.h"
 #include "ui/Unit4.h"
 
 namespace {
@@ -36,14 +35,9 @@ char* toString(const Stored& s)
 class PeopleDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CreateApplicationForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void initTestCase() { OpenWindows(); }
     void cleanupTestCase() { DestroyApplicationForms(); }
-    void init() { ResetProgramState(); }
+    void init() { ResetWindow(); }
 
     void enterAtTheFirstOpeningCancels()
     {

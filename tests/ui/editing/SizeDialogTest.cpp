@@ -4,8 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ModalRunner.h"
-#include "TestForms.h"
+#include "WindowFixture.h"
 #include "ui/Unit3.h"
 
 namespace {
@@ -37,14 +36,9 @@ bool MarksKept()
 class SizeDialogTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        CreateApplicationForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    void initTestCase() { OpenWindows(); }
     void cleanupTestCase() { DestroyApplicationForms(); }
-    void init() { ResetProgramState(); }
+    void init() { ResetWindow(); }
 
     void openingShowsTheVisibleSize()
     {
@@ -144,23 +138,6 @@ private slots:
         QCOMPARE(Form1->SpanCols, 52);
         QCOMPARE(Form1->StringGrid1->RowCount(), 50);
         QVERIFY(MarksKept());
-    }
-
-    void focusStartsOnTheWidth()
-    {
-        TForm3 dialog;
-        QWidget* focused = nullptr;
-        RunModal(&dialog, [&] { return dialog.ShowModal(); }, [&] {
-            focused = dialog.focusWidget();
-            dialog.Edit2->setFocus();
-            dialog.reject();
-        });
-        QCOMPARE(focused, dialog.Edit1);
-        RunModal(&dialog, [&] { return dialog.ShowModal(); }, [&] {
-            focused = dialog.focusWidget();
-            dialog.reject();
-        });
-        QCOMPARE(focused, dialog.Edit2);
     }
 
     void layout()

@@ -1,6 +1,4 @@
-#include "ui/MouseEditing.h"
-
-#include "ui/Unit1State.h"
+#include "board/MouseEditing.h"
 
 namespace flarvik {
 

@@ -10,6 +10,15 @@
 
 namespace flarvik {
 
+// What dragging the mouse over the board edits, from a press that edits
+// until the next release.
+enum : std::int32_t {
+    DragNone = 0,
+    DragPersons = 1,
+    DragFire = 2,
+    DragWalls = 3,
+};
+
 enum class CellClass { FrameCorner, FrameSide, Interior };
 
 enum class PressButton { Left, Right, Middle };

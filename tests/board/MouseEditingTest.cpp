@@ -3,9 +3,8 @@
 
 #include <functional>
 
-#include "CellCompare.h"
-#include "ui/MouseEditing.h"
-#include "ui/Unit1State.h"
+#include "board/MouseEditing.h"
+#include "support/CellCompare.h"
 
 using namespace flarvik;
 
