@@ -16,7 +16,9 @@
 #include "tools/BatchOptions.h"
 #include "tools/BatchRun.h"
 #include "tools/BatchSummary.h"
+#include "tools/BoardInput.h"
 #include "tools/ProgressBar.h"
+#include "tools/SaveTarget.h"
 
 namespace {
 
@@ -87,7 +89,7 @@ int Main(int argc, char** argv)
     try {
         options = ParseBatchArguments(args, std::thread::hardware_concurrency());
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "flarvik-batch: %s\n%s", e.what(), BatchUsage().c_str());
+        std::fprintf(stderr, "flarvik-batch: %s\nTry 'flarvik-batch --help' for more information.\n", e.what());
         return ExitUsage;
     }
     if (options.action == BatchOptions::Action::Help) {
@@ -102,13 +104,25 @@ int Main(int argc, char** argv)
     auto board = std::make_unique<BatchBoard>();
     board->settings = BatchSettings(options);
     try {
-        LoadBoardFile(options.board, board->cells, board->nextCells, board->settings);
+        const BoardInput input = LoadBoardInput(options.board, stdin, board->cells, board->nextCells, board->settings);
+        if (input.foreignFirstLine) {
+            std::fprintf(stderr, "flarvik-batch: %s\n", ForeignFirstLineWarning(input).c_str());
+        }
     } catch (const Exception& e) {
         std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
         return ExitFailure;
     }
+    if (options.saveFile && !SaveTargetLooksCreatable(*options.saveFile)) {
+        std::fprintf(stderr, "flarvik-batch: %s\n", CannotCreateFileMessage(*options.saveFile).c_str());
+        return ExitFailure;
+    }
 
+    // A seed taken from the clock is told, so that the run can be repeated
+    // with -s; the summary of many runs names the seeds anyway.
     const std::uint32_t seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+    if (!options.seed && options.runs == 1) {
+        std::fprintf(stderr, "seed %lu\n", static_cast<unsigned long>(seed));
+    }
     const int status = options.runs == 1 ? SingleRun(options, *board, seed) : ManyRuns(options, *board, seed);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("flarvik-batch: cannot write the output\n", stderr);

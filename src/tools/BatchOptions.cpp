@@ -155,19 +155,33 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
 
 const std::string& BatchUsage()
 {
+    // Under each option that the window has too, the field that sets the
+    // same thing there.
     static const std::string usage =
-        "flarvik-batch BOARD [options]\n"
+        "Usage: flarvik-batch BOARD [options]\n"
+        "Runs the board file BOARD (- reads it from standard input) as START in the window\n"
+        "does and prints the figures as CSV: a row per generation, or with -r a row per run.\n"
+        "\n"
         "  -g, --generations N       generations per run (default 50)\n"
-        "  -s, --seed S              seed of the random source, 0..4294967295 (default: the current time in seconds)\n"
+        "                              window: \"ilość pokoleń\" under the board\n"
+        "  -s, --seed S              seed of the random source, 0..4294967295 (default: the current time in seconds, written to stderr)\n"
         "      --exit-seek P         ExitSeekPercent, 0..100 (default 50)\n"
+        "                              Konfiguracja > Parametry ludzików: \"Prawdopodobieństwo z jakim człowiek dąży do wyjscia:\"\n"
         "      --burns B             BurnsToDeath, 1 or more (default 5)\n"
+        "                              Konfiguracja > Parametry ludzików: \"Liczba popażeń po których następuje smierc:\"\n"
         "      --group               group effect on (default off)\n"
+        "                              Konfiguracja > Parametry ludzików: \"Efekt grupowy\"\n"
         "      --fire L,C,BMIN,BMAX  FireLonelyBelow, FireCrowdAbove, FireBirthMin, FireBirthMax, each 1 or more (default 1,3,3,4)\n"
+        "                              Konfiguracja > Parametry ognia: its four fields from the top\n"
         "  -o, --save FILE           after the last generation, save the board as a board file (single run only)\n"
+        "                              Plik > Zapisz planszę after the run\n"
         "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
         "  -j, --jobs J              threads for --runs (default: the number of cores)\n"
         "  -h, --help                usage\n"
-        "      --version             version\n";
+        "      --version             version\n"
+        "\n"
+        "A value follows its option as -g 5, -g5, -g=5, --generations 5 or --generations=5.\n"
+        "The other settings are the window's defaults; the board's size comes from the file.\n";
     return usage;
 }
 
@@ -205,6 +219,9 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
             shown = std::string(arg.substr(0, 2));
             if (arg.size() > 2) {
                 attached = arg.substr(2);
+                if (attached->front() == '=') {
+                    attached->remove_prefix(1);  // -g=5 as --generations=5
+                }
             }
         }
         if (found == nullptr) {

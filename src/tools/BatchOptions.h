@@ -13,7 +13,7 @@
 
 namespace flarvik {
 
-// Bad usage: the message is one line, shown before the usage text.
+// Bad usage: the message is one line naming the problem.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -35,7 +35,8 @@ struct BatchOptions {
     unsigned jobs = 1;
 };
 
-// The usage text, ending with a line break.
+// The usage text (--help), starting with a "Usage:" line and ending with a
+// line break.
 const std::string& BatchUsage();
 
 // Reads the arguments after the program name. `defaultJobs` is taken when

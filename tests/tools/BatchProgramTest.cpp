@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,16 +30,17 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with `args`, stdin empty, stdout and stderr captured;
-// stdout goes to `otherStdout` instead when that is given (and is not read).
+// Runs the program with `args`, stdin from `stdinPath` (empty by default),
+// stdout and stderr captured; stdout goes to `otherStdout` instead when that
+// is given (and is not read).
 Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args,
-                   const char* otherStdout = nullptr)
+                   const char* otherStdout = nullptr, const char* stdinPath = "/dev/null")
 {
     const std::string outPath = otherStdout != nullptr ? otherStdout : dir.File("stdout");
     const std::string errPath = dir.File("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, stdinPath, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
@@ -186,7 +189,7 @@ TEST(BatchProgram, SaveWritesTheBoardAfterTheLastGeneration)
     EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + nowhere + "\n");
 }
 
-TEST(BatchProgram, BadUsageExitsWithTwoAndShowsTheUsage)
+TEST(BatchProgram, BadUsageExitsWithTwoAndNamesTheProblemOnly)
 {
     TempDir dir;
     const std::string board = dir.File("board.txt");
@@ -216,8 +219,8 @@ TEST(BatchProgram, BadUsageExitsWithTwoAndShowsTheUsage)
     for (const auto& c : cases) {
         const Outcome outcome = RunProgram(dir, c.args);
         EXPECT_EQ(outcome.status, 2) << c.message;
-        EXPECT_EQ(FirstLine(outcome.err), "flarvik-batch: " + c.message);
-        EXPECT_NE(outcome.err.find("flarvik-batch BOARD [options]\n"), std::string::npos) << c.message;
+        EXPECT_EQ(outcome.err, "flarvik-batch: " + c.message +
+                                   "\nTry 'flarvik-batch --help' for more information.\n");
         EXPECT_EQ(outcome.out, "") << c.message;
     }
 }
@@ -261,12 +264,135 @@ TEST(BatchProgram, HelpAndVersion)
     TempDir dir;
     Outcome outcome = RunProgram(dir, {"--help"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(FirstLine(outcome.out), "flarvik-batch BOARD [options]");
+    EXPECT_EQ(FirstLine(outcome.out), "Usage: flarvik-batch BOARD [options]");
     EXPECT_NE(outcome.out.find("  -j, --jobs J              threads for --runs (default: the number of cores)\n"),
               std::string::npos);
     outcome = RunProgram(dir, {"--version"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, std::string("flarvik-batch ") + FLARVIK_VERSION + "\n");
+}
+
+TEST(BatchProgram, ASeedFromTheClockIsToldSoTheRunCanBeRepeated)
+{
+    TempDir dir;
+    const std::string board = dir.File("crowd.txt");
+    WriteBytes(board, Crowd());
+
+    const Outcome clock = RunProgram(dir, {board, "-g", "30"});
+    ASSERT_EQ(clock.status, 0) << clock.err;
+    ASSERT_EQ(clock.err.rfind("seed ", 0), 0u) << clock.err;
+    ASSERT_EQ(clock.err.back(), '\n');
+    const std::string seed = clock.err.substr(5, clock.err.size() - 6);
+    ASSERT_EQ(seed.find_first_not_of("0123456789"), std::string::npos) << clock.err;
+    const Outcome repeated = RunProgram(dir, {board, "-g", "30", "-s", seed});
+    EXPECT_EQ(repeated.out, clock.out);
+    EXPECT_EQ(repeated.err, "");  // a given seed is not repeated back
+
+    // Many runs name their seeds in the summary.
+    const Outcome runs = RunProgram(dir, {board, "-g", "2", "-r", "3"});
+    ASSERT_EQ(runs.status, 0) << runs.err;
+    const std::string firstRunSeed = FirstLine(runs.out.substr(runs.out.find('\n') + 1)).substr(2);
+    const std::string shown = firstRunSeed.substr(0, firstRunSeed.find(','));
+    EXPECT_EQ(runs.err.rfind("3 runs of 2 generations, seeds " + shown + " to ", 0), 0u) << runs.err;
+}
+
+TEST(BatchProgram, ShortOptionsTakeAValueAfterAnEqualsSign)
+{
+    TempDir dir;
+    const std::string board = dir.File("crowd.txt");
+    WriteBytes(board, Crowd());
+    const Outcome spaced = RunProgram(dir, {board, "-g", "12", "-s", "7", "-r", "4", "-j", "2"});
+    const Outcome equals = RunProgram(dir, {board, "-g=12", "-s=7", "-r=4", "-j=2"});
+    ASSERT_EQ(equals.status, 0) << equals.err;
+    EXPECT_EQ(equals.out, spaced.out);
+
+    const Outcome empty = RunProgram(dir, {board, "-g="});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(FirstLine(empty.err), "flarvik-batch: bad value '' for -g: expected a whole number from 0 to 2147483647");
+}
+
+TEST(BatchProgram, ABoardNamedDashIsReadFromStandardInput)
+{
+    TempDir dir;
+    const std::string board = dir.File("crowd.txt");
+    WriteBytes(board, Crowd());
+    const Outcome fromFile = RunProgram(dir, {board, "-g", "20", "-s", "3"});
+    const Outcome fromStdin = RunProgram(dir, {"-", "-g", "20", "-s", "3"}, nullptr, board.c_str());
+    EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+    EXPECT_EQ(fromStdin.out, fromFile.out);
+    EXPECT_EQ(fromStdin.err, "");
+
+    const std::string shortLine = dir.File("short.txt");
+    WriteBytes(shortLine, "111\r\n11\r\n111\r\n");
+    const Outcome refused = RunProgram(dir, {"-", "-g", "1"}, nullptr, shortLine.c_str());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "flarvik-batch: Cannot load board file (standard input): line 2 is shorter than "
+                           "line 1 (2 characters instead of 3)\n");
+    const Outcome nothing = RunProgram(dir, {"-", "-g", "1"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "flarvik-batch: Cannot load board file (standard input): the file holds no line\n");
+}
+
+TEST(BatchProgram, ASaveThatCannotBeCreatedIsRefusedBeforeTheRun)
+{
+    TempDir dir;
+    const std::string board = dir.File("board.txt");
+    WriteBytes(board, NextToExit);
+    const std::string folder = dir.File("folder");
+    std::filesystem::create_directory(folder);
+    const std::string targets[] = {
+        dir.File("missing/after.txt"),  // no such folder
+        board + "/after.txt",           // the folder is a file
+        folder,                         // the file is a folder
+        folder + "/",
+    };
+    for (const auto& target : targets) {
+        const Outcome outcome = RunProgram(dir, {board, "-g", "1", "-s", "1", "-o", target});
+        EXPECT_EQ(outcome.status, 1) << target;
+        EXPECT_EQ(outcome.out, "") << target;  // nothing was run
+        EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + target + "\n");
+    }
+    if (::geteuid() != 0) {  // root writes anywhere
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const Outcome outcome = RunProgram(dir, {board, "-g", "1", "-s", "1", "-o", folder + "/after.txt"});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+    const Outcome plainName = RunProgram(dir, {board, "-g", "1", "-s", "1", "-o", "after.txt"});
+    EXPECT_EQ(plainName.status, 0) << plainName.err;
+    std::filesystem::remove("after.txt");
+}
+
+TEST(BatchProgram, AFirstLineWithOtherBytesLoadsWithOneWarning)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool warned;
+    } cases[] = {
+        {"a text file", "Dear\nreader,\nthis is a letter.\n", true},
+        {"a binary", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00", 12), true},
+        {"a byte order mark", "\xef\xbb\xbf" "111\r\n100001\r\n111111\r\n", true},
+        {"digits above 4", "11191\r\n10001\r\n11111\r\n", true},
+        {"a board", "111\r\n101\r\n111\r\n", false},
+        {"lone LF and CR line breaks", "111\n101\r111", false},
+        {"other bytes after the first line only", "111\r\n1x1\r\n111\r\n", false},
+        {"a NUL right after the first line", std::string("111\0junk", 8), false},
+    };
+    TempDir dir;
+    const std::string board = dir.File("board.txt");
+    for (const auto& c : cases) {
+        WriteBytes(board, c.bytes);
+        const Outcome outcome = RunProgram(dir, {board, "-g", "1", "-s", "1"});
+        const std::string warning = "flarvik-batch: warning: " + board + " line 1 has characters other than 0-4\n";
+        EXPECT_EQ(outcome.status, 0) << c.what << "\n" << outcome.err;
+        EXPECT_EQ(outcome.err, c.warned ? warning : "") << c.what;
+        EXPECT_EQ(FirstLine(outcome.out), "generation,people,dead,crushed,rescued") << c.what;
+    }
+    WriteBytes(board, cases[0].bytes);
+    const Outcome fromStdin = RunProgram(dir, {"-", "-g", "1", "-s", "1"}, nullptr, board.c_str());
+    EXPECT_EQ(fromStdin.err, "flarvik-batch: warning: (standard input) line 1 has characters other than 0-4\n");
 }
 
 }  // namespace

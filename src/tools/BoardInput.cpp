@@ -1,0 +1,97 @@
+#include "tools/BoardInput.h"
+
+#include <memory>
+
+#include "files/BoardFile.h"
+#include "files/BoardTextParser.h"
+#include "platform/Exceptions.h"
+
+namespace flarvik {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Reads `in` to its end (or to a NUL byte) through the board parser.
+void ParseStream(std::FILE* in, const std::string& shown, BoardText& text, FirstLineCheck& check)
+{
+    BoardTextParser parser(shown);
+    char buffer[4096];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
+        const std::string_view piece(buffer, got);
+        check.Feed(piece);
+        if (got > 0 && !parser.Feed(piece)) {
+            break;
+        }
+        if (got < sizeof buffer) {
+            if (std::ferror(in)) {
+                throw EFOpenError(CannotOpenFileMessage(shown));
+            }
+            break;
+        }
+    }
+    parser.Finish(text);
+}
+
+// The first line of a file that has just loaded; a file that can no longer
+// be read is taken as it loaded, without a warning.
+bool FileFirstLineForeign(const std::string& path)
+{
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return false;
+    }
+    // A first line longer than any board's is refused by the loader, so the
+    // first bytes hold all of it.
+    char buffer[512];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    FirstLineCheck check;
+    check.Feed(std::string_view(buffer, got));
+    return check.Foreign();
+}
+
+}  // namespace
+
+void FirstLineCheck::Feed(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (ended_) {
+            return;
+        }
+        if (c == '\r' || c == '\n' || c == '\0') {
+            ended_ = true;
+        } else if (c < '0' || c > '4') {
+            foreign_ = true;
+            ended_ = true;
+        }
+    }
+}
+
+BoardInput LoadBoardInput(const std::string& name, std::FILE* in, CellGrid& cells, CellGrid& nextCells,
+                          Settings& settings)
+{
+    BoardInput input;
+    if (name != StandardInputName) {
+        input.shown = name;
+        LoadBoardFile(name, cells, nextCells, settings);
+        input.foreignFirstLine = FileFirstLineForeign(name);
+        return input;
+    }
+    input.shown = std::string(StandardInputShown);
+    auto text = std::make_unique<BoardText>();
+    FirstLineCheck check;
+    ParseStream(in, input.shown, *text, check);
+    ApplyBoardText(*text, cells, nextCells, settings);
+    input.foreignFirstLine = check.Foreign();
+    return input;
+}
+
+std::string ForeignFirstLineWarning(const BoardInput& input)
+{
+    return "warning: " + input.shown + " line 1 has characters other than 0-4";
+}
+
+}  // namespace flarvik
