@@ -1,62 +1,168 @@
 #include "board/ExitDistance.h"
 
+#include <bit>
 #include <cstdint>
-
-#include "board/Regions.h"
+#include <cstring>
 
 namespace flarvik {
 
 namespace {
 
-constexpr int Capacity = GridCapacity * GridCapacity;
+// The search works on a copy of the span area with a ring of walls around
+// it, one column of `Stride` bytes per grid column: cell [i][j] sits at
+// (i + 1) * Stride + (j + 1). The ring makes every neighbour of a span cell
+// a valid index that reads as a wall, so no move needs a bounds test.
+constexpr int Stride = 128;
+constexpr int PaddedCols = GridCapacity + 2;
+constexpr int PaddedCells = PaddedCols * Stride;
+static_assert(Stride >= GridCapacity + 2);
 
-struct Neighbour {
-    int di;
-    int dj;
+constexpr int Index(int i, int j)
+{
+    return (i + 1) * Stride + (j + 1);
+}
+
+// The eight moves as index offsets, bit d of a move mask standing for
+// Offset[d]. Any order gives the same field; this one keeps the four
+// straight moves in the low bits.
+constexpr int Offset[8] = {
+    -Stride, +Stride, -1, +1, -Stride - 1, -Stride + 1, +Stride - 1, +Stride + 1,
 };
 
-constexpr Neighbour Neighbours[8] = {
-    {-1, 0}, {+1, 0}, {0, -1}, {0, +1}, {-1, -1}, {-1, +1}, {+1, -1}, {+1, +1},
+// A queue entry: the cell's index in the low half, its distance above.
+constexpr int LevelShift = 16;
+static_assert(PaddedCells <= (1 << LevelShift));
+
+struct Workspace {
+    // 1 on open cells of the span area, 0 on walls and on the ring.
+    std::uint8_t open[PaddedCells];
+    // The moves allowed from each open cell onto a cell not numbered yet,
+    // one bit per Offset.
+    std::uint8_t moves[PaddedCells];
+    // Every open cell enters once; one spare entry takes the unconditional
+    // write past the last one.
+    std::uint32_t queue[GridCapacity * GridCapacity + 1];
 };
+
+void LoadOpenCells(const CellGrid& cells, int spanCols, int spanRows, Workspace& w)
+{
+    std::memset(w.open, 0, static_cast<std::size_t>(spanCols + 2) * Stride);
+    for (int i = 0; i < spanCols; ++i) {
+        std::uint8_t* column = w.open + Index(i, 0);
+        for (int j = 0; j < spanRows; ++j)
+            column[j] = cells[i][j].Wall == WallNone;
+    }
+}
+
+// A move is allowed onto an open cell; a diagonal one also needs both cells
+// beside it open, so that it does not cut past the corner of a wall.
+void FindMoves(int spanCols, int spanRows, Workspace& w)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    const auto at = [&](int p) {
+        Bytes v;
+        std::memcpy(&v, w.open + p, sizeof v);
+        return v;
+    };
+    // Sixteen rows at a time from row 0; the rows past the span area are
+    // walls of the ring or beyond it and are never expanded.
+    for (int i = 0; i < spanCols; ++i) {
+        for (int p = Index(i, 0); p < Index(i, spanRows); p += 16) {
+            const Bytes left = at(p - Stride);
+            const Bytes right = at(p + Stride);
+            const Bytes up = at(p - 1);
+            const Bytes down = at(p + 1);
+            const Bytes m = left | right << 1 | up << 2 | down << 3 | (at(p - Stride - 1) & left & up) << 4 |
+                            (at(p - Stride + 1) & left & down) << 5 | (at(p + Stride - 1) & right & up) << 6 |
+                            (at(p + Stride + 1) & right & down) << 7;
+            std::memcpy(w.moves + p, &m, sizeof m);
+        }
+    }
+}
+
+// Bit d and bit Opposite[d] are the two directions of one move.
+constexpr int Opposite[8] = {1, 0, 3, 2, 7, 6, 5, 4};
+
+// Cell q has its number: no move may lead onto it any more. Clearing the
+// bit in all eight neighbours, walls included, costs less than finding the
+// open ones; the queue then takes exactly the moves left in a cell's mask.
+inline void Reach(Workspace& w, int q)
+{
+    for (int d = 0; d < 8; ++d)
+        w.moves[q + Offset[d]] &= static_cast<std::uint8_t>(~(1u << Opposite[d]));
+}
 
 }  // namespace
 
 void ComputeExitDistance(const CellGrid& cells, int spanCols, int spanRows, DistanceGrid& distance)
 {
-    // Breadth-first search seeded with every exit: each cell is reached
-    // first along a shortest chain of allowed moves, which gives the same
-    // values as relaxing the whole board one distance layer at a time.
-    std::uint16_t queue[Capacity];
-    int tail = 0;
+    if (spanCols <= 0 || spanRows <= 0)
+        return;
+    // Scratch space of fixed size, one per thread (the batch command runs
+    // searches on several threads at once); 64 KB is much for a stack frame.
+    static thread_local Workspace w;
 
+    LoadOpenCells(cells, spanCols, spanRows, w);
+#if STOPAT == 1
+    return;
+#endif
+    FindMoves(spanCols, spanRows, w);
+#if STOPAT == 2
+    return;
+#endif
     for (int i = 0; i < spanCols; ++i) {
-        for (int j = 0; j < spanRows; ++j) {
-            if (OnFrameLine(i, j, spanCols, spanRows) && cells[i][j].Wall == WallNone) {
-                distance[i][j] = 0;
-                queue[tail++] = static_cast<std::uint16_t>(i * GridCapacity + j);
-            } else {
-                distance[i][j] = Unreached;
-            }
-        }
+        for (int j = 0; j < spanRows; ++j)
+            distance[i][j] = Unreached;
     }
 
-    for (int head = 0; head < tail; ++head) {
-        const int i = queue[head] / GridCapacity;
-        const int j = queue[head] % GridCapacity;
-        const std::int32_t next = distance[i][j] + 1;
-        for (const Neighbour& n : Neighbours) {
-            const int ti = i + n.di;
-            const int tj = j + n.dj;
-            if (ti < 0 || tj < 0 || ti >= spanCols || tj >= spanRows)
-                continue;
-            if (distance[ti][tj] != Unreached || cells[ti][tj].Wall != WallNone)
-                continue;
-            // A diagonal move must not cut past the corner of a wall.
-            if (n.di != 0 && n.dj != 0 &&
-                (cells[ti][j].Wall != WallNone || cells[i][tj].Wall != WallNone))
-                continue;
-            distance[ti][tj] = next;
-            queue[tail++] = static_cast<std::uint16_t>(ti * GridCapacity + tj);
+#if STOPAT == 3
+    return;
+#endif
+    // The exits, the open cells on the four frame lines, start the queue
+    // with distance 0; a cell on two lines is taken once.
+    int tail = 0;
+    auto seed = [&](int i, int j) {
+        if (i < 0 || j < 0 || i >= spanCols || j >= spanRows)
+            return;
+        const int p = Index(i, j);
+        if (w.open[p] != 0) {
+            w.open[p] = 0;
+            w.queue[tail++] = static_cast<std::uint32_t>(p);
+            Reach(w, p);
+        }
+    };
+    for (int j = 0; j < spanRows; ++j) {
+        seed(1, j);
+        seed(spanCols - 2, j);
+    }
+    for (int i = 0; i < spanCols; ++i) {
+        seed(i, 1);
+        seed(i, spanRows - 2);
+    }
+
+    // Breadth-first: each cell is reached first along a shortest chain of
+    // allowed moves, which gives the same values as relaxing the whole board
+    // one distance layer at a time. Each entry carries its own distance, so
+    // no test for the end of a layer is needed.
+    for (int head = 0; head < tail;) {
+        std::uint32_t entry = w.queue[head++];
+        for (;;) {
+            const int p = static_cast<int>(entry & ((1u << LevelShift) - 1));
+            const std::uint32_t level = entry >> LevelShift;
+            distance[p / Stride - 1][p % Stride - 1] = static_cast<std::int32_t>(level);
+            const std::uint32_t next = (level + 1) << LevelShift;
+            const int before = tail;
+            for (unsigned m = w.moves[p]; m != 0; m &= m - 1) {
+                const int q = p + Offset[std::countr_zero(m)];
+                entry = next | static_cast<std::uint32_t>(q);
+                w.queue[tail++] = entry;
+                Reach(w, q);
+            }
+            // Along a corridor the one cell waiting is the one just taken:
+            // go on with it at once instead of reading it back.
+            if (before != head || tail != head + 1)
+                break;
+            ++head;
         }
     }
 }
