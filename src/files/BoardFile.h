@@ -3,6 +3,7 @@
 // "0" open floor, "1" wall, "2" fire, "3" person, "4" person in fire.
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -24,13 +25,31 @@ struct BoardText {
     std::array<std::array<char, MaxBoardTextSize>, MaxBoardTextSize> cell{};
 };
 
+// How long a pipe may keep the reader waiting for its first byte.
+inline constexpr std::chrono::milliseconds PipeWriterWait{5000};
+
 // Reads and checks the whole file as a stream, never holding more than one
 // board and a small buffer, and refuses it as soon as a limit is broken.
-// Throws EFOpenError ("Cannot open file <path>") when the file cannot be
-// opened or read, and EBoardFormatError, naming the file and, where it
-// applies, the line, for every file that is not a board. `out` is written
-// only on success.
-void ReadBoardFile(const std::string& path, BoardText& out);
+// Takes regular files and named pipes; a pipe is read as `cat` reads it,
+// except that nothing coming within `writerWait` (a writer that never
+// opens it, or never writes) refuses it. Throws EFOpenError ("Cannot open
+// file <path>") when the file cannot be opened or read, or is of any other
+// kind (a folder, a device, a socket), and EBoardFormatError, naming the
+// file and, where it applies, the line, for every file that is not a
+// board. `out` is written only on success.
+void ReadBoardFile(const std::string& path, BoardText& out,
+                   std::chrono::milliseconds writerWait = PipeWriterWait);
+
+// The same for regular files only, for the window, which must never wait
+// on a file: anything else is refused at once with "Cannot open file".
+void ReadRegularBoardFile(const std::string& path, BoardText& out);
+
+// Reads the board from a descriptor already open for reading (standard
+// input, say); `name` stands for it in messages. A pipe waits at most
+// `writerWait` for its first byte, for ever when `writerWait` is negative.
+// The descriptor stays open.
+void ReadBoardFd(int fd, const std::string& name, BoardText& out,
+                 std::chrono::milliseconds writerWait = PipeWriterWait);
 
 // The same checks on bytes in memory; `name` stands for the file in messages.
 void ParseBoardText(std::string_view bytes, const std::string& name, BoardText& out);

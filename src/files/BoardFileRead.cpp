@@ -1,18 +1,10 @@
-#include <cstdio>
-#include <memory>
-
 #include "board/NewBoard.h"
 #include "files/BoardFile.h"
 #include "files/BoardTextParser.h"
-#include "platform/Exceptions.h"
 
 namespace flarvik {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 Cell CellFromChar(char c)
 {
@@ -28,30 +20,6 @@ Cell CellFromChar(char c)
 }
 
 }  // namespace
-
-void ReadBoardFile(const std::string& path, BoardText& out)
-{
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        throw EFOpenError(CannotOpenFileMessage(path));
-    }
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);  // the chunk below is the only buffer
-    BoardTextParser parser(path);
-    char buffer[4096];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        if (got > 0 && !parser.Feed(std::string_view(buffer, got))) {
-            break;  // the text ended at a NUL byte
-        }
-        if (got < sizeof buffer) {
-            if (std::ferror(file.get())) {
-                throw EFOpenError(CannotOpenFileMessage(path));  // e.g. a folder
-            }
-            break;
-        }
-    }
-    parser.Finish(out);
-}
 
 void ParseBoardText(std::string_view bytes, const std::string& name, BoardText& out)
 {

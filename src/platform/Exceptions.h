@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace flarvik {
 
@@ -21,9 +22,18 @@ public:
 };
 
 // A file could not be created or written: "Cannot create file <name>".
+// The reason (say "no such folder") is kept apart for the programs that show
+// it; the message never includes it.
 class EFCreateError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EFCreateError(const std::string& message, std::string reason = {})
+        : Exception(message), reason_(std::move(reason))
+    {
+    }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // A file could not be opened or read: "Cannot open file <name>".

@@ -135,8 +135,9 @@ void TForm1::Wczytajplansz1Click()
     if (!OpenDialog1.Execute(this))
         return;
     // The whole file is read and checked first, so a refused file changes
-    // nothing.
-    flarvik::ReadBoardFile(LocalFileName(OpenDialog1.FileName), LoadedBoard);
+    // nothing; only a regular file is read, so nothing can keep the window
+    // waiting.
+    flarvik::ReadRegularBoardFile(LocalFileName(OpenDialog1.FileName), LoadedBoard);
     SpanRows = LoadedBoard.rows + 2;
     SpanCols = LoadedBoard.cols + 2;
     StringGrid1->SetColCount(SpanCols - 2);

@@ -32,10 +32,12 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
     // Names of everything in the folder, to catch leftovers.
-    std::vector<std::string> Entries() const
+    std::vector<std::string> Entries() const { return EntriesOf(path_); }
+
+    static std::vector<std::string> EntriesOf(const std::filesystem::path& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
         return names;

@@ -1,10 +1,12 @@
 // Saving and loading a board through the menu, with the file chooser
 // answered by the test.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 
+#include "../../support/SpecialFiles.h"
 #include "WindowFixture.h"
 #include "board/Cell.h"
 
@@ -169,6 +171,53 @@ private slots:
         QCOMPARE(report.icon, QMessageBox::Critical);
         QVERIFY(report.text.startsWith(reportStart));
         QVERIFY(report.text.contains(path));
+        QCOMPARE(Form1->SpanCols, 52);
+        QCOMPARE(Form1->StringGrid1->ColCount(), 50);
+        QCOMPARE(Cells[5][5].Person, 1);
+    }
+
+    // The window reads regular files only: anything that could keep it
+    // waiting (a pipe nobody writes to, a device that never ends) is refused
+    // at once and the board stays. (The chooser itself opens folders
+    // instead of returning them.)
+    void filesThatAreNotRegularAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe without a writer") << "fifo";
+        QTest::newRow("endless device") << "device";
+        QTest::newRow("socket") << "socket";
+    }
+    void filesThatAreNotRegularAreRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath("board.txt");
+        int socket = -1;
+        if (kind == "fifo")
+            QVERIFY(flarvik::testing::MakeFifo(path.toStdString()));
+        else if (kind == "socket")
+            QVERIFY((socket = flarvik::testing::BindSocket(path.toStdString())) >= 0);
+        else
+            QVERIFY(QFile::link("/dev/zero", path));  // the chooser would add ".txt" to /dev/zero
+        // Frees the window should it wait on the pipe, with a board it
+        // must not load.
+        flarvik::testing::PipeRescuer rescuer(path.toStdString(), std::chrono::seconds(3),
+                                              "111\r\n131\r\n111\r\n");
+        Cells[5][5].Person = 1;
+        ChooserSeen seen;
+        ShownBox report;
+        AnswerNextChooser(path, seen, [&] { AnswerNextMessageBox(report); });
+        QElapsedTimer clock;
+        clock.start();
+        Form1->Wczytajplansz1->trigger();
+        const qint64 took = clock.elapsed();
+        rescuer.Stop();
+        if (socket >= 0)
+            ::close(socket);
+        QVERIFY(!rescuer.Rescued());
+        QVERIFY2(took < 2000, qPrintable(QString("took %1 ms").arg(took)));
+        QVERIFY(report.shown);
+        QCOMPARE(report.text, QString("Cannot open file %1.").arg(path));
         QCOMPARE(Form1->SpanCols, 52);
         QCOMPARE(Form1->StringGrid1->ColCount(), 50);
         QCOMPARE(Cells[5][5].Person, 1);
