@@ -1,10 +1,12 @@
 #pragma once
-// What the four settings dialogs have in common: each is shown only modally
-// (ShowModal), copies the settings into its controls every time it opens
-// (FormShow), starts with the focus of OpeningFocus, and closes after every
-// press of OK (BitBtn2Click, then accept) or Cancel (BitBtn1Click, then reject).
+// What the four settings dialogs have in common: each edits the settings
+// handed to it at its creation, is shown only modally (ShowModal), copies
+// the settings into its controls every time it opens (FormShow), starts with
+// the focus of OpeningFocus, and closes after every press of OK
+// (BitBtn2Click, then accept) or Cancel (BitBtn1Click, then reject).
 #include <QDialog>
 
+#include "board/Settings.h"
 #include "ui/DialogLayout.h"
 
 class QPushButton;
@@ -19,13 +21,19 @@ public:
     virtual void BitBtn2Click() = 0;
 
 protected:
-    explicit TSettingsDialog(QWidget* parent) : QDialog(parent), openingFocus_(nullptr) {}
+    TSettingsDialog(flarvik::Settings& settings, QWidget* parent)
+        : QDialog(parent), settings_(settings), openingFocus_(nullptr)
+    {
+    }
 
     // Wires Cancel and OK; `first` is the control focused at the first opening.
     void ConnectButtons(QPushButton* cancel, QPushButton* ok, QWidget* first);
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+
+    // The settings this dialog shows and stores.
+    flarvik::Settings& settings_;
 
 private:
     OpeningFocus openingFocus_;

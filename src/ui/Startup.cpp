@@ -30,11 +30,12 @@ void ApplyApplicationFont(QApplication& app)
 
 void CreateApplicationForms()
 {
-    new TForm1;  // sets Form1 as its creation begins
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form4 = new TForm4;
-    Form5 = new TForm5;
+    TForm1* main = new TForm1;  // sets Form1 as its creation begins
+    // The dialogs edit the main window's settings.
+    Form2 = new TForm2(*main);
+    Form3 = new TForm3(*main, [main](int cols, int rows) { main->SetBoardSize(cols, rows); });
+    Form4 = new TForm4(*main);
+    Form5 = new TForm5(*main, [main] { main->StringGrid1->Refresh(); });
 }
 
 void DestroyApplicationForms()

@@ -102,8 +102,15 @@ void TForm1::ConnectHandlers()
 void TForm1::FormCreate()
 {
     flarvik::SetDefaultSettings(*this);
-    StringGrid1->SetColCount(SpanCols - 2);
-    StringGrid1->SetRowCount(SpanRows - 2);
+    SetBoardSize(SpanCols - 2, SpanRows - 2);
+}
+
+void TForm1::SetBoardSize(int visibleCols, int visibleRows)
+{
+    SpanCols = visibleCols + 2;
+    SpanRows = visibleRows + 2;
+    StringGrid1->SetColCount(visibleCols);
+    StringGrid1->SetRowCount(visibleRows);
     Nowaplansza1Click();
 }
 
@@ -138,11 +145,7 @@ void TForm1::Wczytajplansz1Click()
     // nothing; only a regular file is read, so nothing can keep the window
     // waiting.
     flarvik::ReadRegularBoardFile(LocalFileName(OpenDialog1.FileName), LoadedBoard);
-    SpanRows = LoadedBoard.rows + 2;
-    SpanCols = LoadedBoard.cols + 2;
-    StringGrid1->SetColCount(SpanCols - 2);
-    StringGrid1->SetRowCount(SpanRows - 2);
-    Nowaplansza1Click();
+    SetBoardSize(LoadedBoard.cols, LoadedBoard.rows);
     flarvik::PlaceBoardText(LoadedBoard, Cells);
     StringGrid1->Refresh();
 }

@@ -93,6 +93,11 @@ public:
     void StringGrid1MouseUp(Qt::MouseButton button, int x, int y);
     void Button4Click();
 
+    // Sets the spans to a board of the given visible size, sizes the board
+    // view to match and builds a new board there: what start-up, loading and
+    // the size dialog do whenever the size changes.
+    void SetBoardSize(int visibleCols, int visibleRows);
+
     // One generation of the run started last, without the pause: fire,
     // movement, accounting, the four statistics and the repaint.
     void RunGeneration();

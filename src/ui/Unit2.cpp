@@ -8,7 +8,6 @@
 
 #include "ui/DialogButtons.h"
 #include "ui/DialogValues.h"
-#include "ui/Unit1.h"
 
 TForm2* Form2 = nullptr;
 
@@ -18,7 +17,7 @@ constexpr int FieldLeft = 351;
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : TSettingsDialog(parent)
+TForm2::TForm2(flarvik::Settings& settings, QWidget* parent) : TSettingsDialog(settings, parent)
 {
     PlaceDialog(this, QStringLiteral("Parametry ognia"), 455, 60, 481, 193);
     Label1 = MakeLabel(this, QStringLiteral("Ogień wygasa z osamotnienia gdy sąsiadów jest mniej niż"), 78, 26,
@@ -39,10 +38,10 @@ TForm2::TForm2(QWidget* parent) : TSettingsDialog(parent)
 
 void TForm2::FormShow()
 {
-    SetNumber(Edit1, Form1->FireLonelyBelow);
-    SetNumber(Edit2, Form1->FireCrowdAbove);
-    SetNumber(Edit3, Form1->FireBirthMin);
-    SetNumber(Edit4, Form1->FireBirthMax);
+    SetNumber(Edit1, settings_.FireLonelyBelow);
+    SetNumber(Edit2, settings_.FireCrowdAbove);
+    SetNumber(Edit3, settings_.FireBirthMin);
+    SetNumber(Edit4, settings_.FireBirthMax);
 }
 
 void TForm2::BitBtn1Click() {}
@@ -51,10 +50,10 @@ void TForm2::BitBtn2Click()
 {
     // Stored one by one; the first bad value stops the rest.
     const std::pair<QLineEdit*, std::int32_t*> fields[] = {
-        {Edit1, &Form1->FireLonelyBelow},
-        {Edit2, &Form1->FireCrowdAbove},
-        {Edit3, &Form1->FireBirthMin},
-        {Edit4, &Form1->FireBirthMax},
+        {Edit1, &settings_.FireLonelyBelow},
+        {Edit2, &settings_.FireCrowdAbove},
+        {Edit3, &settings_.FireBirthMin},
+        {Edit4, &settings_.FireBirthMax},
     };
     for (const auto& [edit, setting] : fields) {
         const std::int32_t value = ReadNumber(edit);

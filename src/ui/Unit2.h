@@ -10,7 +10,7 @@ class QPushButton;
 class TForm2 : public TSettingsDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TForm2(flarvik::Settings& settings, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* Edit1 = nullptr;  // FireLonelyBelow

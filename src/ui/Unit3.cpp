@@ -1,12 +1,13 @@
 #include "ui/Unit3.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/DialogButtons.h"
 #include "ui/DialogValues.h"
-#include "ui/Unit1.h"
 
 TForm3* Form3 = nullptr;
 
@@ -20,7 +21,8 @@ bool IsSide(std::int32_t cells) { return cells >= MinSide && cells <= MaxSide; }
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : TSettingsDialog(parent)
+TForm3::TForm3(flarvik::Settings& settings, BoardSizeOperation setBoardSize, QWidget* parent)
+    : TSettingsDialog(settings, parent), setBoardSize_(std::move(setBoardSize))
 {
     PlaceDialog(this, QStringLiteral("Parametry planszy"), 925, 184, 282, 162);
     Label1 = MakeLabel(this, QStringLiteral("Szerokość planszy <3,100>: "), 28, 39, FieldLeft);
@@ -35,8 +37,8 @@ TForm3::TForm3(QWidget* parent) : TSettingsDialog(parent)
 
 void TForm3::FormShow()
 {
-    SetNumber(Edit1, Form1->SpanCols - 2);
-    SetNumber(Edit2, Form1->SpanRows - 2);
+    SetNumber(Edit1, settings_.SpanCols - 2);
+    SetNumber(Edit2, settings_.SpanRows - 2);
 }
 
 void TForm3::BitBtn1Click() {}
@@ -56,9 +58,5 @@ void TForm3::BitBtn2Click()
         ShowBadNumber(this);
         return;
     }
-    Form1->SpanCols = width + 2;
-    Form1->StringGrid1->SetColCount(width);
-    Form1->SpanRows = height + 2;
-    Form1->StringGrid1->SetRowCount(height);
-    Form1->Nowaplansza1Click();
+    setBoardSize_(width, height);
 }

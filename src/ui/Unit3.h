@@ -1,6 +1,8 @@
 #pragma once
 // "Parametry planszy": the modal dialog that sets the board's width and
 // height in visible cells, 3 to 100 each, and builds a new board of that size.
+#include <functional>
+
 #include "ui/SettingsDialog.h"
 
 class QLabel;
@@ -10,7 +12,11 @@ class QPushButton;
 class TForm3 : public TSettingsDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    // Sets the spans to the given visible size, sizes the board view to
+    // match and builds a new board (TForm1::SetBoardSize).
+    using BoardSizeOperation = std::function<void(int visibleCols, int visibleRows)>;
+
+    TForm3(flarvik::Settings& settings, BoardSizeOperation setBoardSize, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* Edit1 = nullptr;  // width: SpanCols - 2
@@ -22,6 +28,9 @@ public:
     void BitBtn1Click() override;
     void BitBtn2Click() override;
     void FormShow() override;
+
+private:
+    BoardSizeOperation setBoardSize_;
 };
 
 extern TForm3* Form3;

@@ -7,7 +7,6 @@
 
 #include "ui/DialogButtons.h"
 #include "ui/DialogValues.h"
-#include "ui/Unit1.h"
 
 TForm4* Form4 = nullptr;
 
@@ -17,7 +16,7 @@ constexpr int FieldLeft = 351;
 
 }  // namespace
 
-TForm4::TForm4(QWidget* parent) : TSettingsDialog(parent)
+TForm4::TForm4(flarvik::Settings& settings, QWidget* parent) : TSettingsDialog(settings, parent)
 {
     PlaceDialog(this, QStringLiteral("Parametry ludzików"), 298, 94, 481, 193);
     BitBtn1 = MakeCancelButton(this, 150, 111, 83, 23);
@@ -36,9 +35,9 @@ TForm4::TForm4(QWidget* parent) : TSettingsDialog(parent)
 
 void TForm4::FormShow()
 {
-    SetNumber(Edit1, Form1->ExitSeekPercent);
-    SetNumber(Edit2, Form1->BurnsToDeath);
-    CheckBox1->setChecked(Form1->GroupEffect);
+    SetNumber(Edit1, settings_.ExitSeekPercent);
+    SetNumber(Edit2, settings_.BurnsToDeath);
+    CheckBox1->setChecked(settings_.GroupEffect);
 }
 
 void TForm4::BitBtn1Click() {}
@@ -50,12 +49,12 @@ void TForm4::BitBtn2Click()
         ShowBadNumber(this);
         return;
     }
-    Form1->ExitSeekPercent = percent;
+    settings_.ExitSeekPercent = percent;
     const std::int32_t burns = ReadNumber(Edit2);
     if (burns <= 0) {
         ShowBadNumber(this);
         return;
     }
-    Form1->BurnsToDeath = burns;
-    Form1->GroupEffect = CheckBox1->isChecked();
+    settings_.BurnsToDeath = burns;
+    settings_.GroupEffect = CheckBox1->isChecked();
 }

@@ -11,7 +11,7 @@ class QPushButton;
 class TForm4 : public TSettingsDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit TForm4(flarvik::Settings& settings, QWidget* parent = nullptr);
 
     QPushButton* BitBtn1 = nullptr;  // Cancel
     QPushButton* BitBtn2 = nullptr;  // OK

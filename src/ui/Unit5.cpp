@@ -1,12 +1,13 @@
 #include "ui/Unit5.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QPushButton>
 
 #include "ui/AppMessageBox.h"
 #include "ui/ColorBox.h"
 #include "ui/DialogButtons.h"
-#include "ui/Unit1.h"
 
 TForm5* Form5 = nullptr;
 
@@ -23,7 +24,8 @@ ColorBox* MakeColorBox(QWidget* parent, int top)
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent) : TSettingsDialog(parent)
+TForm5::TForm5(flarvik::Settings& settings, std::function<void()> repaintBoard, QWidget* parent)
+    : TSettingsDialog(settings, parent), repaintBoard_(std::move(repaintBoard))
 {
     PlaceDialog(this, QStringLiteral("Parametry programu"), 546, 192, 366, 252);
     Label1 = MakeLabel(this, QStringLiteral("Kolor ognia:"), 94, 26, BoxLeft);
@@ -47,11 +49,11 @@ void TForm5::BitBtn1Click() {}
 
 void TForm5::FormShow()
 {
-    ColorBox1->SetSelected(Form1->FireColor);
-    ColorBox2->SetSelected(Form1->PersonColor);
-    ColorBox3->SetSelected(Form1->BurningPersonColor);
-    ColorBox4->SetSelected(Form1->WallColor);
-    ColorBox5->SetSelected(Form1->FloorColor);
+    ColorBox1->SetSelected(settings_.FireColor);
+    ColorBox2->SetSelected(settings_.PersonColor);
+    ColorBox3->SetSelected(settings_.BurningPersonColor);
+    ColorBox4->SetSelected(settings_.WallColor);
+    ColorBox5->SetSelected(settings_.FloorColor);
 }
 
 void TForm5::BitBtn2Click()
@@ -67,10 +69,10 @@ void TForm5::BitBtn2Click()
             }
         }
     }
-    Form1->FireColor = chosen[0];
-    Form1->PersonColor = chosen[1];
-    Form1->BurningPersonColor = chosen[2];
-    Form1->WallColor = chosen[3];
-    Form1->FloorColor = chosen[4];
-    Form1->StringGrid1->Refresh();
+    settings_.FireColor = chosen[0];
+    settings_.PersonColor = chosen[1];
+    settings_.BurningPersonColor = chosen[2];
+    settings_.WallColor = chosen[3];
+    settings_.FloorColor = chosen[4];
+    repaintBoard_();
 }

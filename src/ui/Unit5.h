@@ -1,6 +1,8 @@
 #pragma once
 // "Parametry programu": the modal dialog that sets the five display colours
 // of the board, which must differ from each other.
+#include <functional>
+
 #include "ui/SettingsDialog.h"
 
 class ColorBox;
@@ -10,7 +12,9 @@ class QPushButton;
 class TForm5 : public TSettingsDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    // `repaintBoard` repaints the whole board view at once, so that it shows
+    // newly stored colours.
+    TForm5(flarvik::Settings& settings, std::function<void()> repaintBoard, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -28,6 +32,9 @@ public:
     void BitBtn1Click() override;
     void FormShow() override;
     void BitBtn2Click() override;
+
+private:
+    std::function<void()> repaintBoard_;
 };
 
 extern TForm5* Form5;

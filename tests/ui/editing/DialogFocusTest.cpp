@@ -40,7 +40,7 @@ struct Visit {
 
 struct FocusCase {
     const char* name;
-    std::function<std::unique_ptr<TSettingsDialog>()> make;
+    std::function<std::unique_ptr<TSettingsDialog>(flarvik::Settings&)> make;
     Pick first;
     std::vector<Visit> visits;
 };
@@ -49,14 +49,14 @@ const std::vector<FocusCase>& Cases()
 {
     static const std::vector<FocusCase> cases = {
         {"fire, Esc then Enter on Cancel",
-         [] { return std::make_unique<TForm2>(); },
+         [](flarvik::Settings& s) { return std::make_unique<TForm2>(s); },
          Control(&TForm2::Edit1),
          {{Control(&TForm2::Edit3), Qt::Key_Escape}, {Control(&TForm2::BitBtn1), Qt::Key_Return}}},
-        {"size, closed by the title bar", [] { return std::make_unique<TForm3>(); }, Control(&TForm3::Edit1),
+        {"size, closed by the title bar", [](flarvik::Settings& s) { return std::make_unique<TForm3>(s, [](int, int) {}); }, Control(&TForm3::Edit1),
          {{Control(&TForm3::Edit2), CloseByReject}}},
-        {"people, Esc", [] { return std::make_unique<TForm4>(); }, Control(&TForm4::BitBtn1),
+        {"people, Esc", [](flarvik::Settings& s) { return std::make_unique<TForm4>(s); }, Control(&TForm4::BitBtn1),
          {{Control(&TForm4::CheckBox1), Qt::Key_Escape}}},
-        {"colours, Esc", [] { return std::make_unique<TForm5>(); }, Control(&TForm5::BitBtn1),
+        {"colours, Esc", [](flarvik::Settings& s) { return std::make_unique<TForm5>(s, [] {}); }, Control(&TForm5::BitBtn1),
          {{Control(&TForm5::ColorBox3), Qt::Key_Escape}}},
     };
     return cases;
@@ -81,7 +81,9 @@ private slots:
     {
         QFETCH(int, index);
         const FocusCase& c = Cases()[index];
-        const std::unique_ptr<TSettingsDialog> dialog = c.make();
+        flarvik::Settings settings;
+        flarvik::SetDefaultSettings(settings);
+        const std::unique_ptr<TSettingsDialog> dialog = c.make(settings);
         QWidget* expected = c.first(*dialog);
         for (const Visit& visit : c.visits) {
             QWidget* focused = nullptr;

@@ -127,6 +127,21 @@ private slots:
         QCOMPARE(Thresholds(), QList<int>({1, 3, 3, 4}));
     }
 
+    // The dialog edits the settings it was given, not the main window's.
+    void editsTheSettingsHandedToIt()
+    {
+        flarvik::Settings own;
+        flarvik::SetDefaultSettings(own);
+        TForm2 dialog(own);
+        RunModal(&dialog, [&] { return dialog.ShowModal(); }, [&] {
+            Type(&dialog, {"2", "-1", "7", "7"});
+            dialog.BitBtn2->click();
+        });
+        QCOMPARE(own.FireLonelyBelow, 2);
+        QCOMPARE(own.FireCrowdAbove, 3);
+        QCOMPARE(Thresholds(), QList<int>({1, 3, 3, 4}));
+    }
+
     void layout()
     {
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Parametry ognia"));

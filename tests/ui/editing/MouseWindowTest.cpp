@@ -64,14 +64,7 @@ public:
     }
 };
 
-void SetBoard(int visibleCols, int visibleRows)
-{
-    Form1->SpanCols = visibleCols + 2;
-    Form1->SpanRows = visibleRows + 2;
-    Grid()->SetColCount(visibleCols);
-    Grid()->SetRowCount(visibleRows);
-    Form1->Nowaplansza1Click();
-}
+void SetBoard(int visibleCols, int visibleRows) { Form1->SetBoardSize(visibleCols, visibleRows); }
 
 constexpr int Unchanged = 77;  // a drag mode that no press sets
 

@@ -140,6 +140,35 @@ private slots:
         QVERIFY(MarksKept());
     }
 
+    // The dialog sets the size through the operation it was given, once
+    // per accepted OK and not at all for a refused one.
+    void sizeGoesThroughTheBoardSizeOperation_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QList<QPoint>>("calls");
+        QTest::newRow("accepted") << "30" << "7" << QList<QPoint>{{30, 7}};
+        QTest::newRow("width refused") << "2" << "7" << QList<QPoint>{};
+        QTest::newRow("height refused") << "30" << "101" << QList<QPoint>{};
+    }
+    void sizeGoesThroughTheBoardSizeOperation()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QList<QPoint>, calls);
+        flarvik::Settings own;
+        flarvik::SetDefaultSettings(own);
+        QList<QPoint> seen;
+        TForm3 dialog(own, [&](int cols, int rows) { seen.append({cols, rows}); });
+        RunModal(&dialog, [&] { return dialog.ShowModal(); }, [&] {
+            dialog.Edit1->setText(width);
+            dialog.Edit2->setText(height);
+            dialog.BitBtn2->click();
+        });
+        QCOMPARE(seen, calls);
+        QCOMPARE(Form1->SpanCols, 52);
+    }
+
     void layout()
     {
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Parametry planszy"));
