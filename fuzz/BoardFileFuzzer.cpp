@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -35,14 +34,12 @@ void Check(bool ok)
 
 bool SameText(const BoardText& a, const BoardText& b)
 {
-    return a.cols == b.cols && a.rows == b.rows && std::memcmp(&a.cell, &b.cell, sizeof a.cell) == 0;
+    return a == b;
 }
 
 bool SameBoard(const FuzzBoard& a, const FuzzBoard& b)
 {
-    return std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0 &&
-           std::memcmp(&a.cells, &b.cells, sizeof a.cells) == 0 &&
-           std::memcmp(&a.next, &b.next, sizeof a.next) == 0;
+    return a.settings == b.settings && a.cells == b.cells && a.next == b.next;
 }
 
 // Parses `bytes` split at `cut`; returns whether it was accepted.
@@ -128,13 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(board.settings.SpanCols == text.cols + 2 && board.settings.SpanRows == text.rows + 2);
     before.settings.SpanCols = board.settings.SpanCols;
     before.settings.SpanRows = board.settings.SpanRows;
-    Check(std::memcmp(&before.settings, &board.settings, sizeof before.settings) == 0);
+    Check(before.settings == board.settings);
     // Nothing outside the new span area is written.
     for (int i = 0; i < GridCapacity; ++i) {
         for (int j = 0; j < GridCapacity; ++j) {
             if (i >= board.settings.SpanCols || j >= board.settings.SpanRows) {
-                Check(std::memcmp(&board.cells[i][j], &before.cells[i][j], sizeof(Cell)) == 0);
-                Check(std::memcmp(&board.next[i][j], &before.next[i][j], sizeof(Cell)) == 0);
+                Check(board.cells[i][j] == before.cells[i][j]);
+                Check(board.next[i][j] == before.next[i][j]);
             }
         }
     }

@@ -7,7 +7,7 @@
 
 #include "board/NewBoard.h"
 #include "board/Regions.h"
-#include "engine/Run.h"
+#include "engine/Simulation.h"
 #include "support/BoardMakers.h"
 
 namespace flarvik::bench {
@@ -29,9 +29,9 @@ inline RunSnapshot BenchSnapshot()
 inline std::unique_ptr<Simulation> OpenFloor(std::uint32_t seed)
 {
     auto sim = std::make_unique<Simulation>();
-    SetDefaultSettings(sim->settings);
-    sim->settings.SpanCols = kSpan;
-    sim->settings.SpanRows = kSpan;
+    SetDefaultSettings(sim->Settings);
+    sim->Settings.SpanCols = kSpan;
+    sim->Settings.SpanRows = kSpan;
     NewBoard(sim->Cells, sim->NextCells, kSpan, kSpan);
     for (int k = 46; k < 56; ++k) {
         sim->Cells[k][1].Wall = WallNone;
@@ -56,7 +56,7 @@ inline std::unique_ptr<Simulation> OpenFloor(std::uint32_t seed)
             ++people;
         }
     }
-    sim->run.Start(BenchSnapshot(), sim->settings, 1u);
+    StartRun(*sim, BenchSnapshot(), 1u);
     return sim;
 }
 
@@ -65,9 +65,9 @@ inline std::unique_ptr<Simulation> OpenFloor(std::uint32_t seed)
 inline std::unique_ptr<Simulation> Serpentine(std::uint32_t seed)
 {
     auto sim = std::make_unique<Simulation>();
-    SetDefaultSettings(sim->settings);
-    sim->settings.SpanCols = kSpan;
-    sim->settings.SpanRows = kSpan;
+    SetDefaultSettings(sim->Settings);
+    sim->Settings.SpanCols = kSpan;
+    sim->Settings.SpanRows = kSpan;
     test::BuildSerpentine(sim->Cells, sim->NextCells, kSpan, kSpan);
     std::mt19937 rng(seed);
     std::bernoulli_distribution quarter(0.25);
@@ -78,7 +78,7 @@ inline std::unique_ptr<Simulation> Serpentine(std::uint32_t seed)
             }
         }
     }
-    sim->run.Start(BenchSnapshot(), sim->settings, 1u);
+    StartRun(*sim, BenchSnapshot(), 1u);
     return sim;
 }
 

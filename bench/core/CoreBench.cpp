@@ -14,6 +14,7 @@
 
 #include "BoardsForBench.h"
 #include "board/ExitDistance.h"
+#include "engine/CasualtyCount.h"
 #include "engine/EvacueeMovement.h"
 #include "engine/FireGeneration.h"
 #include "support/LayeredRelaxation.h"
@@ -49,8 +50,8 @@ std::vector<std::unique_ptr<SavedState>> SavedBoards(const benchmark::State& sta
     // kind; the walls are the same for all variants of a kind.
     auto first = MakeBoard(state, 1000u);
     sim.ExitDistance = first->ExitDistance;
-    sim.settings = first->settings;
-    sim.run.Start(first->run.Snapshot(), sim.settings, 1u);
+    sim.Settings = first->Settings;
+    StartRun(sim, first->Snapshot, 1u);
     return saved;
 }
 
@@ -76,7 +77,7 @@ void BM_AdvanceFire(benchmark::State& state)
     int v = 0;
     for (auto _ : state) {
         saved[v++ % kVariants]->RestoreInto(*sim);
-        AdvanceFire(sim->Cells, sim->NextCells, sim->settings);
+        AdvanceFire(sim->Cells, sim->NextCells, GenerationInputOf(*sim));
         benchmark::ClobberMemory();
     }
     state.SetLabel(BoardName(state));
@@ -87,16 +88,15 @@ void BM_MoveEvacuees(benchmark::State& state)
     auto sim = std::make_unique<Simulation>();
     // Movement starts where the fire phase leaves the board.
     const auto saved = SavedBoards(state, *sim, [](Simulation& board) {
-        AdvanceFire(board.Cells, board.NextCells, board.settings);
+        AdvanceFire(board.Cells, board.NextCells, GenerationInputOf(board));
     });
-    const MoveParams params{kSpan, kSpan, sim->run.Snapshot().ExitSeekPercent,
-                            sim->run.Snapshot().GroupEffect};
+    const GenerationInput in = GenerationInputOf(*sim);
     int v = 0;
     for (auto _ : state) {
         saved[v++ % kVariants]->RestoreInto(*sim);
         std::int32_t crushed = 0;
         MoveEvacuees(sim->Cells, sim->NextCells, sim->ExitDistance, sim->Move, sim->Random,
-                     params, crushed);
+                     in, crushed);
         benchmark::DoNotOptimize(crushed);
         benchmark::ClobberMemory();
     }
@@ -108,8 +108,9 @@ void BM_CountCasualties(benchmark::State& state)
     auto sim = std::make_unique<Simulation>();
     const auto saved = SavedBoards(state, *sim, [](Simulation& board) {
         std::int32_t crushed = 0;
-        board.run.AdvanceFirePhase(board.settings);
-        board.run.MovePhase(board.settings, crushed);
+        AdvanceFire(board.Cells, board.NextCells, GenerationInputOf(board));
+        MoveEvacuees(board.Cells, board.NextCells, board.ExitDistance, board.Move, board.Random,
+                     GenerationInputOf(board), crushed);
     });
     int v = 0;
     for (auto _ : state) {
@@ -117,7 +118,7 @@ void BM_CountCasualties(benchmark::State& state)
         std::int32_t people = 0;
         std::int32_t dead = 0;
         std::int32_t rescued = 0;
-        sim->run.AccountPhase(sim->settings, people, dead, rescued);
+        CountCasualties(sim->Cells, GenerationInputOf(*sim), people, dead, rescued);
         benchmark::DoNotOptimize(people);
         benchmark::ClobberMemory();
     }
@@ -132,7 +133,7 @@ void BM_Generation(benchmark::State& state)
     for (auto _ : state) {
         saved[v++ % kVariants]->RestoreInto(*sim);
         Totals totals;
-        sim->run.Generation(sim->settings, totals);
+        RunGeneration(*sim, totals);
         benchmark::DoNotOptimize(totals);
         benchmark::ClobberMemory();
     }

@@ -16,23 +16,23 @@ namespace {
 void BM_BatchRuns(benchmark::State& state)
 {
     auto board = std::make_unique<BatchBoard>();
-    SetDefaultSettings(board->settings);
+    SetDefaultSettings(board->Settings);
     BoardText text;
     ParseBoardText(bench::LargeBoardText(), "large.txt", text);
-    ApplyBoardText(text, board->cells, board->nextCells, board->settings);
+    ApplyBoardText(text, board->Cells, board->NextCells, board->Settings);
 
     BatchJob job;
-    job.firstSeed = 1;
-    job.runs = 1000;
-    job.generations = 100;
-    job.threads = static_cast<unsigned>(state.range(0));
+    job.FirstSeed = 1;
+    job.Runs = 1000;
+    job.Generations = 100;
+    job.Threads = static_cast<unsigned>(state.range(0));
     std::int64_t people = 0;
     for (auto _ : state) {
-        RunBatch(*board, job, [&](std::uint64_t, const RunFigures& f) { people += f.people; });
+        RunBatch(*board, job, [&](std::uint64_t, const RunFigures& f) { people += f.People; });
     }
     benchmark::DoNotOptimize(people);
     state.counters["runs_per_second"] =
-        benchmark::Counter(static_cast<double>(job.runs) * static_cast<double>(state.iterations()),
+        benchmark::Counter(static_cast<double>(job.Runs) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
 

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/Cell.h"
+#include "engine/RunController.h"
 #include "ui/Startup.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
@@ -75,9 +76,14 @@ void BM_GenerationInWindow100(benchmark::State& state)
     BuildBusyBoard();
     static flarvik::CellGrid start;
     start = Cells;
-    // A run of no generations computes the field and seeds the source.
+    // A run of no generations computes the field and seeds the source; then
+    // generation after generation of it, each counted, shown and drawn, with
+    // no pause.
     Form1->Edit4->setText("0");
     Form1->Button2->click();
+    flarvik::RunController& run = Form1->RunControl();
+    const flarvik::PausePlan windowPause = run.Pause();
+    run.SetPause({0, 0, 1});
     int generations = 0;
     for (auto _ : state) {
         if (++generations == 20) {
@@ -86,8 +92,9 @@ void BM_GenerationInWindow100(benchmark::State& state)
             generations = 0;
             state.ResumeTiming();
         }
-        Form1->RunGeneration();
+        run.ContinueRun(0, 1);
     }
+    run.SetPause(windowPause);
 }
 BENCHMARK(BM_GenerationInWindow100)->ArgName("whole_board_shown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,8 @@ struct Cell {
     std::uint8_t Fire = 0;   // 0 not burning, 1 burning
     std::int8_t Person = 0;  // 0 nobody; 1 + k: a person burned k times
     std::uint8_t Wall = WallNone;
+
+    bool operator==(const Cell&) const = default;
 };
 static_assert(sizeof(Cell) == 3, "a cell is three bytes");
 

@@ -28,6 +28,8 @@ struct Settings {
     TColor WallColor = 0;
     TColor FloorColor = 0;
     bool GroupEffect = false;          // repeat the step of a neighbour who just moved
+
+    bool operator==(const Settings&) const = default;
 };
 
 inline constexpr std::int32_t DefaultSpan = 52;  // a 50 x 50 board

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "engine/ColumnLanes.h"
+#include "engine/RunObserver.h"
 
 namespace flarvik {
 
@@ -68,7 +69,7 @@ bool ChooseRandomStep(const CellGrid& cells, const CellGrid& nextCells, RandomSo
 
 // Moves or crushes the person on [i][j] and passes the chosen step on.
 void MovePerson(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exitDistance, MoveState& state,
-                RandomSource& random, const MoveParams& params, std::int32_t& crushed, int i, int j)
+                RandomSource& random, const GenerationInput& in, std::int32_t& crushed, int i, int j)
 {
     auto& intent = state.MoveIntent;
     Step& chosen = state.ChosenStep;
@@ -78,21 +79,24 @@ void MovePerson(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exitDi
     bool steps;
     // Reading the proposed target is safe even without a proposal: (0, 0)
     // names the person's own cell.
-    const bool follows = params.groupEffect & ((proposal.dx | proposal.dy) != 0) &
+    const bool follows = in.Snapshot.GroupEffect & ((proposal.dx | proposal.dy) != 0) &
                          IsFree(cells, nextCells, i + proposal.dx, j + proposal.dy);
     if (follows) {
         chosen = {proposal.dx, proposal.dy};
         steps = true;
-    } else if (draw < params.exitSeekPercent && exitDistance[i][j] != Unreached) {
+    } else if (draw < in.Snapshot.ExitSeekPercent && exitDistance[i][j] != Unreached) {
         steps = ChooseExitStep(cells, nextCells, exitDistance, i, j, chosen);
     } else {
         steps = ChooseRandomStep(cells, nextCells, random, i, j, chosen);
     }
 
-    if (steps)
+    if (steps) {
         nextCells[i + chosen.dx][j + chosen.dy].Person = cells[i][j].Person;
-    else
+    } else {
         ++crushed;  // ChosenStep keeps the step chosen for an earlier person
+        if (in.Sink != nullptr)
+            in.Sink->PersonCrushed(i, j);
+    }
 
     // Propose the step to the four neighbours the scan reaches later.
     const SmallStep pass{static_cast<std::int8_t>(chosen.dx), static_cast<std::int8_t>(chosen.dy)};
@@ -126,7 +130,7 @@ void PeopleRows(const std::uint8_t* col, int end, const ColumnMask& interiorPers
 }  // namespace
 
 void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exitDistance,
-                  MoveState& state, RandomSource& random, const MoveParams& params,
+                  MoveState& state, RandomSource& random, const GenerationInput& in,
                   std::int32_t& crushed)
 {
     state.MoveIntent = {};
@@ -134,25 +138,25 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
     // Moves change only nextCells, so which cells hold somebody to move can
     // be read column by column before the column's people are moved; they
     // are then taken in row order, exactly as a plain scan would.
-    const ColumnMask interiorPerson(PersonByte, 2, params.spanRows - 3);
-    const int end = CellBytes * (params.spanRows - 2);
-    for (int i = 2; i <= params.spanCols - 3; ++i) {
+    const ColumnMask interiorPerson(PersonByte, 2, in.SpanRows - 3);
+    const int end = CellBytes * (in.SpanRows - 2);
+    for (int i = 2; i <= in.SpanCols - 3; ++i) {
         std::uint64_t rows[2];
         PeopleRows(Column(cells, i), end, interiorPerson, rows);
         for (int w = 0; w < 2; ++w) {
             for (std::uint64_t bits = rows[w]; bits != 0; bits &= bits - 1) {
                 const int j = 64 * w + std::countr_zero(bits);
-                MovePerson(cells, nextCells, exitDistance, state, random, params, crushed, i, j);
+                MovePerson(cells, nextCells, exitDistance, state, random, in, crushed, i, j);
             }
         }
     }
 
     // Copy-back of the claims over the whole span area.
-    const ColumnMask spanPerson(PersonByte, 0, params.spanRows - 1);
-    for (int i = 0; i < params.spanCols; ++i) {
+    const ColumnMask spanPerson(PersonByte, 0, in.SpanRows - 1);
+    for (int i = 0; i < in.SpanCols; ++i) {
         std::uint8_t* col = Column(cells, i);
         const std::uint8_t* next = Column(nextCells, i);
-        ForEachChunk(CellBytes * params.spanRows,
+        ForEachChunk(CellBytes * in.SpanRows,
                      [&](int b) { Store(col + b, Choose(spanPerson.At(b), Load(next + b), Load(col + b))); });
     }
 }

@@ -58,16 +58,16 @@ void DecideColumn(const std::uint8_t* left, std::uint8_t* mid, const std::uint8_
 
 }  // namespace
 
-void AdvanceFire(CellGrid& cells, CellGrid& nextCells, const Settings& settings)
+void AdvanceFire(CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
 {
-    const int spanCols = settings.SpanCols;
-    const int spanRows = settings.SpanRows;
+    const int spanCols = in.SpanCols;
+    const int spanRows = in.SpanRows;
 
     // Neighbour counts run from 0 to 8, so each threshold clamped into a
     // byte decides exactly as the 32-bit value would.
     const Lanes limits[4] = {
-        Splat(ClampToByte(settings.FireLonelyBelow)), Splat(ClampToByte(settings.FireCrowdAbove)),
-        Splat(ClampToByte(settings.FireBirthMin)), Splat(ClampToByte(settings.FireBirthMax))};
+        Splat(ClampToByte(in.FireLonelyBelow)), Splat(ClampToByte(in.FireCrowdAbove)),
+        Splat(ClampToByte(in.FireBirthMin)), Splat(ClampToByte(in.FireBirthMax))};
 
     // Pass 1, the rule, over the interior columns 2..spanCols-3 and rows
     // 2..spanRows-3. Chunks run past the last interior row into the frame,

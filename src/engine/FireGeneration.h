@@ -1,14 +1,17 @@
 #pragma once
+// The fire phase of a generation: burns for the people standing in fire,
+// the neighbour-count rule and the copy-back of the fire.
+
 #include "board/Cell.h"
-#include "board/Settings.h"
+#include "engine/GenerationInput.h"
 
 namespace flarvik {
 
 // One generation of fire. Burns every person standing on an open interior
 // cell that burns now (the counter saturates at 127), decides the fire of
-// every open interior cell into nextCells by the four thresholds of
-// `settings`, then copies nextCells.Fire back over the span area and empties
-// nextCells.Person there. Spans and thresholds are read at every call.
-void AdvanceFire(CellGrid& cells, CellGrid& nextCells, const Settings& settings);
+// every open interior cell into nextCells by the four thresholds of `in`,
+// then copies nextCells.Fire back over the span area and empties
+// nextCells.Person there. Uses the spans and the thresholds of `in` only.
+void AdvanceFire(CellGrid& cells, CellGrid& nextCells, const GenerationInput& in);
 
 }  // namespace flarvik

@@ -11,24 +11,13 @@
 #include "board/Cell.h"
 #include "board/ExitDistance.h"
 #include "board/Settings.h"
+#include "engine/GenerationInput.h"
 #include "engine/MoveState.h"
 #include "engine/RunHost.h"
 #include "engine/RunObserver.h"
 #include "platform/Random.h"
 
 namespace flarvik {
-
-// The people settings a run keeps from its start; the fire thresholds and
-// the spans are not copied, they are read afresh every generation.
-struct RunSnapshot {
-    std::int32_t BurnsToDeath = 0;
-    std::int32_t ExitSeekPercent = 0;
-    bool GroupEffect = false;
-
-    bool operator==(const RunSnapshot&) const = default;
-};
-
-RunSnapshot TakeSnapshot(const Settings& settings);
 
 // The four statistics after a generation.
 struct Totals {
@@ -44,7 +33,7 @@ struct Totals {
 // controller. The host's handlers may change the settings, the board and the
 // stop flag during a pause; the run goes on with what they leave.
 struct RunState {
-    Settings& settings;
+    flarvik::Settings& Settings;
     CellGrid& Cells;
     CellGrid& NextCells;
     DistanceGrid& ExitDistance;
@@ -52,6 +41,11 @@ struct RunState {
     RandomSource& Random;
     bool& StopRequested;
 };
+
+// The start of a run on `state`: the exit-distance field from the current
+// walls and spans, the random source seeded (state := seed, one draw
+// discarded) and a fresh movement state.
+void BeginRun(const RunState& state, std::uint32_t seed);
 
 // The pause after each generation. The default is the window's: nine passes
 // of event processing, each followed by a 10 ms sleep unless STOP was
@@ -72,25 +66,44 @@ public:
     // A press of the button: either starts a run (and returns when it has
     // ended) or, when the caption reads "STOP", only asks the running one to
     // stop. A count that does not convert throws EConvertError with the
-    // caption set back to "START".
+    // caption set back to "START"; so does anything else thrown during the run.
     void Press();
+
+    // Generations done + 1 up to count of the run started last, each counted,
+    // shown and followed by the pause, until STOP is found in a pause.
+    // Returns the number of the last generation run (done if none). Press()
+    // runs a whole run with it from 0; the counter never passes count, so
+    // every count up to INT32_MAX ends.
+    std::int32_t ContinueRun(std::int32_t done, std::int32_t count);
+
+    // True from the press that starts a run until the run has ended.
+    bool Running() const { return running_; }
+    // The number of the generation run last (from 1; 0 before the first).
+    std::int32_t LastGeneration() const { return lastGeneration_; }
 
     void SetPause(const PausePlan& plan) { pause_ = plan; }
     const PausePlan& Pause() const { return pause_; }
     // nullptr: no observer. Also settable during a pause.
     void SetObserver(RunObserver* observer) { observer_ = observer; }
+    RunObserver* Observer() const { return observer_; }
 
     // The snapshot and seed of the run started last.
     const RunSnapshot& Snapshot() const { return snapshot_; }
     std::uint32_t Seed() const { return seed_; }
 
 private:
+    void Generation(std::int32_t generation);
+    bool PauseGoesOn();  // false: STOP was pressed
+    void End(bool started);
+
     RunState state_;
     RunHost& host_;
     PausePlan pause_{};
     RunObserver* observer_ = nullptr;
     RunSnapshot snapshot_{};
     std::uint32_t seed_ = 0;
+    std::int32_t lastGeneration_ = 0;
+    bool running_ = false;
 };
 
 }  // namespace flarvik

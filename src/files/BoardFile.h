@@ -23,6 +23,8 @@ struct BoardText {
     // [column][row] of the visible area, counted from 0; normalised cell
     // characters '0'..'4' (every other byte of the file has become '0').
     std::array<std::array<char, MaxBoardTextSize>, MaxBoardTextSize> cell{};
+
+    bool operator==(const BoardText&) const = default;
 };
 
 // How long a pipe may keep the reader waiting for its first byte.

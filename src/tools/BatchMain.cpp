@@ -30,21 +30,34 @@ constexpr int ExitUsage = 2;
 void PrintRow(std::FILE* out, std::uint64_t first, std::uint64_t second, const RunFigures& f)
 {
     std::fprintf(out, "%llu,%llu,%d,%d,%d,%d\n", static_cast<unsigned long long>(first),
-                 static_cast<unsigned long long>(second), static_cast<int>(f.people),
-                 static_cast<int>(f.dead), static_cast<int>(f.crushed), static_cast<int>(f.rescued));
+                 static_cast<unsigned long long>(second), static_cast<int>(f.People),
+                 static_cast<int>(f.Dead), static_cast<int>(f.Crushed), static_cast<int>(f.Rescued));
 }
+
+// One CSV row per generation of a single run, as the run counts it.
+class GenerationRows final : public RunObserver {
+public:
+    void RunStarted(const CellGrid&, const Settings&, std::uint32_t) override {}
+    void GenerationCounted(std::int32_t generation, const Totals& f, const CellGrid&, const Settings&) override
+    {
+        std::fprintf(stdout, "%d,%d,%d,%d,%d\n", static_cast<int>(generation), static_cast<int>(f.People),
+                     static_cast<int>(f.Dead), static_cast<int>(f.Crushed), static_cast<int>(f.Rescued));
+    }
+    void RunEnded(std::int32_t) override {}
+    void PersonCrushed(int, int) override {}
+    void PersonDied(int, int) override {}
+    void PersonRescued(int, int) override {}
+};
 
 int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed)
 {
     auto sim = std::make_unique<Simulation>();
     std::fputs("generation,people,dead,crushed,rescued\n", stdout);
-    RunOnce(*sim, board, seed, options.generations, [](std::int32_t g, const RunFigures& f) {
-        std::fprintf(stdout, "%d,%d,%d,%d,%d\n", static_cast<int>(g), static_cast<int>(f.people),
-                     static_cast<int>(f.dead), static_cast<int>(f.crushed), static_cast<int>(f.rescued));
-    });
-    if (options.saveFile) {
+    GenerationRows rows;
+    RunOnce(*sim, board, seed, options.Generations, &rows);
+    if (options.SaveFile) {
         try {
-            SaveBoardFile(*options.saveFile, sim->Cells, sim->settings.SpanCols, sim->settings.SpanRows);
+            SaveBoardFile(*options.SaveFile, sim->Cells, sim->Settings.SpanCols, sim->Settings.SpanRows);
         } catch (const Exception& e) {
             std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
             return ExitFailure;
@@ -55,11 +68,11 @@ int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_
 
 int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed)
 {
-    const BatchJob job{seed, options.runs, options.generations, options.jobs};
+    const BatchJob job{seed, options.Runs, options.Generations, options.Jobs};
     BatchSummary summary;
     std::unique_ptr<ProgressBar> progress;
     if (::isatty(STDERR_FILENO)) {
-        progress = std::make_unique<ProgressBar>(stderr, job.runs);
+        progress = std::make_unique<ProgressBar>(stderr, job.Runs);
     }
 
     std::fputs("run,seed,people,dead,crushed,rescued\n", stdout);
@@ -76,8 +89,8 @@ int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t
     }
     std::fflush(stdout);
     std::fprintf(stderr, "%llu runs of %d generations, seeds %lu to %lu\n",
-                 static_cast<unsigned long long>(job.runs), static_cast<int>(job.generations),
-                 static_cast<unsigned long>(seed), static_cast<unsigned long>(RunSeed(seed, job.runs - 1)));
+                 static_cast<unsigned long long>(job.Runs), static_cast<int>(job.Generations),
+                 static_cast<unsigned long>(seed), static_cast<unsigned long>(RunSeed(seed, job.Runs - 1)));
     std::fputs(summary.Format().c_str(), stderr);
     return 0;
 }
@@ -92,19 +105,19 @@ int Main(int argc, char** argv)
         std::fprintf(stderr, "flarvik-batch: %s\nTry 'flarvik-batch --help' for more information.\n", e.what());
         return ExitUsage;
     }
-    if (options.action == BatchOptions::Action::Help) {
+    if (options.Action == BatchOptions::Command::Help) {
         std::fputs(BatchUsage().c_str(), stdout);
         return 0;
     }
-    if (options.action == BatchOptions::Action::Version) {
+    if (options.Action == BatchOptions::Command::Version) {
         std::printf("flarvik-batch %s\n", ProgramVersion);
         return 0;
     }
 
     auto board = std::make_unique<BatchBoard>();
-    board->settings = BatchSettings(options);
+    board->Settings = BatchSettings(options);
     try {
-        const BoardInput input = LoadBoardInput(options.board, stdin, board->cells, board->nextCells, board->settings);
+        const BoardInput input = LoadBoardInput(options.Board, stdin, board->Cells, board->NextCells, board->Settings);
         if (input.foreignFirstLine) {
             std::fprintf(stderr, "flarvik-batch: %s\n", ForeignFirstLineWarning(input).c_str());
         }
@@ -112,18 +125,18 @@ int Main(int argc, char** argv)
         std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
         return ExitFailure;
     }
-    if (options.saveFile && !SaveTargetLooksCreatable(*options.saveFile)) {
-        std::fprintf(stderr, "flarvik-batch: %s\n", CannotCreateFileMessage(*options.saveFile).c_str());
+    if (options.SaveFile && !SaveTargetLooksCreatable(*options.SaveFile)) {
+        std::fprintf(stderr, "flarvik-batch: %s\n", CannotCreateFileMessage(*options.SaveFile).c_str());
         return ExitFailure;
     }
 
     // A seed taken from the clock is told, so that the run can be repeated
     // with -s; the summary of many runs names the seeds anyway.
-    const std::uint32_t seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr));
-    if (!options.seed && options.runs == 1) {
+    const std::uint32_t seed = options.Seed ? *options.Seed : static_cast<std::uint32_t>(std::time(nullptr));
+    if (!options.Seed && options.Runs == 1) {
         std::fprintf(stderr, "seed %lu\n", static_cast<unsigned long>(seed));
     }
-    const int status = options.runs == 1 ? SingleRun(options, *board, seed) : ManyRuns(options, *board, seed);
+    const int status = options.Runs == 1 ? SingleRun(options, *board, seed) : ManyRuns(options, *board, seed);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("flarvik-batch: cannot write the output\n", stderr);
         return ExitFailure;

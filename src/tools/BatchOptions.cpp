@@ -112,40 +112,40 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
 {
     switch (option) {
     case Option::Generations:
-        options.generations = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, Int32Max));
+        options.Generations = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, Int32Max));
         break;
     case Option::Seed:
-        options.seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max));
+        options.Seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max));
         break;
     case Option::ExitSeek:
-        options.exitSeekPercent = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, 100));
+        options.ExitSeekPercent = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, 100));
         break;
     case Option::Burns:
-        options.burnsToDeath = static_cast<std::int32_t>(NumberOrThrow(shown, value, 1, Int32Max));
+        options.BurnsToDeath = static_cast<std::int32_t>(NumberOrThrow(shown, value, 1, Int32Max));
         break;
     case Option::Group:
-        options.groupEffect = true;
+        options.GroupEffect = true;
         break;
     case Option::Fire:
-        options.fire = FireOrThrow(shown, value);
+        options.Fire = FireOrThrow(shown, value);
         break;
     case Option::Save:
         if (value.empty()) {
             throw UsageError("option " + std::string(shown) + " needs a file name");
         }
-        options.saveFile = std::string(value);
+        options.SaveFile = std::string(value);
         break;
     case Option::Runs:
-        options.runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max));
+        options.Runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max));
         break;
     case Option::Jobs:
-        options.jobs = static_cast<unsigned>(NumberOrThrow(shown, value, 1, MaxJobs));
+        options.Jobs = static_cast<unsigned>(NumberOrThrow(shown, value, 1, MaxJobs));
         break;
     case Option::Help:
-        options.action = BatchOptions::Action::Help;
+        options.Action = BatchOptions::Command::Help;
         return false;
     case Option::Version:
-        options.action = BatchOptions::Action::Version;
+        options.Action = BatchOptions::Command::Version;
         return false;
     }
     return true;
@@ -188,7 +188,7 @@ const std::string& BatchUsage()
 BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsigned defaultJobs)
 {
     BatchOptions options;
-    options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
+    options.Jobs = defaultJobs == 0 ? 1 : defaultJobs;
     std::vector<std::string_view> boards;
     bool optionsEnded = false;
 
@@ -252,8 +252,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         throw UsageError("more than one BOARD given: '" + std::string(boards[0]) + "', '" +
                          std::string(boards[1]) + "'");
     }
-    options.board = std::string(boards[0]);
-    if (options.saveFile && options.runs > 1) {
+    options.Board = std::string(boards[0]);
+    if (options.SaveFile && options.Runs > 1) {
         throw UsageError("--save works with a single run only");
     }
     return options;
@@ -263,13 +263,13 @@ Settings BatchSettings(const BatchOptions& options)
 {
     Settings settings;
     SetDefaultSettings(settings);
-    settings.FireLonelyBelow = options.fire[0];
-    settings.FireCrowdAbove = options.fire[1];
-    settings.FireBirthMin = options.fire[2];
-    settings.FireBirthMax = options.fire[3];
-    settings.BurnsToDeath = options.burnsToDeath;
-    settings.ExitSeekPercent = options.exitSeekPercent;
-    settings.GroupEffect = options.groupEffect;
+    settings.FireLonelyBelow = options.Fire[0];
+    settings.FireCrowdAbove = options.Fire[1];
+    settings.FireBirthMin = options.Fire[2];
+    settings.FireBirthMax = options.Fire[3];
+    settings.BurnsToDeath = options.BurnsToDeath;
+    settings.ExitSeekPercent = options.ExitSeekPercent;
+    settings.GroupEffect = options.GroupEffect;
     return settings;
 }
 

@@ -20,19 +20,19 @@ public:
 };
 
 struct BatchOptions {
-    enum class Action { Run, Help, Version };
-    Action action = Action::Run;
+    enum class Command { Run, Help, Version };
+    Command Action = Command::Run;
 
-    std::string board;
-    std::int32_t generations = 50;
-    std::optional<std::uint32_t> seed;  // none: the caller takes the clock
-    std::int32_t exitSeekPercent = 50;
-    std::int32_t burnsToDeath = 5;
-    bool groupEffect = false;
-    std::array<std::int32_t, 4> fire{1, 3, 3, 4};  // lonely below, crowd above, birth min, birth max
-    std::optional<std::string> saveFile;
-    std::uint32_t runs = 1;
-    unsigned jobs = 1;
+    std::string Board;
+    std::int32_t Generations = 50;
+    std::optional<std::uint32_t> Seed;  // none: the caller takes the clock
+    std::int32_t ExitSeekPercent = 50;
+    std::int32_t BurnsToDeath = 5;
+    bool GroupEffect = false;
+    std::array<std::int32_t, 4> Fire{1, 3, 3, 4};  // lonely below, crowd above, birth min, birth max
+    std::optional<std::string> SaveFile;
+    std::uint32_t Runs = 1;
+    unsigned Jobs = 1;
 };
 
 // The usage text (--help), starting with a "Usage:" line and ending with a

@@ -9,28 +9,23 @@
 #include <thread>
 #include <vector>
 
+#include "engine/HeadlessHost.h"
+#include "engine/RunController.h"
+
 namespace flarvik {
 
-void StartRun(Simulation& sim, const BatchBoard& board, std::uint32_t seed)
-{
-    sim.settings = board.settings;
-    sim.Cells = board.cells;
-    sim.NextCells = board.nextCells;
-    sim.run.Start(TakeSnapshot(sim.settings), sim.settings, seed);
-}
-
 RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
-                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration)
+                   RunObserver* observer)
 {
-    StartRun(sim, board, seed);
-    RunFigures totals{};
-    for (std::int32_t g = 1; g <= generations; ++g) {
-        sim.run.Generation(sim.settings, totals);
-        if (afterGeneration) {
-            afterGeneration(g, totals);
-        }
-    }
-    return totals;
+    sim.Settings = board.Settings;
+    sim.Cells = board.Cells;
+    sim.NextCells = board.NextCells;
+    HeadlessHost host(generations, seed);
+    RunController controller(sim.State(), host);
+    controller.SetPause(NoPause);
+    controller.SetObserver(observer);
+    controller.Press();
+    return host.Figures();
 }
 
 namespace {
@@ -45,20 +40,20 @@ void RunBatch(const BatchBoard& board, const BatchJob& job,
               const std::function<void(std::uint64_t, const RunFigures&)>& onResult,
               const std::function<void(std::uint64_t)>& onProgress)
 {
-    if (job.runs == 0) {
+    if (job.Runs == 0) {
         return;
     }
     const unsigned threads =
-        static_cast<unsigned>(std::clamp<std::uint64_t>(job.runs, 1, std::max(job.threads, 1u)));
+        static_cast<unsigned>(std::clamp<std::uint64_t>(job.Runs, 1, std::max(job.Threads, 1u)));
     std::vector<std::unique_ptr<Simulation>> sims;
     for (unsigned t = 0; t < threads; ++t) {
         sims.push_back(std::make_unique<Simulation>());
     }
-    const std::uint64_t round = std::min<std::uint64_t>(job.runs, RunsPerThreadAndRound * threads);
+    const std::uint64_t round = std::min<std::uint64_t>(job.Runs, RunsPerThreadAndRound * threads);
     std::vector<RunFigures> results(static_cast<std::size_t>(round));
 
-    for (std::uint64_t first = 0; first < job.runs; first += round) {
-        const std::uint64_t count = std::min(round, job.runs - first);
+    for (std::uint64_t first = 0; first < job.Runs; first += round) {
+        const std::uint64_t count = std::min(round, job.Runs - first);
         std::atomic<std::uint64_t> next{0};
         std::atomic<std::uint64_t> done{0};
         std::mutex mutex;
@@ -71,7 +66,7 @@ void RunBatch(const BatchBoard& board, const BatchJob& job,
                     return;
                 }
                 results[static_cast<std::size_t>(k)] =
-                    RunOnce(sim, board, RunSeed(job.firstSeed, first + k), job.generations);
+                    RunOnce(sim, board, RunSeed(job.FirstSeed, first + k), job.Generations);
                 if (done.fetch_add(1, std::memory_order_release) + 1 == count) {
                     const std::lock_guard lock(mutex);
                     allDone.notify_all();

@@ -1,34 +1,33 @@
 #pragma once
-// Runs of a loaded board without the window, each exactly what START does:
-// the settings snapshot, the exit-distance field and the seeded random source
-// at the start, then N generations with totals starting at 0.
+// Runs of a loaded board without the window, each a press of START through
+// the run controller with a host that keeps the statistics in memory, starts
+// them at 0, seeds the run with the given seed and does not pause.
 
 #include <cstdint>
 #include <functional>
 
 #include "board/Cell.h"
 #include "board/Settings.h"
-#include "engine/Run.h"
+#include "engine/RunObserver.h"
+#include "engine/Simulation.h"
 
 namespace flarvik {
 
 // The board every run starts from. Large: keep it on the heap.
 struct BatchBoard {
-    Settings settings{};
-    CellGrid cells{};
-    CellGrid nextCells{};
+    flarvik::Settings Settings{};
+    CellGrid Cells{};
+    CellGrid NextCells{};
 };
 
 // The figures after a generation: people left and the three running totals.
 using RunFigures = Totals;
 
-// Puts the board and its settings into `sim` and starts a run there.
-void StartRun(Simulation& sim, const BatchBoard& board, std::uint32_t seed);
-
-// One whole run in `sim`; `afterGeneration` (if set) sees the figures after
-// each generation g = 1..generations. The board stays in `sim` afterwards.
+// One whole run of `generations` generations in `sim`, started from the board
+// and its settings; `observer` (if set) watches it. The board stays in `sim`
+// afterwards.
 RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
-                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration = {});
+                   RunObserver* observer = nullptr);
 
 // The seed of run `index` (from 0): firstSeed + index, wrapping modulo 2^32.
 constexpr std::uint32_t RunSeed(std::uint32_t firstSeed, std::uint64_t index)
@@ -37,13 +36,13 @@ constexpr std::uint32_t RunSeed(std::uint32_t firstSeed, std::uint64_t index)
 }
 
 struct BatchJob {
-    std::uint32_t firstSeed = 0;
-    std::uint64_t runs = 1;
-    std::int32_t generations = 50;
-    unsigned threads = 1;
+    std::uint32_t FirstSeed = 0;
+    std::uint64_t Runs = 1;
+    std::int32_t Generations = 50;
+    unsigned Threads = 1;
 };
 
-// Runs job.runs independent runs over job.threads threads, each thread with
+// Runs job.Runs independent runs over job.Threads threads, each thread with
 // a simulation of its own. `onResult` is called on the calling thread for
 // every run in run order, with the run's index from 0; the results do not
 // depend on the number of threads. `onProgress` (if set) is called now and

@@ -26,10 +26,10 @@ double FigureStatistics::StandardDeviation() const
 
 void BatchSummary::Add(const RunFigures& figures)
 {
-    figures_[0].Add(figures.people);
-    figures_[1].Add(figures.dead);
-    figures_[2].Add(figures.crushed);
-    figures_[3].Add(figures.rescued);
+    figures_[0].Add(figures.People);
+    figures_[1].Add(figures.Dead);
+    figures_[2].Add(figures.Crushed);
+    figures_[3].Add(figures.Rescued);
 }
 
 std::string BatchSummary::Format() const

@@ -54,6 +54,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // Handlers that run during the creation already reach the window
     // through Form1.
     Form1 = this;
+    CreateRunController();
     setWindowTitle(QStringLiteral("-"));
     BuildPanel();
     BuildLegend();
@@ -159,7 +160,7 @@ void TForm1::Koniecpracy1Click()
 // event loop; the window stays on screen until then.
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (runInProgress_) {
+    if (RunInProgress()) {
         closeAfterRun_ = true;
         event->ignore();
         return;

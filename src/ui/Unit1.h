@@ -3,6 +3,8 @@
 // START/STOP button, the brush button and the colour legend, and the menu.
 // It holds the fourteen settings as its own data members.
 
+#include <memory>
+
 #include <QMainWindow>
 
 #include "board/Settings.h"
@@ -18,6 +20,10 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QPushButton;
+
+namespace flarvik {
+class RunController;
+}
 
 class TForm1 : public QMainWindow, public flarvik::Settings {
 public:
@@ -98,12 +104,12 @@ public:
     // the size dialog do whenever the size changes.
     void SetBoardSize(int visibleCols, int visibleRows);
 
-    // One generation of the run started last, without the pause: fire,
-    // movement, accounting, the four statistics and the repaint.
-    void RunGeneration();
+    // The run behind Button2, with the window as its host; an observer and
+    // the pause may be set on it (also during a run).
+    flarvik::RunController& RunControl();
 
     // True from the start of a run until it has ended.
-    bool RunInProgress() const { return runInProgress_; }
+    bool RunInProgress() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,10 +119,15 @@ private:
     void BuildLegend();
     void BuildMenu();
     void ConnectHandlers();
-    void RunGenerations(int count);
-    void EndRun();
+    void CreateRunController();
+    void CloseIfAskedDuringRun();
 
-    bool runInProgress_ = false;
+    // The run's host and controller, defined with the host in Unit1Run.cpp.
+    struct RunParts;
+    struct RunPartsDeleter {
+        void operator()(RunParts* parts) const;
+    };
+    std::unique_ptr<RunParts, RunPartsDeleter> run_;
     bool closeAfterRun_ = false;
 };
 

@@ -1,6 +1,7 @@
-// The run behind the START/STOP button: it lives inside the button's click
-// handler and lets the window handle its events in the pause after every
-// generation, where a second press (now "STOP") asks it to end.
+// The window as the host of the run behind the START/STOP button: the run
+// itself is the engine's RunController; this file hands it the window's
+// fields, the button's caption, the board view's repaint, the event
+// processing of the pause, the sleep and the clock.
 
 #include "ui/Unit1.h"
 
@@ -12,8 +13,7 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "engine/Run.h"
-#include "platform/Conversions.h"
+#include "engine/RunController.h"
 #include "ui/Unit1State.h"
 
 namespace {
@@ -22,84 +22,90 @@ namespace {
 // program, reset by every start.
 flarvik::MoveState RunMove;
 flarvik::RandomSource RunRandom;
-flarvik::Run TheRun(Cells, NextCells, ExitDistance, RunMove, RunRandom);
 
-constexpr int PausePasses = 9;
-constexpr unsigned long PauseSleepMs = 10;
+class WindowRunHost final : public flarvik::RunHost {
+public:
+    explicit WindowRunHost(TForm1& form) : form_(form) {}
 
-const QString StartCaption = QStringLiteral("START");
-const QString StopCaption = QStringLiteral("STOP");
+    std::string FieldText(flarvik::RunField field) override { return Field(field)->text().toStdString(); }
+    void SetFieldText(flarvik::RunField field, const std::string& text) override
+    {
+        Field(field)->setText(QString::fromStdString(text));
+    }
+    std::string ButtonCaption() override { return form_.Button2->text().toStdString(); }
+    void SetButtonCaption(const std::string& caption) override
+    {
+        form_.Button2->setText(QString::fromStdString(caption));
+    }
+    void RepaintBoard() override { form_.StringGrid1->Refresh(); }
+    void ProcessEvents() override { QApplication::processEvents(); }
+    void Sleep(unsigned milliseconds) override { QThread::msleep(milliseconds); }
+    std::uint32_t CalendarSeconds() override { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
-std::int32_t FieldValue(const QLineEdit* field)
-{
-    return flarvik::StrToInt(field->text().toStdString());
-}
+private:
+    QLineEdit* Field(flarvik::RunField field) const
+    {
+        switch (field) {
+        case flarvik::RunField::Generations: return form_.Edit4;
+        case flarvik::RunField::People: return form_.Edit1;
+        case flarvik::RunField::Dead: return form_.Edit2;
+        case flarvik::RunField::Crushed: return form_.Edit3;
+        case flarvik::RunField::Rescued: return form_.Edit5;
+        }
+        return form_.Edit1;
+    }
 
-void SetField(QLineEdit* field, std::int32_t value)
-{
-    field->setText(QString::fromStdString(flarvik::IntToStr(value)));
-}
+    TForm1& form_;
+};
 
 }  // namespace
 
+struct TForm1::RunParts {
+    explicit RunParts(TForm1& form)
+        : host(form),
+          controller({form, Cells, NextCells, ExitDistance, RunMove, RunRandom, StopRequested}, host)
+    {
+    }
+    WindowRunHost host;
+    flarvik::RunController controller;
+};
+
+void TForm1::RunPartsDeleter::operator()(RunParts* parts) const
+{
+    delete parts;
+}
+
+void TForm1::CreateRunController()
+{
+    run_.reset(new RunParts(*this));
+}
+
+flarvik::RunController& TForm1::RunControl()
+{
+    return run_->controller;
+}
+
+bool TForm1::RunInProgress() const
+{
+    return run_->controller.Running();
+}
+
 void TForm1::Button2Click()
 {
-    // The snapshot comes first, also for a press that only stops the run.
-    const flarvik::RunSnapshot snapshot = flarvik::TakeSnapshot(*this);
-    if (Button2->text() == StopCaption) {
-        StopRequested = true;
-        return;
-    }
-    StopRequested = false;
-    Button2->setText(StopCaption);
-    runInProgress_ = true;
     try {
-        // A count that does not convert ends the run before it began; the
-        // caption goes back to "START" so that a run can be started again.
-        const std::int32_t count = FieldValue(Edit4);
-        TheRun.Start(snapshot, *this, static_cast<std::uint32_t>(std::time(nullptr)));
-        RunGenerations(count);
+        RunControl().Press();
     } catch (...) {
-        EndRun();
+        CloseIfAskedDuringRun();
         throw;
     }
-    EndRun();
+    CloseIfAskedDuringRun();
 }
 
-void TForm1::RunGenerations(int count)
+// A close asked for during a run takes effect once the run has ended; a
+// press that only asked the run to stop returns while it still goes on.
+void TForm1::CloseIfAskedDuringRun()
 {
-    for (int g = 0; g < count; ++g) {
-        RunGeneration();
-        for (int pass = 0; pass < PausePasses; ++pass) {
-            QApplication::processEvents();
-            if (StopRequested)
-                return;
-            QThread::msleep(PauseSleepMs);
-        }
-    }
-}
-
-void TForm1::RunGeneration()
-{
-    TheRun.AdvanceFirePhase(*this);
-    std::int32_t crushed = FieldValue(Edit3);
-    TheRun.MovePhase(*this, crushed);
-    std::int32_t people = 0;
-    std::int32_t burned = FieldValue(Edit2);
-    std::int32_t rescued = FieldValue(Edit5);
-    TheRun.AccountPhase(*this, people, burned, rescued);
-    SetField(Edit5, rescued);
-    SetField(Edit1, people);
-    SetField(Edit2, burned);
-    SetField(Edit3, crushed);
-    StringGrid1->Refresh();
-}
-
-void TForm1::EndRun()
-{
-    Button2->setText(StartCaption);
-    runInProgress_ = false;
-    if (closeAfterRun_) {
+    if (closeAfterRun_ && !RunInProgress()) {
         closeAfterRun_ = false;
         close();
     }

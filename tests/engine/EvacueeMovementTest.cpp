@@ -19,7 +19,7 @@ using test::PersonLayer;
 // movement alone, and a fresh MoveState as a run starts with.
 void StartRun(Simulation& sim)
 {
-    test::LayeredRelaxation(sim.Cells, sim.settings.SpanCols, sim.settings.SpanRows,
+    test::LayeredRelaxation(sim.Cells, sim.Settings.SpanCols, sim.Settings.SpanRows,
                             sim.ExitDistance);
     sim.Move.Reset();
 }
@@ -28,15 +28,16 @@ void StartRun(Simulation& sim)
 // fire phase does. Returns the number crushed.
 int MoveOnce(Simulation& sim, int exitSeekPercent, bool groupEffect)
 {
-    for (int i = 0; i < sim.settings.SpanCols; ++i) {
-        for (int j = 0; j < sim.settings.SpanRows; ++j) {
+    for (int i = 0; i < sim.Settings.SpanCols; ++i) {
+        for (int j = 0; j < sim.Settings.SpanRows; ++j) {
             sim.NextCells[i][j].Person = 0;
         }
     }
-    const MoveParams params{sim.settings.SpanCols, sim.settings.SpanRows, exitSeekPercent,
-                            groupEffect};
+    GenerationInput in = GenerationInputOf(sim);
+    in.Snapshot.ExitSeekPercent = exitSeekPercent;
+    in.Snapshot.GroupEffect = groupEffect;
     std::int32_t crushed = 0;
-    MoveEvacuees(sim.Cells, sim.NextCells, sim.ExitDistance, sim.Move, sim.Random, params,
+    MoveEvacuees(sim.Cells, sim.NextCells, sim.ExitDistance, sim.Move, sim.Random, in,
                  crushed);
     return crushed;
 }

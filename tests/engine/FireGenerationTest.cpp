@@ -17,7 +17,7 @@ using test::Picture;
 void Advance(Simulation& sim, int generations = 1)
 {
     for (int g = 0; g < generations; ++g) {
-        AdvanceFire(sim.Cells, sim.NextCells, sim.settings);
+        AdvanceFire(sim.Cells, sim.NextCells, GenerationInputOf(sim));
     }
 }
 
@@ -90,10 +90,10 @@ TEST_P(FireRule, CentreCellForEveryNeighbourCount)
     for (const bool centreBurns : {true, false}) {
         for (int n = 0; n <= 8; ++n) {
             auto sim = MakeSimulation({"#####", "#...#", "#...#", "#...#", "#####"});
-            sim->settings.FireLonelyBelow = c.lonelyBelow;
-            sim->settings.FireCrowdAbove = c.crowdAbove;
-            sim->settings.FireBirthMin = c.birthMin;
-            sim->settings.FireBirthMax = c.birthMax;
+            sim->Settings.FireLonelyBelow = c.lonelyBelow;
+            sim->Settings.FireCrowdAbove = c.crowdAbove;
+            sim->Settings.FireBirthMin = c.birthMin;
+            sim->Settings.FireBirthMax = c.birthMax;
             sim->Cells[3][3].Fire = centreBurns ? 1 : 0;
             for (int k = 0; k < n; ++k) {
                 sim->Cells[around[k][0]][around[k][1]].Fire = 1;
@@ -118,10 +118,10 @@ TEST(AdvanceFire, ThresholdsAreReadAtEveryCall)
 {
     auto sim = MakeSimulation({"#######", "#.....#", "#.....#", "#..F..#", "#.....#", "#.....#",
                                "#######"});
-    sim->settings.FireLonelyBelow = 0;  // a lone fire now keeps burning
+    sim->Settings.FireLonelyBelow = 0;  // a lone fire now keeps burning
     Advance(*sim, 3);
     EXPECT_EQ(sim->Cells[4][4].Fire, 1);
-    sim->settings.FireLonelyBelow = 1;
+    sim->Settings.FireLonelyBelow = 1;
     Advance(*sim);
     EXPECT_EQ(sim->Cells[4][4].Fire, 0);
 }
@@ -202,7 +202,7 @@ TEST(AdvanceFire, WallDrawnOverCellStillBurningInNextCells)
     Advance(*sim);
     EXPECT_EQ(sim->Cells[5][5].Fire, 0);
 
-    NewBoard(sim->Cells, sim->NextCells, sim->settings.SpanCols, sim->settings.SpanRows);
+    NewBoard(sim->Cells, sim->NextCells, sim->Settings.SpanCols, sim->Settings.SpanRows);
     sim->Cells[3][3].Wall = WallSolid;
     Advance(*sim);
     EXPECT_EQ(sim->Cells[3][3].Fire, 0);

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "board/Regions.h"
-#include "engine/Run.h"
+#include "engine/Simulation.h"
 #include "support/BoardMakers.h"
 #include "support/BoardPicture.h"
 
@@ -31,8 +31,8 @@ int UnmovedPeople(const CellGrid& cells, int spanCols, int spanRows)
 // and the frame, walls drawn over people, people on open interior cells.
 void EditBetweenGenerations(Simulation& sim, std::mt19937& rng)
 {
-    const int spanCols = sim.settings.SpanCols;
-    const int spanRows = sim.settings.SpanRows;
+    const int spanCols = sim.Settings.SpanCols;
+    const int spanRows = sim.Settings.SpanRows;
     std::uniform_int_distribution<int> col(1, spanCols - 2);
     std::uniform_int_distribution<int> row(1, spanRows - 2);
     for (int k = 0; k < 6; ++k) {
@@ -56,23 +56,23 @@ TEST(GenerationProperty, PeopleAreConservedAndStayInside)
     constexpr int kBoards = 200;
     constexpr int kGenerations = 30;
     for (int board = 0; board < kBoards; ++board) {
-        SetDefaultSettings(sim->settings);
+        SetDefaultSettings(sim->Settings);
         const int spanCols = span(rng);
         const int spanRows = span(rng);
-        sim->settings.SpanCols = spanCols;
-        sim->settings.SpanRows = spanRows;
+        sim->Settings.SpanCols = spanCols;
+        sim->Settings.SpanRows = spanRows;
         if (board % 4 == 0) {
-            sim->settings.FireLonelyBelow = threshold(rng);
-            sim->settings.FireCrowdAbove = threshold(rng);
-            sim->settings.FireBirthMin = threshold(rng);
-            sim->settings.FireBirthMax = threshold(rng) + 2;
+            sim->Settings.FireLonelyBelow = threshold(rng);
+            sim->Settings.FireCrowdAbove = threshold(rng);
+            sim->Settings.FireBirthMin = threshold(rng);
+            sim->Settings.FireBirthMax = threshold(rng) + 2;
         }
         test::FillRandomBoard(sim->Cells, sim->NextCells, spanCols, spanRows, rng);
         RunSnapshot snap;
         snap.BurnsToDeath = burns(rng);
         snap.ExitSeekPercent = percent(rng);
         snap.GroupEffect = board % 2 == 1;
-        sim->run.Start(snap, sim->settings, static_cast<std::uint32_t>(rng()));
+        StartRun(*sim, snap, static_cast<std::uint32_t>(rng()));
 
         Totals totals;
         for (int g = 0; g < kGenerations; ++g) {
@@ -84,12 +84,12 @@ TEST(GenerationProperty, PeopleAreConservedAndStayInside)
             const int before = test::CountPeople(sim->Cells, spanCols, spanRows);
             const int unmoved = UnmovedPeople(sim->Cells, spanCols, spanRows);
             const Totals was = totals;
-            sim->run.Generation(sim->settings, totals);
+            RunGeneration(*sim, totals);
             const int after = test::CountPeople(sim->Cells, spanCols, spanRows);
 
-            ASSERT_EQ(totals.people, after);
-            ASSERT_EQ(before, after + (totals.dead - was.dead) + (totals.crushed - was.crushed) +
-                                  (totals.rescued - was.rescued) + unmoved);
+            ASSERT_EQ(totals.People, after);
+            ASSERT_EQ(before, after + (totals.Dead - was.Dead) + (totals.Crushed - was.Crushed) +
+                                  (totals.Rescued - was.Rescued) + unmoved);
             for (int i = 0; i < spanCols; ++i) {
                 for (int j = 0; j < spanRows; ++j) {
                     const Cell& c = sim->Cells[i][j];

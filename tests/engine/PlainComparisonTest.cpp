@@ -1,19 +1,24 @@
 // The library's generation phases against the plain cell-by-cell versions
 // of tests/support, on random boards of every size with random thresholds,
 // including thresholds far outside the range of neighbour counts and burn
-// counters close to the top of their range.
+// counters close to the top of their range. The casualties each reports to
+// a sink must be the same too.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "board/ExitDistance.h"
+#include "engine/CasualtyCount.h"
 #include "engine/EvacueeMovement.h"
 #include "engine/FireGeneration.h"
-#include "engine/Run.h"
+#include "engine/RunController.h"
+#include "engine/RunObserver.h"
 #include "support/BoardMakers.h"
 #include "support/PlainGeneration.h"
 
@@ -30,14 +35,36 @@ struct World {
 
 bool SameGrid(const CellGrid& a, const CellGrid& b, int& col, int& row)
 {
-    if (std::memcmp(&a, &b, sizeof a) == 0)  // cells have no padding
+    if (a == b)
         return true;
     for (col = 0; col < GridCapacity; ++col)
         for (row = 0; row < GridCapacity; ++row)
-            if (std::memcmp(&a[col][row], &b[col][row], sizeof(Cell)) != 0)
+            if (a[col][row] != b[col][row])
                 return false;
     return false;
 }
+
+// Every casualty reported, as (kind, col, row); compared in sorted order,
+// since the order of the reports within a phase is not fixed.
+class CasualtyLog final : public CasualtySink {
+public:
+    enum Kind { Crushed, Died, Rescued };
+    void PersonCrushed(int col, int row) override { entries_.emplace_back(Crushed, col, row); }
+    void PersonDied(int col, int row) override { entries_.emplace_back(Died, col, row); }
+    void PersonRescued(int col, int row) override { entries_.emplace_back(Rescued, col, row); }
+
+    // The entries so far, sorted, and the log emptied.
+    std::vector<std::tuple<int, int, int>> Take()
+    {
+        std::vector<std::tuple<int, int, int>> out;
+        out.swap(entries_);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    std::vector<std::tuple<int, int, int>> entries_;
+};
 
 std::int32_t PickThreshold(std::mt19937& rng)
 {
@@ -72,46 +99,61 @@ TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
         lib->move.Reset();
         *plain = *lib;
 
-        Settings s;
-        s.SpanCols = spanCols;
-        s.SpanRows = spanRows;
-        const MoveParams params{spanCols, spanRows, std::uniform_int_distribution<int>(0, 100)(rng),
-                                std::uniform_int_distribution<int>(0, 1)(rng) == 1};
-        const std::int32_t burns = (board % 5 == 0) ? PickThreshold(rng) : std::uniform_int_distribution<int>(1, 10)(rng);
+        GenerationInput in;
+        in.SpanCols = spanCols;
+        in.SpanRows = spanRows;
+        in.Snapshot.ExitSeekPercent = std::uniform_int_distribution<int>(0, 100)(rng);
+        in.Snapshot.GroupEffect = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+        in.Snapshot.BurnsToDeath =
+            (board % 5 == 0) ? PickThreshold(rng) : std::uniform_int_distribution<int>(1, 10)(rng);
+        // Half the boards without a sink, as a run without an observer.
+        CasualtyLog libLog;
+        CasualtyLog plainLog;
+        GenerationInput libIn = in;
+        GenerationInput plainIn = in;
+        if (board % 2 == 0) {
+            libIn.Sink = &libLog;
+            plainIn.Sink = &plainLog;
+        }
 
         for (int generation = 0; generation < 12; ++generation) {
-            s.FireLonelyBelow = PickThreshold(rng);
-            s.FireCrowdAbove = PickThreshold(rng);
-            s.FireBirthMin = PickThreshold(rng);
-            s.FireBirthMax = PickThreshold(rng);
+            libIn.FireLonelyBelow = plainIn.FireLonelyBelow = PickThreshold(rng);
+            libIn.FireCrowdAbove = plainIn.FireCrowdAbove = PickThreshold(rng);
+            libIn.FireBirthMin = plainIn.FireBirthMin = PickThreshold(rng);
+            libIn.FireBirthMax = plainIn.FireBirthMax = PickThreshold(rng);
             SCOPED_TRACE(::testing::Message() << "board " << board << " (" << spanCols << " x " << spanRows
                                               << "), generation " << generation);
             int col = 0;
             int row = 0;
 
-            AdvanceFire(lib->cells, lib->next, s);
-            test::PlainAdvanceFire(plain->cells, plain->next, spanCols, spanRows, s.FireLonelyBelow,
-                                   s.FireCrowdAbove, s.FireBirthMin, s.FireBirthMax);
+            AdvanceFire(lib->cells, lib->next, libIn);
+            test::PlainAdvanceFire(plain->cells, plain->next, plainIn);
             ASSERT_TRUE(SameGrid(lib->cells, plain->cells, col, row)) << "fire: cells differ at " << col << "," << row;
             ASSERT_TRUE(SameGrid(lib->next, plain->next, col, row)) << "fire: buffer differs at " << col << "," << row;
 
             std::int32_t libCrushed = 0;
             std::int32_t plainCrushed = 0;
-            MoveEvacuees(lib->cells, lib->next, lib->distance, lib->move, lib->random, params, libCrushed);
-            test::PlainMoveEvacuees(plain->cells, plain->next, plain->distance, plain->move, plain->random, params,
+            MoveEvacuees(lib->cells, lib->next, lib->distance, lib->move, lib->random, libIn, libCrushed);
+            test::PlainMoveEvacuees(plain->cells, plain->next, plain->distance, plain->move, plain->random, plainIn,
                                     plainCrushed);
             ASSERT_EQ(libCrushed, plainCrushed);
+            ASSERT_EQ(libLog.Take(), plainLog.Take()) << "move: reported crushings differ";
             ASSERT_EQ(lib->random.State(), plain->random.State());
             ASSERT_TRUE(SameGrid(lib->cells, plain->cells, col, row)) << "move: cells differ at " << col << "," << row;
             ASSERT_TRUE(SameGrid(lib->next, plain->next, col, row)) << "move: buffer differs at " << col << "," << row;
 
             Totals a;
             Totals b;
-            CountCasualties(lib->cells, spanCols, spanRows, burns, a.people, a.dead, a.rescued);
-            test::PlainCountCasualties(plain->cells, spanCols, spanRows, burns, b.people, b.dead, b.rescued);
-            ASSERT_EQ(a.people, b.people);
-            ASSERT_EQ(a.dead, b.dead);
-            ASSERT_EQ(a.rescued, b.rescued);
+            CountCasualties(lib->cells, libIn, a.People, a.Dead, a.Rescued);
+            test::PlainCountCasualties(plain->cells, plainIn, b.People, b.Dead, b.Rescued);
+            ASSERT_EQ(a.People, b.People);
+            ASSERT_EQ(a.Dead, b.Dead);
+            ASSERT_EQ(a.Rescued, b.Rescued);
+            const auto reported = libLog.Take();
+            ASSERT_EQ(reported, plainLog.Take()) << "count: reported casualties differ";
+            if (libIn.Sink != nullptr) {
+                ASSERT_EQ(static_cast<int>(reported.size()), a.Dead + a.Rescued);
+            }
             ASSERT_TRUE(SameGrid(lib->cells, plain->cells, col, row)) << "count: cells differ at " << col << "," << row;
         }
     }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -40,26 +39,6 @@ struct Board {
     }
 };
 
-bool SameCell(const Cell& a, const Cell& b)
-{
-    return a.Fire == b.Fire && a.Person == b.Person && a.Wall == b.Wall;
-}
-
-bool SameGrid(const CellGrid& a, const CellGrid& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool SameSettings(const Settings& a, const Settings& b)
-{
-    return a.FireLonelyBelow == b.FireLonelyBelow && a.FireCrowdAbove == b.FireCrowdAbove &&
-           a.FireBirthMin == b.FireBirthMin && a.FireBirthMax == b.FireBirthMax &&
-           a.SpanCols == b.SpanCols && a.SpanRows == b.SpanRows && a.BurnsToDeath == b.BurnsToDeath &&
-           a.ExitSeekPercent == b.ExitSeekPercent && a.FireColor == b.FireColor &&
-           a.PersonColor == b.PersonColor && a.BurningPersonColor == b.BurningPersonColor &&
-           a.WallColor == b.WallColor && a.FloorColor == b.FloorColor && a.GroupEffect == b.GroupEffect;
-}
-
 TEST(BoardFileLoad, TheExampleSetsSpansCellsAndNothingElse)
 {
     TempDir dir;
@@ -78,13 +57,13 @@ TEST(BoardFileLoad, TheExampleSetsSpansCellsAndNothingElse)
     EXPECT_EQ(board->settings.SpanRows, 7);
     EXPECT_EQ(board->settings.BurnsToDeath, 9);
     EXPECT_EQ(board->settings.FireColor, 0x123456u);
-    EXPECT_TRUE(SameCell(board->cells[1][2], Cell{0, 0, WallNone}));  // an exit
-    EXPECT_TRUE(SameCell(board->cells[2][2], Cell{0, 1, WallNone}));
-    EXPECT_TRUE(SameCell(board->cells[2][3], Cell{1, 0, WallNone}));
-    EXPECT_TRUE(SameCell(board->cells[2][4], Cell{1, 1, WallNone}));
-    EXPECT_TRUE(SameCell(board->cells[3][1], Cell{0, 0, WallSolid}));
-    EXPECT_TRUE(SameCell(board->cells[0][0], Cell{0, 0, WallNone}));   // margin as a new board leaves it
-    EXPECT_TRUE(SameCell(board->cells[0][1], Cell{0, 0, WallSolid}));
+    EXPECT_EQ(board->cells[1][2], (Cell{0, 0, WallNone}));  // an exit
+    EXPECT_EQ(board->cells[2][2], (Cell{0, 1, WallNone}));
+    EXPECT_EQ(board->cells[2][3], (Cell{1, 0, WallNone}));
+    EXPECT_EQ(board->cells[2][4], (Cell{1, 1, WallNone}));
+    EXPECT_EQ(board->cells[3][1], (Cell{0, 0, WallSolid}));
+    EXPECT_EQ(board->cells[0][0], (Cell{0, 0, WallNone}));   // margin as a new board leaves it
+    EXPECT_EQ(board->cells[0][1], (Cell{0, 0, WallSolid}));
     EXPECT_EQ(board->next[3][3].Person, 0);
     EXPECT_EQ(board->cells[20][20].Person, 7);
     EXPECT_EQ(FormatBoardText(board->cells, 5, 7), Example);
@@ -130,9 +109,9 @@ TEST(BoardFileLoad, RefusedFilesLeaveEverythingAsItWas)
         } catch (const EBoardFormatError& e) {
             EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
         }
-        EXPECT_TRUE(SameGrid(board->cells, before->cells)) << f.name;
-        EXPECT_TRUE(SameGrid(board->next, before->next)) << f.name;
-        EXPECT_TRUE(SameSettings(board->settings, before->settings)) << f.name;
+        EXPECT_TRUE(board->cells == before->cells) << f.name;
+        EXPECT_TRUE(board->next == before->next) << f.name;
+        EXPECT_TRUE(board->settings == before->settings) << f.name;
     }
 }
 

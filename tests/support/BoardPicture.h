@@ -19,7 +19,7 @@
 
 #include "board/NewBoard.h"
 #include "board/Settings.h"
-#include "engine/Run.h"
+#include "engine/Simulation.h"
 
 namespace flarvik::test {
 
@@ -52,9 +52,9 @@ inline void DrawBoard(Simulation& sim, const Picture& rows)
 {
     const int visibleRows = static_cast<int>(rows.size());
     const int visibleCols = visibleRows == 0 ? 0 : static_cast<int>(rows[0].size());
-    sim.settings.SpanCols = visibleCols + 2;
-    sim.settings.SpanRows = visibleRows + 2;
-    NewBoard(sim.Cells, sim.NextCells, sim.settings.SpanCols, sim.settings.SpanRows);
+    sim.Settings.SpanCols = visibleCols + 2;
+    sim.Settings.SpanRows = visibleRows + 2;
+    NewBoard(sim.Cells, sim.NextCells, sim.Settings.SpanCols, sim.Settings.SpanRows);
     for (int r = 0; r < visibleRows; ++r) {
         if (static_cast<int>(rows[r].size()) != visibleCols) {
             throw std::invalid_argument("picture rows differ in length");
@@ -69,7 +69,7 @@ inline void DrawBoard(Simulation& sim, const Picture& rows)
 inline std::unique_ptr<Simulation> MakeSimulation(const Picture& rows)
 {
     auto sim = std::make_unique<Simulation>();
-    SetDefaultSettings(sim->settings);
+    SetDefaultSettings(sim->Settings);
     DrawBoard(*sim, rows);
     return sim;
 }
@@ -121,12 +121,12 @@ inline Picture PersonLayer(const CellGrid& cells, int spanCols, int spanRows)
 
 inline Picture FireLayer(const Simulation& sim)
 {
-    return FireLayer(sim.Cells, sim.settings.SpanCols, sim.settings.SpanRows);
+    return FireLayer(sim.Cells, sim.Settings.SpanCols, sim.Settings.SpanRows);
 }
 
 inline Picture PersonLayer(const Simulation& sim)
 {
-    return PersonLayer(sim.Cells, sim.settings.SpanCols, sim.settings.SpanRows);
+    return PersonLayer(sim.Cells, sim.Settings.SpanCols, sim.Settings.SpanRows);
 }
 
 inline int CountPeople(const CellGrid& cells, int spanCols, int spanRows)

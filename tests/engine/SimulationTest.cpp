@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Run.h"
+#include "engine/CasualtyCount.h"
+#include "engine/EvacueeMovement.h"
+#include "engine/FireGeneration.h"
+#include "engine/Simulation.h"
 #include "support/BoardPicture.h"
 #include "support/LayeredRelaxation.h"
 
@@ -42,7 +45,7 @@ TEST(Run, StartComputesTheFieldSeedsAndResets)
     sim->Move.ChosenStep = {1, 1};
     sim->Move.MoveIntent[3][3] = {-1, 1};
     const RunSnapshot snap = Snapshot(4, 60, true);
-    sim->run.Start(snap, sim->settings, 1000u);
+    StartRun(*sim, snap, 1000u);
 
     auto want = std::make_unique<DistanceGrid>();
     test::LayeredRelaxation(sim->Cells, 8, 7, *want);
@@ -55,21 +58,21 @@ TEST(Run, StartComputesTheFieldSeedsAndResets)
     EXPECT_EQ(sim->Move.ChosenStep.dx, 0);
     EXPECT_EQ(sim->Move.ChosenStep.dy, 0);
     EXPECT_EQ(sim->Move.MoveIntent[3][3].dx, 0);
-    EXPECT_EQ(sim->run.Snapshot().BurnsToDeath, 4);
-    EXPECT_EQ(sim->run.Snapshot().ExitSeekPercent, 60);
-    EXPECT_TRUE(sim->run.Snapshot().GroupEffect);
+    EXPECT_EQ(sim->Snapshot.BurnsToDeath, 4);
+    EXPECT_EQ(sim->Snapshot.ExitSeekPercent, 60);
+    EXPECT_TRUE(sim->Snapshot.GroupEffect);
 }
 
 TEST(Run, FieldIsKeptWhenWallsChangeDuringTheRun)
 {
     auto sim = MakeSimulation({"#.####", "#....#", "#....#", "#....#", "######"});
-    sim->run.Start(Snapshot(5, 50, false), sim->settings, 1u);
+    StartRun(*sim, Snapshot(5, 50, false), 1u);
     auto atStart = std::make_unique<DistanceGrid>(sim->ExitDistance);
     sim->Cells[2][1].Wall = WallSolid;  // close the exit
     sim->Cells[4][3].Wall = WallSolid;
     Totals totals;
     for (int g = 0; g < 3; ++g) {
-        sim->run.Generation(sim->settings, totals);
+        RunGeneration(*sim, totals);
     }
     EXPECT_EQ(sim->ExitDistance, *atStart);
 }
@@ -78,16 +81,16 @@ TEST(Run, FieldIsKeptWhenWallsChangeDuringTheRun)
 TEST(Run, PeopleSettingsComeFromTheSnapshot)
 {
     auto sim = MakeSimulation({"#####", "#...#", ".5..#", "#...#", "#####"});
-    sim->settings.ExitSeekPercent = 100;
-    sim->settings.BurnsToDeath = 5;
-    sim->run.Start(Snapshot(4, 100, false), sim->settings, 2u);
+    sim->Settings.ExitSeekPercent = 100;
+    sim->Settings.BurnsToDeath = 5;
+    StartRun(*sim, Snapshot(4, 100, false), 2u);
     sim->Cells[2][3].Fire = 1;
-    sim->settings.ExitSeekPercent = 0;  // changed during the run: no effect
-    sim->settings.BurnsToDeath = 100;
+    sim->Settings.ExitSeekPercent = 0;  // changed during the run: no effect
+    sim->Settings.BurnsToDeath = 100;
     Totals totals;
-    sim->run.Generation(sim->settings, totals);
-    EXPECT_EQ(totals.dead, 1) << "burned to 6, above the snapshot's 4";
-    EXPECT_EQ(totals.rescued, 0);
+    RunGeneration(*sim, totals);
+    EXPECT_EQ(totals.Dead, 1) << "burned to 6, above the snapshot's 4";
+    EXPECT_EQ(totals.Rescued, 0);
 }
 
 // Death before rescue before head count, over the frame and the interior.
@@ -105,7 +108,11 @@ TEST(CountCasualties, OrderAndRegions)
     std::int32_t people = 10;
     std::int32_t dead = 1;
     std::int32_t rescued = 2;
-    CountCasualties(sim->Cells, 7, 7, 5, people, dead, rescued);
+    GenerationInput in;
+    in.SpanCols = 7;
+    in.SpanRows = 7;
+    in.Snapshot.BurnsToDeath = 5;
+    CountCasualties(sim->Cells, in, people, dead, rescued);
     EXPECT_EQ(dead, 1 + 2);     // [1][3] and [2][3]
     EXPECT_EQ(rescued, 2 + 2);  // [2][1] and, the wall not examined, [4][1]
     EXPECT_EQ(people, 10 + 2);  // [4][3] with 5 and the person on the wall [3][4]
@@ -136,15 +143,15 @@ TEST(Run, DeathByBurns)
                                         << c.startCounter);
         auto sim = MakeSimulation({"####", "#@F#", "####"});
         sim->Cells[2][2].Person = static_cast<std::int8_t>(c.startCounter);
-        sim->run.Start(Snapshot(c.burnsToDeath, 50, false), sim->settings, 9u);
+        StartRun(*sim, Snapshot(c.burnsToDeath, 50, false), 9u);
         Totals totals;
         for (int g = 1; g <= c.generations; ++g) {
-            sim->run.Generation(sim->settings, totals);
+            RunGeneration(*sim, totals);
             const bool gone = c.diesIn != 0 && g >= c.diesIn;
-            ASSERT_EQ(totals.dead, gone ? 1 : 0) << "generation " << g;
-            ASSERT_EQ(totals.people, gone ? 0 : 1) << "generation " << g;
+            ASSERT_EQ(totals.Dead, gone ? 1 : 0) << "generation " << g;
+            ASSERT_EQ(totals.People, gone ? 0 : 1) << "generation " << g;
         }
-        EXPECT_EQ(totals.crushed, 0);
+        EXPECT_EQ(totals.Crushed, 0);
         if (c.diesIn == 0) {
             EXPECT_EQ(sim->Cells[2][2].Person + sim->Cells[3][2].Person, 127);
         }
@@ -157,12 +164,12 @@ TEST(Run, LastBurnOnTheWayOutCountsAsDeath)
         SCOPED_TRACE(counter);
         auto sim = MakeSimulation({"#####", "#...#", ".@..#", "#...#", "#####"});
         sim->Cells[2][3].Person = static_cast<std::int8_t>(counter);
-        sim->run.Start(Snapshot(5, 100, false), sim->settings, 3u);
+        StartRun(*sim, Snapshot(5, 100, false), 3u);
         Totals totals;
-        sim->run.Generation(sim->settings, totals);
-        EXPECT_EQ(totals.dead, counter == 5 ? 1 : 0);
-        EXPECT_EQ(totals.rescued, counter == 5 ? 0 : 1);
-        EXPECT_EQ(totals.people, 0);
+        RunGeneration(*sim, totals);
+        EXPECT_EQ(totals.Dead, counter == 5 ? 1 : 0);
+        EXPECT_EQ(totals.Rescued, counter == 5 ? 0 : 1);
+        EXPECT_EQ(totals.People, 0);
         EXPECT_EQ(sim->Cells[1][3].Person, 0);
     }
 }
@@ -180,18 +187,18 @@ TEST(Run, TotalsAccumulateAndPeopleIsRecomputed)
     });
     sim->Cells[4][6].Fire = 1;
     sim->Cells[5][2].Person = 1;  // stays inside
-    sim->run.Start(Snapshot(5, 100, false), sim->settings, 11u);
+    StartRun(*sim, Snapshot(5, 100, false), 11u);
     Totals totals{99, 3, 4, 5};
-    sim->run.Generation(sim->settings, totals);
-    EXPECT_EQ(totals.people, 1);
-    EXPECT_EQ(totals.dead, 4);
-    EXPECT_EQ(totals.crushed, 5);
-    EXPECT_EQ(totals.rescued, 6);
-    sim->run.Generation(sim->settings, totals);
-    EXPECT_EQ(totals.dead, 4);
-    EXPECT_EQ(totals.crushed, 5);
-    EXPECT_GE(totals.rescued, 6);
-    EXPECT_EQ(totals.people + totals.rescued, 7);
+    RunGeneration(*sim, totals);
+    EXPECT_EQ(totals.People, 1);
+    EXPECT_EQ(totals.Dead, 4);
+    EXPECT_EQ(totals.Crushed, 5);
+    EXPECT_EQ(totals.Rescued, 6);
+    RunGeneration(*sim, totals);
+    EXPECT_EQ(totals.Dead, 4);
+    EXPECT_EQ(totals.Crushed, 5);
+    EXPECT_GE(totals.Rescued, 6);
+    EXPECT_EQ(totals.People + totals.Rescued, 7);
 }
 
 TEST(Run, PhasesMakeUpAGeneration)
@@ -199,22 +206,24 @@ TEST(Run, PhasesMakeUpAGeneration)
     const Picture board = {"#.####", "#P.F.#", "#.FF.#", "#..P.#", "######"};
     auto whole = MakeSimulation(board);
     auto phased = MakeSimulation(board);
-    whole->run.Start(Snapshot(5, 50, true), whole->settings, 42u);
-    phased->run.Start(Snapshot(5, 50, true), phased->settings, 42u);
+    StartRun(*whole, Snapshot(5, 50, true), 42u);
+    StartRun(*phased, Snapshot(5, 50, true), 42u);
     Totals totals;
     Totals parts;
     for (int g = 0; g < 5; ++g) {
-        whole->run.Generation(whole->settings, totals);
-        phased->run.AdvanceFirePhase(phased->settings);
-        phased->run.MovePhase(phased->settings, parts.crushed);
-        parts.people = 0;
-        phased->run.AccountPhase(phased->settings, parts.people, parts.dead, parts.rescued);
+        RunGeneration(*whole, totals);
+        const GenerationInput in = GenerationInputOf(*phased);
+        AdvanceFire(phased->Cells, phased->NextCells, in);
+        MoveEvacuees(phased->Cells, phased->NextCells, phased->ExitDistance, phased->Move, phased->Random, in,
+                     parts.Crushed);
+        parts.People = 0;
+        CountCasualties(phased->Cells, in, parts.People, parts.Dead, parts.Rescued);
         EXPECT_EQ(PersonLayer(*whole), PersonLayer(*phased));
         EXPECT_EQ(test::FireLayer(*whole), test::FireLayer(*phased));
-        EXPECT_EQ(totals.people, parts.people);
-        EXPECT_EQ(totals.dead, parts.dead);
-        EXPECT_EQ(totals.crushed, parts.crushed);
-        EXPECT_EQ(totals.rescued, parts.rescued);
+        EXPECT_EQ(totals.People, parts.People);
+        EXPECT_EQ(totals.Dead, parts.Dead);
+        EXPECT_EQ(totals.Crushed, parts.Crushed);
+        EXPECT_EQ(totals.Rescued, parts.Rescued);
     }
 }
 

@@ -1,0 +1,95 @@
+#include "engine/CasualtyCount.h"
+
+#include <bit>
+
+#include "engine/ColumnLanes.h"
+#include "engine/RunObserver.h"
+
+namespace flarvik {
+
+namespace {
+
+// Death, rescue and head count for one cell, in that order.
+void AccountCell(Cell& cell, int i, int j, bool onFrame, const GenerationInput& in, std::int32_t& people,
+                 std::int32_t& dead, std::int32_t& rescued)
+{
+    if (cell.Person > in.Snapshot.BurnsToDeath) {
+        ++dead;
+        cell.Person = 0;
+        if (in.Sink != nullptr)
+            in.Sink->PersonDied(i, j);
+    }
+    // Anybody on the frame has just stepped onto an exit: the movement's
+    // copy-back removed whoever stood there before.
+    if (onFrame && cell.Person != 0) {
+        ++rescued;
+        cell.Person = 0;
+        if (in.Sink != nullptr)
+            in.Sink->PersonRescued(i, j);
+    }
+    if (cell.Person != 0)
+        ++people;
+}
+
+}  // namespace
+
+void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
+                     std::int32_t& rescued)
+{
+    using namespace lanes;
+    const int spanCols = in.SpanCols;
+    const int spanRows = in.SpanRows;
+    const int lastCol = spanCols - 2;
+    const int lastRow = spanRows - 2;
+
+    // The frame, cell by cell.
+    for (int i = 1; i <= lastCol; ++i) {
+        const bool frameCol = i == 1 || i == lastCol;
+        for (int j = 1; j <= lastRow; j += (frameCol || j == lastRow) ? 1 : lastRow - 1)
+            AccountCell(cells[i][j], i, j, true, in, people, dead, rescued);
+    }
+
+    // The interior sixteen bytes at a time: death and head count only.
+    // Every cell of the interior is independent of the others, so the order
+    // of the visit does not change the result. A threshold beyond the byte
+    // range means nobody (127 or more) or everybody (below -128) dies.
+    const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
+    const ColumnMask interiorPerson(PersonByte, 2, spanRows - 3);
+    const Lanes threshold = Splat(ClampToByte(burnsToDeath));
+    const Lanes everybody = Splat(burnsToDeath < -128 ? -1 : 0);
+    const int first = 2 * CellBytes + PersonByte;
+    const int end = CellBytes * (spanRows - 2);
+    for (int i = 2; i <= spanCols - 3; ++i) {
+        std::uint8_t* col = Column(cells, i);
+        Lanes deadLanes{};
+        Lanes peopleLanes{};
+        // The deaths of every chunk, kept until the column is done so that
+        // a sink can be told where they were.
+        Lanes deaths[ColumnBytes / LaneCount + 1];
+        int chunk = 0;
+        for (int b = first; b < end; b += LaneCount, ++chunk) {
+            const Lanes mask = interiorPerson.At(b);
+            const Lanes person = Load(col + b);
+            const Lanes dies = ((person > threshold) | everybody) & mask;
+            const Lanes left = person & ~dies;
+            deaths[chunk] = dies;
+            deadLanes -= dies;
+            peopleLanes -= (left != 0) & mask;
+            Store(col + b, left);
+        }
+        const int columnDead = SumLanes(deadLanes);
+        dead += columnDead;
+        people += SumLanes(peopleLanes);
+        if (in.Sink != nullptr && columnDead != 0) {
+            // A set lane k of chunk c is the Person byte at first + 16c + k.
+            for (int c = 0; c < chunk; ++c) {
+                for (std::uint32_t bits = LaneBits(deaths[c]); bits != 0; bits &= bits - 1) {
+                    const int byte = first + LaneCount * c + std::countr_zero(bits);
+                    in.Sink->PersonDied(i, byte / CellBytes);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace flarvik
