@@ -23,8 +23,8 @@ struct Board {
         return *this;
     }
 
-    int Cols() const { return data->settings.SpanCols - 2; }
-    int Rows() const { return data->settings.SpanRows - 2; }
+    int Cols() const { return data->Settings.SpanCols - 2; }
+    int Rows() const { return data->Settings.SpanRows - 2; }
 
     std::unique_ptr<BatchBoard> data;  // large: on the heap
 };

@@ -39,7 +39,7 @@ py::array_t<T> ReadField(const Board& board, Field field)
     const int rows = board.Rows();
     py::array_t<T> out({rows, cols});
     auto view = out.template mutable_unchecked<2>();
-    const CellGrid& cells = board.data->cells;
+    const CellGrid& cells = board.data->Cells;
     for (int c = 0; c < cols; ++c) {
         for (int r = 0; r < rows; ++r) {
             const Cell cell = cells[c + 1][r + 1];
@@ -91,7 +91,7 @@ py::array_t<long long> CheckedField(const py::array& values, Field field, int ro
 void WriteField(Board& board, Field field, const py::array_t<long long>& numbers)
 {
     const auto view = numbers.unchecked<2>();
-    CellGrid& cells = board.data->cells;
+    CellGrid& cells = board.data->Cells;
     for (int c = 0; c < board.Cols(); ++c) {
         for (int r = 0; r < board.Rows(); ++r) {
             const auto value = view(r, c);
@@ -118,9 +118,9 @@ Board NewSized(int cols, int rows)
 {
     CheckSize(cols, rows);
     Board board;
-    board.data->settings.SpanCols = cols + 2;
-    board.data->settings.SpanRows = rows + 2;
-    NewBoard(board.data->cells, board.data->nextCells, cols + 2, rows + 2);
+    board.data->Settings.SpanCols = cols + 2;
+    board.data->Settings.SpanRows = rows + 2;
+    NewBoard(board.data->Cells, board.data->NextCells, cols + 2, rows + 2);
     return board;
 }
 
@@ -129,7 +129,7 @@ Board FromText(std::string_view bytes, const std::string& name)
     BoardText text;
     ParseBoardText(bytes, name, text);
     Board board;
-    ApplyBoardText(text, board.data->cells, board.data->nextCells, board.data->settings);
+    ApplyBoardText(text, board.data->Cells, board.data->NextCells, board.data->Settings);
     return board;
 }
 
@@ -159,7 +159,7 @@ Board FromArrays(const py::object& fire, const py::object& person, const py::obj
         // The given walls replace the new board's closed frame as well.
         for (int c = 0; c < cols; ++c) {
             for (int r = 0; r < rows; ++r) {
-                board.data->cells[c + 1][r + 1].Wall = WallNone;
+                board.data->Cells[c + 1][r + 1].Wall = WallNone;
             }
         }
     }
@@ -171,14 +171,14 @@ Board FromArrays(const py::object& fire, const py::object& person, const py::obj
 
 bool SameCells(const Board& a, const Board& b)
 {
-    const Settings& sa = a.data->settings;
-    if (sa.SpanCols != b.data->settings.SpanCols || sa.SpanRows != b.data->settings.SpanRows) {
+    const Settings& sa = a.data->Settings;
+    if (sa.SpanCols != b.data->Settings.SpanCols || sa.SpanRows != b.data->Settings.SpanRows) {
         return false;
     }
     for (int i = 0; i < sa.SpanCols; ++i) {
         for (int j = 0; j < sa.SpanRows; ++j) {
-            const Cell x = a.data->cells[i][j];
-            const Cell y = b.data->cells[i][j];
+            const Cell x = a.data->Cells[i][j];
+            const Cell y = b.data->Cells[i][j];
             if (x.Fire != y.Fire || x.Person != y.Person || x.Wall != y.Wall) {
                 return false;
             }
@@ -191,10 +191,10 @@ bool SameCells(const Board& a, const Board& b)
 // sent to another process runs exactly as it would here.
 py::tuple PickleState(const Board& board)
 {
-    const Settings& s = board.data->settings;
+    const Settings& s = board.data->Settings;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(s.SpanCols * s.SpanRows) * 6);
-    for (const CellGrid* grid : {&board.data->cells, &board.data->nextCells}) {
+    for (const CellGrid* grid : {&board.data->Cells, &board.data->NextCells}) {
         for (int i = 0; i < s.SpanCols; ++i) {
             for (int j = 0; j < s.SpanRows; ++j) {
                 const Cell cell = (*grid)[i][j];
@@ -217,10 +217,10 @@ Board Unpickle(const py::tuple& state)
         throw py::value_error("not a pickled board");
     }
     Board board;
-    board.data->settings.SpanCols = spanCols;
-    board.data->settings.SpanRows = spanRows;
+    board.data->Settings.SpanCols = spanCols;
+    board.data->Settings.SpanRows = spanRows;
     std::size_t k = 0;
-    for (CellGrid* grid : {&board.data->cells, &board.data->nextCells}) {
+    for (CellGrid* grid : {&board.data->Cells, &board.data->NextCells}) {
         for (int i = 0; i < spanCols; ++i) {
             for (int j = 0; j < spanRows; ++j) {
                 Cell cell;
@@ -268,7 +268,7 @@ that field of every visible cell.)");
         "load",
         [](const std::string& path) {
             Board board;
-            LoadBoardFile(path, board.data->cells, board.data->nextCells, board.data->settings);
+            LoadBoardFile(path, board.data->Cells, board.data->NextCells, board.data->Settings);
             return board;
         },
         py::arg("path"), "Loads a board file; a file that is not a board raises BoardFormatError.");
@@ -280,10 +280,10 @@ that field of every visible cell.)");
                    py::arg("person") = py::none(), py::arg("wall") = py::none(),
                    "A board of the arrays' shape [rows, columns]; fields not given are those of a new board.");
     cls.def("save", [](const Board& b, const std::string& path) {
-        SaveBoardFile(path, b.data->cells, b.data->settings.SpanCols, b.data->settings.SpanRows);
+        SaveBoardFile(path, b.data->Cells, b.data->Settings.SpanCols, b.data->Settings.SpanRows);
     }, py::arg("path"), "Saves the board as a board file.");
     cls.def("to_text", [](const Board& b) {
-        return py::bytes(FormatBoardText(b.data->cells, b.data->settings.SpanCols, b.data->settings.SpanRows));
+        return py::bytes(FormatBoardText(b.data->Cells, b.data->Settings.SpanCols, b.data->Settings.SpanRows));
     }, "The bytes a board file of this board holds.");
     cls.def_property_readonly("cols", &Board::Cols, "Visible columns, the outer wall included.");
     cls.def_property_readonly("rows", &Board::Rows, "Visible rows, the outer wall included.");

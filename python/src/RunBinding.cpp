@@ -38,11 +38,11 @@ Simulation& ThreadSimulation()
 // The board with the run's settings: the spans stay the board's own.
 void UseSettings(BatchBoard& board, const Settings& settings)
 {
-    const int spanCols = board.settings.SpanCols;
-    const int spanRows = board.settings.SpanRows;
-    board.settings = settings;
-    board.settings.SpanCols = spanCols;
-    board.settings.SpanRows = spanRows;
+    const int spanCols = board.Settings.SpanCols;
+    const int spanRows = board.Settings.SpanRows;
+    board.Settings = settings;
+    board.Settings.SpanCols = spanCols;
+    board.Settings.SpanRows = spanRows;
 }
 
 py::tuple Run(const Board& board, const Settings& settings, std::int32_t generations,
@@ -61,11 +61,11 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
         RunOnce(sim, *start.data, runSeed, generations, [out](std::int32_t g, const RunFigures& f) {
-            out[g - 1] = FigureRow{g, f.people, f.dead, f.crushed, f.rescued};
+            out[g - 1] = FigureRow{g, f.People, f.Dead, f.Crushed, f.Rescued};
         });
-        final.data->settings = sim.settings;
-        final.data->cells = sim.Cells;
-        final.data->nextCells = sim.NextCells;
+        final.data->Settings = sim.Settings;
+        final.data->Cells = sim.Cells;
+        final.data->NextCells = sim.NextCells;
     }
     return py::make_tuple(rows, final, runSeed);
 }

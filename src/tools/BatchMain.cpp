@@ -34,27 +34,14 @@ void PrintRow(std::FILE* out, std::uint64_t first, std::uint64_t second, const R
                  static_cast<int>(f.Dead), static_cast<int>(f.Crushed), static_cast<int>(f.Rescued));
 }
 
-// One CSV row per generation of a single run, as the run counts it.
-class GenerationRows final : public RunObserver {
-public:
-    void RunStarted(const CellGrid&, const Settings&, std::uint32_t) override {}
-    void GenerationCounted(std::int32_t generation, const Totals& f, const CellGrid&, const Settings&) override
-    {
-        std::fprintf(stdout, "%d,%d,%d,%d,%d\n", static_cast<int>(generation), static_cast<int>(f.People),
-                     static_cast<int>(f.Dead), static_cast<int>(f.Crushed), static_cast<int>(f.Rescued));
-    }
-    void RunEnded(std::int32_t) override {}
-    void PersonCrushed(int, int) override {}
-    void PersonDied(int, int) override {}
-    void PersonRescued(int, int) override {}
-};
-
 int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed)
 {
     auto sim = std::make_unique<Simulation>();
     std::fputs("generation,people,dead,crushed,rescued\n", stdout);
-    GenerationRows rows;
-    RunOnce(*sim, board, seed, options.Generations, &rows);
+    RunOnce(*sim, board, seed, options.Generations, [](std::int32_t g, const RunFigures& f) {
+        std::fprintf(stdout, "%d,%d,%d,%d,%d\n", static_cast<int>(g), static_cast<int>(f.People),
+                     static_cast<int>(f.Dead), static_cast<int>(f.Crushed), static_cast<int>(f.Rescued));
+    });
     if (options.SaveFile) {
         try {
             SaveBoardFile(*options.SaveFile, sim->Cells, sim->Settings.SpanCols, sim->Settings.SpanRows);

@@ -30,6 +30,36 @@ RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed,
 
 namespace {
 
+// Hands the figures of every generation to a function; casualties are not
+// looked at.
+class GenerationCallback final : public RunObserver {
+public:
+    explicit GenerationCallback(const std::function<void(std::int32_t, const RunFigures&)>& call) : call_(call) {}
+    void RunStarted(const CellGrid&, const Settings&, std::uint32_t) override {}
+    void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid&, const Settings&) override
+    {
+        call_(generation, totals);
+    }
+    void RunEnded(std::int32_t) override {}
+    void PersonCrushed(int, int) override {}
+    void PersonDied(int, int) override {}
+    void PersonRescued(int, int) override {}
+
+private:
+    const std::function<void(std::int32_t, const RunFigures&)>& call_;
+};
+
+}  // namespace
+
+RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
+                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration)
+{
+    GenerationCallback callback(afterGeneration);
+    return RunOnce(sim, board, seed, generations, &callback);
+}
+
+namespace {
+
 // Runs handed out per round: enough for every thread to stay busy, few
 // enough that the results waiting to be reported in order stay small.
 constexpr std::uint64_t RunsPerThreadAndRound = 1024;

@@ -29,6 +29,11 @@ using RunFigures = Totals;
 RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
                    RunObserver* observer = nullptr);
 
+// The same, with `afterGeneration` seeing the figures after each generation
+// g = 1..generations.
+RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
+                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration);
+
 // The seed of run `index` (from 0): firstSeed + index, wrapping modulo 2^32.
 constexpr std::uint32_t RunSeed(std::uint32_t firstSeed, std::uint64_t index)
 {
