@@ -105,7 +105,7 @@ int Main(int argc, char** argv)
     board->Settings = BatchSettings(options);
     try {
         const BoardInput input = LoadBoardInput(options.Board, stdin, board->Cells, board->NextCells, board->Settings);
-        if (input.foreignFirstLine) {
+        if (input.ForeignFirstLine) {
             std::fprintf(stderr, "flarvik-batch: %s\n", ForeignFirstLineWarning(input).c_str());
         }
     } catch (const Exception& e) {

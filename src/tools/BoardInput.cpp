@@ -75,23 +75,23 @@ BoardInput LoadBoardInput(const std::string& name, std::FILE* in, CellGrid& cell
 {
     BoardInput input;
     if (name != StandardInputName) {
-        input.shown = name;
+        input.Shown = name;
         LoadBoardFile(name, cells, nextCells, settings);
-        input.foreignFirstLine = FileFirstLineForeign(name);
+        input.ForeignFirstLine = FileFirstLineForeign(name);
         return input;
     }
-    input.shown = std::string(StandardInputShown);
+    input.Shown = std::string(StandardInputShown);
     auto text = std::make_unique<BoardText>();
     FirstLineCheck check;
-    ParseStream(in, input.shown, *text, check);
+    ParseStream(in, input.Shown, *text, check);
     ApplyBoardText(*text, cells, nextCells, settings);
-    input.foreignFirstLine = check.Foreign();
+    input.ForeignFirstLine = check.Foreign();
     return input;
 }
 
 std::string ForeignFirstLineWarning(const BoardInput& input)
 {
-    return "warning: " + input.shown + " line 1 has characters other than 0-4";
+    return "warning: " + input.Shown + " line 1 has characters other than 0-4";
 }
 
 }  // namespace flarvik

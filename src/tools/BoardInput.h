@@ -30,8 +30,8 @@ private:
 };
 
 struct BoardInput {
-    std::string shown;          // the name for messages
-    bool foreignFirstLine = false;
+    std::string Shown;          // the name for messages
+    bool ForeignFirstLine = false;
 };
 
 // Loads the board named `name` ("-": the stream `in`) into the grids and
