@@ -24,15 +24,15 @@ constexpr std::uint32_t Seeds = 64;
 void BM_RunInCpp(benchmark::State& state)
 {
     auto board = std::make_unique<BatchBoard>();
-    SetDefaultSettings(board->settings);
+    SetDefaultSettings(board->Settings);
     BoardText text;
     ParseBoardText(bench::LargeBoardText(), "large.txt", text);
-    ApplyBoardText(text, board->cells, board->nextCells, board->settings);
+    ApplyBoardText(text, board->Cells, board->NextCells, board->Settings);
     auto sim = std::make_unique<Simulation>();
     std::uint32_t seed = 0;
     std::int64_t people = 0;
     for (auto _ : state) {
-        people += RunOnce(*sim, *board, seed++ % Seeds, Generations).people;
+        people += RunOnce(*sim, *board, seed++ % Seeds, Generations).People;
     }
     benchmark::DoNotOptimize(people);
 }
