@@ -39,6 +39,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 unset QT_QPA_PLATFORMTHEME
 
+# Titles of Qt's file choosers: Polish where Qt's translation is installed.
+open_title='^(Open|Otw)'
+save_title='^(Save|Zachowaj)'
+
 # Starts the program in the work folder and waits for its window; sets
 # window, win_x, win_y, win_h, panel_y (top of the 222-pixel panel) and
 # view_x, view_y (top left of the board view's inner area, 2 pixels inside

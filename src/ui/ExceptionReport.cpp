@@ -12,11 +12,7 @@ QString ApplicationTitle(const QString& executablePath)
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    if (name.size() > 1)
-        name = name.left(1).toUpper() + name.mid(1).toLower();
-    else
-        name = name.toUpper();
-    return name;
+    return name.left(1) + name.mid(1).toLower();
 }
 
 QString ApplicationTitle()

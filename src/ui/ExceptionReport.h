@@ -9,9 +9,9 @@
 
 #include <QString>
 
-// "Flarvik" for an executable called "flarvik": the file name up to its
-// first full stop, the first letter as it stands, every later letter lower
-// case.
+// "flarvik" for an executable called "flarvik", "Flarvik" for "FLARVIK.exe":
+// the file name up to its first full stop, the first letter as it stands,
+// every later letter lower case.
 QString ApplicationTitle(const QString& executablePath);
 QString ApplicationTitle();
 

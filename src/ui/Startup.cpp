@@ -5,6 +5,7 @@
 
 #include "platform/Exceptions.h"
 #include "ui/ExceptionReport.h"
+#include "ui/QtTranslation.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -53,6 +54,7 @@ void DestroyApplicationForms()
 
 void StartApplication(QApplication& app)
 {
+    InstallQtTranslation(app);
     ApplyApplicationFont(app);
     CreateApplicationForms();
     Form1->show();

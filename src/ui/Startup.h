@@ -15,8 +15,8 @@ void CreateApplicationForms();
 // Destroys the five windows, the dialogs first.
 void DestroyApplicationForms();
 
-// Start-up after the application object exists: the font, the five windows
-// and showing the main one.
+// Start-up after the application object exists: Qt's Polish texts, the
+// font, the five windows and showing the main one.
 void StartApplication(QApplication& app);
 
 // The whole program: initialise, create the windows, run the event loop

@@ -24,11 +24,11 @@ save_board() {
   xdotool key alt+p
   sleep 0.5
   xdotool key z
-  wait_window '^Save'
+  wait_window "$save_title"
   sleep 0.5
   xdotool type --delay 20 "$1"
   xdotool key Return
-  wait_window '^Save' gone
+  wait_window "$save_title" gone
   sleep 0.3
   [ -s "$1" ] || fail "the board was not saved to $1"
 }

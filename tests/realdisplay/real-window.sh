@@ -32,11 +32,11 @@ start_program
 xdotool key alt+p
 sleep 0.5
 xdotool key w
-wait_window '^Open$'
+wait_window "$open_title"
 sleep 0.5
 xdotool type --delay 20 "$board"
 xdotool key Return
-wait_window '^Open$' gone
+wait_window "$open_title" gone
 sleep 0.5
 shot loaded
 [ "$(cell_color loaded 10 10)" = FF0000 ] || fail "the loaded fire is not drawn red: $(cell_color loaded 10 10)"

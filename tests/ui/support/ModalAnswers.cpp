@@ -31,7 +31,8 @@ void PollModals(std::function<bool(QWidget* modal, qint64 elapsed)> tick)
 
 ShownBox Record(const QMessageBox* box)
 {
-    return {true, box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size())};
+    return {true, box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size()),
+            box->width()};
 }
 
 // Closes a message box as its first button does.

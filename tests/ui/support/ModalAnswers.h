@@ -20,6 +20,7 @@ struct ShownBox {
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+    int width = 0;  // of the box as shown
 };
 
 // Calls `answer` with the next modal window once it is open.

@@ -1,6 +1,7 @@
 // Saving and loading a board through the menu, with the file chooser
 // answered by the test.
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -16,6 +17,7 @@ struct ChooserSeen {
     bool shown = false;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     QStringList filters;
+    QString filterShown;  // the entry of the chooser's file type list
     QString suffix;
     QStringList proposed;
     bool confirmsOverwrite = true;
@@ -35,6 +37,8 @@ void AnswerNextChooser(const QString& name, ChooserSeen& seen, std::function<voi
         seen.shown = true;
         seen.mode = dialog->acceptMode();
         seen.filters = dialog->nameFilters();
+        if (const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            seen.filterShown = types->currentText();
         seen.suffix = dialog->defaultSuffix();
         seen.proposed = dialog->selectedFiles();
         seen.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
@@ -83,6 +87,7 @@ private slots:
         QVERIFY(seen.shown);
         QCOMPARE(seen.mode, QFileDialog::AcceptSave);
         QCOMPARE(seen.filters, QStringList({"txt (*.txt)"}));
+        QCOMPARE(seen.filterShown, QString("txt"));
         QCOMPARE(seen.suffix, QString("txt"));
         QVERIFY(!seen.confirmsOverwrite);
 
@@ -111,6 +116,7 @@ private slots:
         QVERIFY(seen.shown);
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
         QCOMPARE(seen.filters, QStringList({"txt (*.txt)"}));
+        QCOMPARE(seen.filterShown, QString("txt"));
         QCOMPARE(Cells[5][5].Person, 1);
         QCOMPARE(Form1->SpanCols, 52);
 

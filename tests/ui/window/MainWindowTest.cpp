@@ -10,6 +10,7 @@
 #include "WindowFixture.h"
 #include "board/Cell.h"
 #include "platform/Exceptions.h"
+#include "ui/AppMessageBox.h"
 #include "ui/ExceptionReport.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -144,6 +145,38 @@ private slots:
         QCOMPARE(seen.buttons, 1);
     }
 
+    // Wide enough that a title bar shows the whole caption beside its icon
+    // and at least three buttons.
+    void smallBoxesShowTheirWholeCaption_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("About") << "Flarvik" << "O programie...";
+        QTest::newRow("bad number") << "Błędna  wartość liczbowa" << "Uwaga !!!";
+        QTest::newRow("colours") << "Kolory muszą się różnic" << "Uwaga !!!";
+        QTest::newRow("long caption") << "x" << "A caption far longer than any message text";
+    }
+    void smallBoxesShowTheirWholeCaption()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        ShownBox seen;
+        AnswerNextMessageBox(seen);
+        AppMessageBox(text, caption, MB_OK, Form1);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.caption, caption);
+        QVERIFY2(seen.width >= QFontMetrics(CaptionFont()).horizontalAdvance(caption) + 3 * 32,
+                 qPrintable(QString::number(seen.width)));
+    }
+
+    void aboutBoxThroughTheMenuIsWide()
+    {
+        ShownBox seen;
+        AnswerNextMessageBox(seen);
+        Form1->Pomoc1->trigger();
+        QVERIFY(seen.width >= QFontMetrics(CaptionFont()).horizontalAdvance("O programie...") + 3 * 32);
+    }
+
     void reportTextAppendsAFullStop_data()
     {
         QTest::addColumn<QString>("message");
@@ -167,10 +200,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("program") << "/usr/bin/flarvik" << "Flarvik";
+        // The first letter stays as it is, every later one is lower case.
+        QTest::newRow("program") << "/usr/bin/flarvik" << "flarvik";
+        QTest::newRow("capital first") << "/usr/bin/Flarvik" << "Flarvik";
         QTest::newRow("mixed case, extension") << "/x/FLARVIK.exe" << "Flarvik";
-        QTest::newRow("first full stop") << "/x/my.prog.bin" << "My";
-        QTest::newRow("one letter") << "/x/q" << "Q";
+        QTest::newRow("lower first, capitals after") << "/x/fLARVIK" << "flarvik";
+        QTest::newRow("first full stop") << "/x/my.prog.bin" << "my";
+        QTest::newRow("one letter") << "/x/q" << "q";
+        QTest::newRow("no name before the full stop") << "/x/.hidden" << "";
     }
     void titleFromTheExecutableName()
     {
@@ -187,6 +224,7 @@ private slots:
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, QString("Cannot open file x."));
         QCOMPARE(seen.caption, ApplicationTitle());
+        QCOMPARE(seen.caption, QStringLiteral("window_main_test"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, 1);
 
