@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "tools/BatchRun.h"
 #include "tools/BatchSummary.h"
 #include "tools/BoardInput.h"
+#include "tools/CheckedOutput.h"
 #include "tools/ProgressBar.h"
 #include "tools/SaveTarget.h"
 
@@ -27,33 +30,32 @@ using namespace flarvik;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-void PrintRow(std::FILE* out, std::uint64_t first, std::uint64_t second, const RunFigures& f)
+// The save after a single run: the fixed message, then why.
+std::string CannotCreateLine(const EFCreateError& e)
 {
-    std::fprintf(out, "%llu,%llu,%d,%d,%d,%d\n", static_cast<unsigned long long>(first),
-                 static_cast<unsigned long long>(second), static_cast<int>(f.People),
-                 static_cast<int>(f.Dead), static_cast<int>(f.Crushed), static_cast<int>(f.Rescued));
+    return e.Reason().empty() ? e.Message() : e.Message() + ": " + e.Reason();
 }
 
-int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed)
+int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed, CheckedOutput& out)
 {
     auto sim = std::make_unique<Simulation>();
-    std::fputs("generation,people,dead,crushed,rescued\n", stdout);
-    RunOnce(*sim, board, seed, options.Generations, [](std::int32_t g, const RunFigures& f) {
-        std::fprintf(stdout, "%d,%d,%d,%d,%d\n", static_cast<int>(g), static_cast<int>(f.People),
-                     static_cast<int>(f.Dead), static_cast<int>(f.Crushed), static_cast<int>(f.Rescued));
+    out.Text("generation,people,dead,crushed,rescued\n");
+    RunOnce(*sim, board, seed, options.Generations, [&out](std::int32_t g, const RunFigures& f) {
+        out.Row({g, f.People, f.Dead, f.Crushed, f.Rescued});
     });
+    out.Flush();
     if (options.SaveFile) {
         try {
             SaveBoardFile(*options.SaveFile, sim->Cells, sim->Settings.SpanCols, sim->Settings.SpanRows);
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        } catch (const EFCreateError& e) {
+            std::fprintf(stderr, "flarvik-batch: %s\n", CannotCreateLine(e).c_str());
             return ExitFailure;
         }
     }
     return 0;
 }
 
-int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed)
+int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed, CheckedOutput& out)
 {
     const BatchJob job{seed, options.Runs, options.Generations, options.Jobs};
     BatchSummary summary;
@@ -62,11 +64,12 @@ int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t
         progress = std::make_unique<ProgressBar>(stderr, job.Runs);
     }
 
-    std::fputs("run,seed,people,dead,crushed,rescued\n", stdout);
+    out.Text("run,seed,people,dead,crushed,rescued\n");
     RunBatch(
         board, job,
         [&](std::uint64_t index, const RunFigures& f) {
-            PrintRow(stdout, index + 1, RunSeed(seed, index), f);
+            out.Row({static_cast<std::int64_t>(index + 1), RunSeed(seed, index), f.People, f.Dead, f.Crushed,
+                     f.Rescued});
             summary.Add(f);
         },
         progress ? std::function<void(std::uint64_t)>([&](std::uint64_t done) { progress->Show(done); })
@@ -74,7 +77,7 @@ int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t
     if (progress) {
         progress->Clear();
     }
-    std::fflush(stdout);
+    out.Flush();
     std::fprintf(stderr, "%llu runs of %d generations, seeds %lu to %lu\n",
                  static_cast<unsigned long long>(job.Runs), static_cast<int>(job.Generations),
                  static_cast<unsigned long>(seed), static_cast<unsigned long>(RunSeed(seed, job.Runs - 1)));
@@ -112,9 +115,12 @@ int Main(int argc, char** argv)
         std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
         return ExitFailure;
     }
-    if (options.SaveFile && !SaveTargetLooksCreatable(*options.SaveFile)) {
-        std::fprintf(stderr, "flarvik-batch: %s\n", CannotCreateFileMessage(*options.SaveFile).c_str());
-        return ExitFailure;
+    if (options.SaveFile) {
+        if (const std::string why = WhySaveTargetCannotBeCreated(*options.SaveFile); !why.empty()) {
+            std::fprintf(stderr, "flarvik-batch: %s: %s\n", CannotCreateFileMessage(*options.SaveFile).c_str(),
+                         why.c_str());
+            return ExitFailure;
+        }
     }
 
     // A seed taken from the clock is told, so that the run can be repeated
@@ -123,12 +129,28 @@ int Main(int argc, char** argv)
     if (!options.Seed && options.Runs == 1) {
         std::fprintf(stderr, "seed %lu\n", static_cast<unsigned long>(seed));
     }
-    const int status = options.Runs == 1 ? SingleRun(options, *board, seed) : ManyRuns(options, *board, seed);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("flarvik-batch: cannot write the output\n", stderr);
-        return ExitFailure;
+    CheckedOutput out(STDOUT_FILENO);
+    return options.Runs == 1 ? SingleRun(options, *board, seed, out) : ManyRuns(options, *board, seed, out);
+}
+
+// Every way the program can fail ends in one line and exit status 1, never
+// in an abort: no memory, no thread, output nobody receives.
+int MainWithoutAbort(int argc, char** argv)
+{
+    try {
+        const int status = Main(argc, argv);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            throw OutputFailure();
+        }
+        return status;
+    } catch (const OutputFailure& e) {
+        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+    } catch (const std::bad_alloc&) {
+        std::fputs("flarvik-batch: not enough memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
     }
-    return status;
+    return ExitFailure;
 }
 
 }  // namespace
@@ -137,5 +159,5 @@ int main(int argc, char** argv)
 {
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    return Main(argc, argv);
+    return MainWithoutAbort(argc, argv);
 }

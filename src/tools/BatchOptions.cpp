@@ -176,7 +176,7 @@ const std::string& BatchUsage()
         "  -o, --save FILE           after the last generation, save the board as a board file (single run only)\n"
         "                              Plik > Zapisz planszę after the run\n"
         "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
-        "  -j, --jobs J              threads for --runs (default: the number of cores)\n"
+        "  -j, --jobs J              threads for --runs, 1..1024 (default: the number of cores)\n"
         "  -h, --help                usage\n"
         "      --version             version\n"
         "\n"

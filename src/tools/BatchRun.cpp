@@ -1,4 +1,5 @@
 #include "tools/BatchRun.h"
+#include "tools/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -105,8 +106,8 @@ void RunBatch(const BatchBoard& board, const BatchJob& job,
         };
 
         std::vector<std::jthread> workers;
-        for (unsigned t = 0; t < threads; ++t) {
-            workers.emplace_back(work, std::ref(*sims[t]));
+        if (StartWorkers(workers, threads, [&](unsigned t) { work(*sims[t]); }) == 0) {
+            work(*sims[0]);  // no thread could be had: this one does the runs
         }
         if (onProgress) {
             std::unique_lock lock(mutex);

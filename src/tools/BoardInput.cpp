@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "files/BoardFile.h"
 #include "files/BoardTextParser.h"
 #include "platform/Exceptions.h"
@@ -9,10 +13,6 @@
 namespace flarvik {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // Reads `in` to its end (or to a NUL byte) through the board parser.
 void ParseStream(std::FILE* in, const std::string& shown, BoardText& text, FirstLineCheck& check)
@@ -38,18 +38,22 @@ void ParseStream(std::FILE* in, const std::string& shown, BoardText& text, First
 
 // The first line of a file that has just loaded; a file that can no longer
 // be read is taken as it loaded, without a warning.
+// Only a regular file is opened again: a named pipe has given its bytes
+// away, and opening it a second time would wait for a writer that is gone.
 bool FileFirstLineForeign(const std::string& path)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         return false;
     }
+    struct stat status {};
     // A first line longer than any board's is refused by the loader, so the
     // first bytes hold all of it.
     char buffer[512];
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    const ssize_t got = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? ::read(fd, buffer, sizeof buffer) : -1;
+    ::close(fd);
     FirstLineCheck check;
-    check.Feed(std::string_view(buffer, got));
+    check.Feed(std::string_view(buffer, got > 0 ? static_cast<std::size_t>(got) : 0));
     return check.Foreign();
 }
 

@@ -8,8 +8,10 @@
 
 namespace flarvik {
 
-// False when the file's folder does not exist or is not a writable folder,
-// or when the file exists and is a folder or may not be written.
-bool SaveTargetLooksCreatable(const std::string& path);
+// Why the file cannot be created ("no such folder", "permission denied",
+// ...): the file's folder does not exist or is not a writable folder, or the
+// file exists and is a folder or may not be written. Empty when the file
+// looks creatable.
+std::string WhySaveTargetCannotBeCreated(const std::string& path);
 
 }  // namespace flarvik

@@ -186,7 +186,7 @@ TEST(BatchProgram, SaveWritesTheBoardAfterTheLastGeneration)
     const std::string nowhere = dir.File("missing/after.txt");
     outcome = RunProgram(dir, {board, "-g", "1", "--save", nowhere});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + nowhere + "\n");
+    EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + nowhere + ": no such folder\n");
 }
 
 TEST(BatchProgram, BadUsageExitsWithTwoAndNamesTheProblemOnly)
@@ -265,7 +265,7 @@ TEST(BatchProgram, HelpAndVersion)
     Outcome outcome = RunProgram(dir, {"--help"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(FirstLine(outcome.out), "Usage: flarvik-batch BOARD [options]");
-    EXPECT_NE(outcome.out.find("  -j, --jobs J              threads for --runs (default: the number of cores)\n"),
+    EXPECT_NE(outcome.out.find("  -j, --jobs J              threads for --runs, 1..1024 (default: the number of cores)\n"),
               std::string::npos);
     outcome = RunProgram(dir, {"--version"});
     EXPECT_EQ(outcome.status, 0);
@@ -340,17 +340,20 @@ TEST(BatchProgram, ASaveThatCannotBeCreatedIsRefusedBeforeTheRun)
     WriteBytes(board, NextToExit);
     const std::string folder = dir.File("folder");
     std::filesystem::create_directory(folder);
-    const std::string targets[] = {
-        dir.File("missing/after.txt"),  // no such folder
-        board + "/after.txt",           // the folder is a file
-        folder,                         // the file is a folder
-        folder + "/",
+    const struct {
+        std::string target;
+        std::string reason;
+    } targets[] = {
+        {dir.File("missing/after.txt"), "no such folder"},
+        {board + "/after.txt", "a part of the path is not a folder"},
+        {folder, "is a folder"},
+        {folder + "/", "is a folder"},
     };
-    for (const auto& target : targets) {
+    for (const auto& [target, reason] : targets) {
         const Outcome outcome = RunProgram(dir, {board, "-g", "1", "-s", "1", "-o", target});
         EXPECT_EQ(outcome.status, 1) << target;
         EXPECT_EQ(outcome.out, "") << target;  // nothing was run
-        EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + target + "\n");
+        EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + target + ": " + reason + "\n");
     }
     if (::geteuid() != 0) {  // root writes anywhere
         std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
