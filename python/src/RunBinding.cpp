@@ -12,6 +12,8 @@
 
 #include "Bindings.h"
 #include "board/Settings.h"
+#include "engine/HeadlessHost.h"
+#include "engine/RunController.h"
 
 namespace py = pybind11;
 
@@ -27,6 +29,31 @@ struct FigureRow {
     std::int32_t crushed;
     std::int32_t rescued;
 };
+
+// A headless host that keeps the four statistics of every generation: the
+// controller repaints after each generation once it has written them all.
+// (An observer would do as well, but a run with one takes the slower phases
+// that report every casualty's cell.)
+class FigureHost final : public HeadlessHost {
+public:
+    FigureHost(std::int32_t generations, std::uint32_t seed, FigureRow* rows)
+        : HeadlessHost(generations, seed), rows_(rows)
+    {
+    }
+    void RepaintBoard() override
+    {
+        const Totals f = Figures();
+        *rows_ = FigureRow{++generation_, f.People, f.Dead, f.Crushed, f.Rescued};
+        ++rows_;
+    }
+
+private:
+    FigureRow* rows_;
+    std::int32_t generation_ = 0;
+};
+
+// Repaints after every generation, no pause.
+constexpr PausePlan RepaintOnly{0, 0, 1};
 
 // Each thread keeps one simulation, so a run allocates nothing but its rows.
 Simulation& ThreadSimulation()
@@ -60,9 +87,13 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
     {
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
-        RunOnce(sim, *start.data, runSeed, generations, [out](std::int32_t g, const RunFigures& f) {
-            out[g - 1] = FigureRow{g, f.People, f.Dead, f.Crushed, f.Rescued};
-        });
+        sim.Settings = start.data->Settings;
+        sim.Cells = start.data->Cells;
+        sim.NextCells = start.data->NextCells;
+        FigureHost host(generations, runSeed, out);
+        RunController controller(sim.State(), host);
+        controller.SetPause(RepaintOnly);
+        controller.Press();
         final.data->Settings = sim.Settings;
         final.data->Cells = sim.Cells;
         final.data->NextCells = sim.NextCells;
