@@ -1,0 +1,47 @@
+# cmake -DBOARD=file -DBATCH=flarvik-batch -P CheckExample.cmake
+# An example board is a board file a user can load at once: digits 0 to 4
+# with CR LF after every line, 20 to 40 columns and 20 to 30 rows, fire,
+# people and at least one exit in the outer wall; and it runs: 200
+# generations in flarvik-batch without a warning, with people rescued.
+file(READ ${BOARD} text)
+get_filename_component(name ${BOARD} NAME)
+if(NOT text MATCHES "^([0-4]+\r\n)+$")
+  message(FATAL_ERROR "${name}: not lines of 0 to 4, each ended by CR LF")
+endif()
+string(REPLACE "\r\n" ";" rows "${text}")
+list(POP_BACK rows)  # the empty piece after the last line break
+list(LENGTH rows height)
+list(GET rows 0 top)
+list(GET rows -1 bottom)
+string(LENGTH "${top}" width)
+if(width LESS 20 OR width GREATER 40 OR height LESS 20 OR height GREATER 30)
+  message(FATAL_ERROR "${name}: ${width} x ${height}, not within 20..40 x 20..30")
+endif()
+set(frame "${top}${bottom}")
+foreach(row IN LISTS rows)
+  string(LENGTH "${row}" length)
+  if(NOT length EQUAL width)
+    message(FATAL_ERROR "${name}: a row of ${length} characters instead of ${width}")
+  endif()
+  string(SUBSTRING "${row}" 0 1 left)
+  math(EXPR last "${width} - 1")
+  string(SUBSTRING "${row}" ${last} 1 right)
+  string(APPEND frame "${left}${right}")
+endforeach()
+if(NOT frame MATCHES "0")
+  message(FATAL_ERROR "${name}: no exit in the outer wall")
+endif()
+if(NOT text MATCHES "[24]" OR NOT text MATCHES "[34]")
+  message(FATAL_ERROR "${name}: no fire or no people")
+endif()
+
+execute_process(COMMAND ${BATCH} ${BOARD} -g 200 -s 1
+  RESULT_VARIABLE status OUTPUT_VARIABLE csv ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
+  message(FATAL_ERROR "${name}: flarvik-batch ended with ${status}: ${errors}")
+endif()
+string(REGEX MATCH "200,[0-9]+,[0-9]+,[0-9]+,([0-9]+)\n$" last_row "${csv}")
+if(NOT last_row OR CMAKE_MATCH_1 EQUAL 0)
+  message(FATAL_ERROR "${name}: nobody rescued in 200 generations: ${last_row}")
+endif()
+message(STATUS "${name}: ${width} x ${height}, after 200 generations ${last_row}")
