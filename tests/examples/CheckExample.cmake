@@ -3,13 +3,20 @@
 # with CR LF after every line, 20 to 40 columns and 20 to 30 rows, fire,
 # people and at least one exit in the outer wall; and it runs: 200
 # generations in flarvik-batch without a warning, with people rescued.
-file(READ ${BOARD} text)
 get_filename_component(name ${BOARD} NAME)
-if(NOT text MATCHES "^([0-4]+\r\n)+$")
+# In hexadecimal: a text read of the file would drop the CRs.
+file(READ ${BOARD} hex HEX)
+string(REGEX REPLACE "(3[0-4])+0d0a" "" rest "${hex}")
+if(hex STREQUAL "" OR NOT rest STREQUAL "")
   message(FATAL_ERROR "${name}: not lines of 0 to 4, each ended by CR LF")
 endif()
-string(REPLACE "\r\n" ";" rows "${text}")
-list(POP_BACK rows)  # the empty piece after the last line break
+file(STRINGS ${BOARD} rows)
+foreach(row IN LISTS rows)
+  string(STRIP "${row}" row)
+  list(APPEND stripped "${row}")
+endforeach()
+set(rows ${stripped})
+string(REPLACE ";" "" text "${rows}")
 list(LENGTH rows height)
 list(GET rows 0 top)
 list(GET rows -1 bottom)
