@@ -1,0 +1,119 @@
+#include "study/FigureObserver.h"
+
+#include <algorithm>
+
+#include "engine/RunController.h"
+
+namespace flarvik {
+
+FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
+{
+    row_.exitRescues.assign(exits_.Exits().size(), 0);
+}
+
+std::ptrdiff_t FigureObserver::MapIndex(int col, int row) const
+{
+    if (figures_ == nullptr) {
+        return -1;
+    }
+    const CellMaps& maps = figures_->Maps();
+    if (col < 1 || row < 1 || col > maps.cols || row > maps.rows) {
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(maps.Index(col - 1, row - 1));
+}
+
+void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t /*seed*/)
+{
+    std::fill(row_.exitRescues.begin(), row_.exitRescues.end(), 0);
+    row_.dead = row_.crushed = row_.rescued = row_.left = 0;
+    row_.evacuationTime = row_.rescued50 = row_.rescued90 = row_.cleared = 0;
+    std::int32_t people = 0;
+    for (int i = 1; i <= settings.SpanCols - 2; ++i) {
+        for (int j = 1; j <= settings.SpanRows - 2; ++j) {
+            people += cells[i][j].Person != 0 ? 1 : 0;
+        }
+    }
+    row_.peopleStart = people;
+}
+
+void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
+                                       const Settings& settings)
+{
+    if (totals.Rescued > row_.rescued) {
+        row_.evacuationTime = generation;
+    }
+    row_.dead = totals.Dead;
+    row_.crushed = totals.Crushed;
+    row_.rescued = totals.Rescued;
+    row_.left = totals.People;
+    const std::int64_t start = row_.peopleStart;
+    if (start > 0) {
+        if (row_.rescued50 == 0 && 2 * std::int64_t{totals.Rescued} >= start) {
+            row_.rescued50 = generation;
+        }
+        if (row_.rescued90 == 0 && 10 * std::int64_t{totals.Rescued} >= 9 * start) {
+            row_.rescued90 = generation;
+        }
+    }
+    if (row_.cleared == 0 && totals.People == 0) {
+        row_.cleared = generation;
+    }
+    if (figures_ == nullptr) {
+        return;
+    }
+
+    // One pass over the visible area: the burning cells, the people in fire
+    // and where people stand.
+    CellMaps& maps = figures_->Maps();
+    const int cols = std::min(settings.SpanCols - 2, maps.cols);
+    const int rows = std::min(settings.SpanRows - 2, maps.rows);
+    std::int32_t burning = 0;
+    std::int32_t inFire = 0;
+    for (int i = 1; i <= cols; ++i) {
+        std::uint64_t* occupancy = maps.occupancy.data() + maps.Index(i - 1, 0);
+        const auto& column = cells[i];
+        for (int j = 1; j <= rows; ++j) {
+            const bool person = column[j].Person != 0;
+            const bool fire = column[j].Fire != 0;
+            burning += fire ? 1 : 0;
+            inFire += (person && fire) ? 1 : 0;
+            occupancy[j - 1] += person ? 1 : 0;
+        }
+    }
+    figures_->AddGeneration(generation,
+                            {totals.People, totals.Dead, totals.Crushed, totals.Rescued, burning, inFire});
+}
+
+void FigureObserver::RunEnded(std::int32_t /*generations*/)
+{
+    if (figures_ != nullptr) {
+        figures_->CountRun();
+    }
+}
+
+void FigureObserver::PersonCrushed(int col, int row)
+{
+    if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
+        ++figures_->Maps().crushings[static_cast<std::size_t>(k)];
+    }
+}
+
+void FigureObserver::PersonDied(int col, int row)
+{
+    if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
+        ++figures_->Maps().deaths[static_cast<std::size_t>(k)];
+    }
+}
+
+void FigureObserver::PersonRescued(int col, int row)
+{
+    if (col < 0 || row < 0 || col >= GridCapacity || row >= GridCapacity) {
+        return;
+    }
+    if (const int exit = exits_.At(col, row); exit >= 0) {
+        ++row_.exitRescues[static_cast<std::size_t>(exit)];
+    }
+}
+
+}  // namespace flarvik

@@ -1,0 +1,48 @@
+#pragma once
+// The observer of a study's runs: it fills the run's row (starting people,
+// casualties, evacuation times, rescues per exit) and adds the run's
+// per-generation figures and cell maps to the figures of its setting.
+// It expects the four statistics to start at 0, as every run of a study.
+
+#include <cstdint>
+
+#include "engine/RunObserver.h"
+#include "study/Exits.h"
+#include "study/RunRow.h"
+#include "study/SettingFigures.h"
+
+namespace flarvik {
+
+class FigureObserver final : public RunObserver {
+public:
+    // `exits` (the exits of the board the runs start from) must outlive the
+    // observer.
+    explicit FigureObserver(const ExitMap& exits);
+
+    // Where the following runs are summed up; may change between runs.
+    // Nothing is summed while it is null, only the row is filled.
+    void SetFigures(SettingFigures* figures) { figures_ = figures; }
+
+    // The figures of the run observed last (setting, run and seed are the
+    // caller's to fill).
+    const RunRow& Row() const { return row_; }
+
+    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
+    void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
+                           const Settings& settings) override;
+    void RunEnded(std::int32_t generations) override;
+
+    void PersonCrushed(int col, int row) override;
+    void PersonDied(int col, int row) override;
+    void PersonRescued(int col, int row) override;
+
+private:
+    // The maps index of Cells[col][row], or -1 outside the maps.
+    std::ptrdiff_t MapIndex(int col, int row) const;
+
+    const ExitMap& exits_;
+    SettingFigures* figures_ = nullptr;
+    RunRow row_;
+};
+
+}  // namespace flarvik

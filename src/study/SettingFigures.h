@@ -1,0 +1,74 @@
+#pragma once
+// What a study keeps of the runs of one setting: for every generation the
+// value counts of each per-generation figure, and for every visible cell the
+// deaths, crushings and occupancy summed over the runs. Its size depends on
+// the board and the generations, never on the number of runs.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "study/ValueCounts.h"
+
+namespace flarvik {
+
+// The figures recorded after every generation, in the order of the files.
+enum class GenerationFigure { People, Dead, Crushed, Rescued, Burning, InFire };
+inline constexpr int GenerationFigureCount = 6;
+
+// "people", "dead", "crushed", "rescued", "burning", "in_fire".
+const char* FigureName(GenerationFigure figure);
+
+using GenerationValues = std::array<std::int32_t, GenerationFigureCount>;
+
+// Sums per visible cell, indexed by the board view's (col, row).
+struct CellMaps {
+    int cols = 0;
+    int rows = 0;
+    std::vector<std::uint64_t> deaths;
+    std::vector<std::uint64_t> crushings;
+    std::vector<std::uint64_t> occupancy;
+
+    void Resize(int visibleCols, int visibleRows);
+    std::size_t Index(int col, int row) const
+    {
+        return static_cast<std::size_t>(col) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row);
+    }
+    void Merge(const CellMaps& other);
+    void Reset();
+};
+
+class SettingFigures {
+public:
+    SettingFigures() = default;
+    SettingFigures(int visibleCols, int visibleRows, std::int32_t generations);
+
+    std::uint64_t Runs() const { return runs_; }
+    void CountRun() { ++runs_; }
+
+    // Generation g counts from 1; grows when a run goes on longer.
+    void AddGeneration(std::int32_t generation, const GenerationValues& values);
+    std::int32_t Generations() const { return static_cast<std::int32_t>(generations_.size()); }
+    const ValueCounts& At(std::int32_t generation, GenerationFigure figure) const
+    {
+        return generations_[static_cast<std::size_t>(generation - 1)][static_cast<std::size_t>(figure)];
+    }
+    ValueCounts& At(std::int32_t generation, GenerationFigure figure)
+    {
+        return generations_[static_cast<std::size_t>(generation - 1)][static_cast<std::size_t>(figure)];
+    }
+
+    CellMaps& Maps() { return maps_; }
+    const CellMaps& Maps() const { return maps_; }
+
+    void Merge(const SettingFigures& other);
+    // Back to no runs, keeping the storage.
+    void Reset();
+
+private:
+    std::uint64_t runs_ = 0;
+    std::vector<std::array<ValueCounts, GenerationFigureCount>> generations_;
+    CellMaps maps_;
+};
+
+}  // namespace flarvik

@@ -1,0 +1,196 @@
+#include "study/Study.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/HeadlessHost.h"
+#include "engine/RunController.h"
+#include "engine/Simulation.h"
+#include "study/Exits.h"
+#include "study/FigureObserver.h"
+
+namespace flarvik {
+
+RunRange ShardRange(std::uint64_t total, const Shard& shard)
+{
+    __extension__ using Wide = unsigned __int128;
+    const auto bound = [&](std::uint64_t k) {
+        return static_cast<std::uint64_t>(static_cast<Wide>(k) * total / shard.count);
+    };
+    return {bound(shard.index - 1), bound(shard.index)};
+}
+
+StudyPlan PlanStudy(const StudySpec& spec)
+{
+    StudyPlan plan;
+    plan.spec = spec;
+    plan.settings = ExpandSweeps(spec.base, spec.sweeps);
+    plan.totalRuns = static_cast<std::uint64_t>(plan.settings.size()) * spec.runs;
+    if (spec.shard) {
+        if (spec.shard->count == 0 || spec.shard->index == 0 || spec.shard->index > spec.shard->count) {
+            throw std::invalid_argument("bad shard " + std::to_string(spec.shard->index) + "/" +
+                                        std::to_string(spec.shard->count));
+        }
+        plan.range = ShardRange(plan.totalRuns, *spec.shard);
+    } else {
+        plan.range = {0, plan.totalRuns};
+    }
+    return plan;
+}
+
+namespace {
+
+// Runs handed out per thread and round: enough to keep every thread busy,
+// few enough that the rows waiting to be handed on in order stay small.
+constexpr std::uint64_t RunsPerThreadAndRound = 256;
+
+// One thread's simulation, observer and the figures of the settings it ran
+// in the current round.
+struct Worker {
+    explicit Worker(const ExitMap& exits) : observer(exits) {}
+
+    std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
+    FigureObserver observer;
+    std::map<int, SettingFigures> figures;  // by setting, from 1
+};
+
+// One run of the plan: study run `studyRun` (from 0) as a press of START.
+void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyRun, Worker& worker, RunRow& row)
+{
+    const std::uint64_t runs = plan.spec.runs;
+    const int setting = static_cast<int>(studyRun / runs) + 1;
+    const auto run = static_cast<std::uint32_t>(studyRun % runs) + 1;
+    const std::uint32_t seed = plan.Seed(run);
+
+    auto [at, added] = worker.figures.try_emplace(setting);
+    if (added) {
+        at->second = SettingFigures(board.Settings.SpanCols - 2, board.Settings.SpanRows - 2,
+                                    plan.spec.generations);
+    }
+    Simulation& sim = *worker.sim;
+    sim.Settings = ToSettings(plan.settings[static_cast<std::size_t>(setting - 1)], board.Settings);
+    sim.Cells = board.Cells;
+    sim.NextCells = board.NextCells;
+    worker.observer.SetFigures(&at->second);
+
+    HeadlessHost host(plan.spec.generations, seed);
+    RunController controller(sim.State(), host);
+    controller.SetPause(NoPause);
+    controller.SetObserver(&worker.observer);
+    controller.Press();
+
+    row = worker.observer.Row();
+    row.setting = setting;
+    row.run = run;
+    row.seed = seed;
+}
+
+bool Cancelled(const StudyControl& control)
+{
+    return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, const StudyControl& control)
+{
+    const RunRange range = plan.range;
+    if (range.Size() == 0) {
+        return !Cancelled(control);
+    }
+    const ExitMap exits(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows);
+    const unsigned threads =
+        static_cast<unsigned>(std::clamp<std::uint64_t>(range.Size(), 1, std::max(control.threads, 1u)));
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.push_back(std::make_unique<Worker>(exits));
+    }
+    const std::uint64_t round = std::min<std::uint64_t>(range.Size(), RunsPerThreadAndRound * threads);
+    std::vector<RunRow> rows(static_cast<std::size_t>(round));
+    // Settings with runs summed up but still to come, by setting.
+    std::map<int, SettingFigures> open;
+    const std::uint64_t runsPerSetting = plan.spec.runs;
+
+    for (std::uint64_t first = range.first; first < range.end; first += round) {
+        const std::uint64_t count = std::min(round, range.end - first);
+        std::atomic<std::uint64_t> next{0};
+        std::atomic<std::uint64_t> done{0};
+        std::atomic<bool> stopped{false};
+        std::mutex mutex;
+        std::condition_variable allDone;
+
+        const auto work = [&](Worker& worker) {
+            for (;;) {
+                if (Cancelled(control)) {
+                    stopped.store(true);
+                    break;
+                }
+                const std::uint64_t k = next.fetch_add(1, std::memory_order_relaxed);
+                if (k >= count) {
+                    break;
+                }
+                RunOne(board, plan, first + k, worker, rows[static_cast<std::size_t>(k)]);
+                done.fetch_add(1, std::memory_order_release);
+            }
+            const std::lock_guard lock(mutex);
+            allDone.notify_all();
+        };
+
+        {
+            std::vector<std::jthread> running;
+            for (auto& worker : workers) {
+                running.emplace_back(work, std::ref(*worker));
+            }
+            if (control.progress) {
+                std::unique_lock lock(mutex);
+                while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] {
+                    return done.load(std::memory_order_acquire) == count || stopped.load();
+                })) {
+                    control.progress(first - range.first + done.load(std::memory_order_relaxed), range.Size());
+                }
+            }
+        }  // joins
+        if (stopped.load()) {
+            return false;
+        }
+
+        for (auto& worker : workers) {
+            for (auto& [setting, figures] : worker->figures) {
+                auto [at, added] = open.try_emplace(setting);
+                if (added) {
+                    at->second = std::move(figures);
+                } else {
+                    at->second.Merge(figures);
+                }
+            }
+            worker->figures.clear();
+        }
+        for (std::uint64_t k = 0; k < count; ++k) {
+            sink.RunDone(rows[static_cast<std::size_t>(k)]);
+        }
+        // Every setting whose last run in the range is done.
+        const std::uint64_t doneEnd = first + count;
+        while (!open.empty()) {
+            const auto it = open.begin();
+            const std::uint64_t settingEnd = std::min<std::uint64_t>(
+                static_cast<std::uint64_t>(it->first) * runsPerSetting, range.end);
+            if (settingEnd > doneEnd) {
+                break;
+            }
+            sink.SettingDone(it->first, it->second);
+            open.erase(it);
+        }
+        if (control.progress) {
+            control.progress(doneEnd - range.first, range.Size());
+        }
+    }
+    return true;
+}
+
+}  // namespace flarvik

@@ -1,0 +1,103 @@
+#pragma once
+// A study: many runs of one board over a list of settings, each run exactly
+// a START with its own seed and the statistics starting at 0, on any number
+// of threads. The runs' rows and the settings' figures are handed to a sink
+// in order as they are complete, so memory depends on the board and the
+// generations, never on the number of runs.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "board/Cell.h"
+#include "board/Settings.h"
+#include "study/RunRow.h"
+#include "study/SettingFigures.h"
+#include "study/Sweep.h"
+
+namespace flarvik {
+
+// The board every run starts from, with the spans and colours in
+// `Settings` (its seven study settings are replaced by each setting's).
+// Large: keep it on the heap.
+struct StudyBoard {
+    flarvik::Settings Settings{};
+    CellGrid Cells{};
+    CellGrid NextCells{};
+};
+
+// Part `index` (from 1) of `count` equal parts of a study, by study run.
+struct Shard {
+    std::uint32_t index = 1;
+    std::uint32_t count = 1;
+
+    bool operator==(const Shard&) const = default;
+};
+
+// What to run.
+struct StudySpec {
+    std::int32_t generations = 50;
+    std::uint32_t runs = 1;  // per setting
+    std::uint32_t firstSeed = 0;
+    StudySetting base{};
+    std::vector<SweepAxis> sweeps;  // none: the base setting alone
+    std::optional<Shard> shard;     // none: the whole study
+};
+
+// Study runs numbered from 0 over the whole study, setting after setting:
+// [first, end).
+struct RunRange {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+
+    std::uint64_t Size() const { return end - first; }
+    bool operator==(const RunRange&) const = default;
+};
+
+// The runs of shard K/N of a study of `total` runs:
+// floor((K-1) * total / N) to floor(K * total / N).
+RunRange ShardRange(std::uint64_t total, const Shard& shard);
+
+// The spec with its settings expanded and the runs of its part worked out.
+struct StudyPlan {
+    StudySpec spec;
+    std::vector<StudySetting> settings;  // setting k (from 1) is settings[k - 1]
+    std::uint64_t totalRuns = 0;         // settings x runs, of the whole study
+    RunRange range;                      // the runs of this part
+
+    // The seed of run `run` (from 1) of any setting.
+    std::uint32_t Seed(std::uint32_t run) const { return static_cast<std::uint32_t>(spec.firstSeed + (run - 1)); }
+};
+
+// Throws SweepError for bad sweeps, std::invalid_argument for a shard
+// outside 1..count or a count of 0.
+StudyPlan PlanStudy(const StudySpec& spec);
+
+// Receives a study's results on the thread that runs the study.
+class StudySink {
+public:
+    virtual ~StudySink() = default;
+    // Every run of the plan's range, in study-run order.
+    virtual void RunDone(const RunRow& row) = 0;
+    // After the last run of setting `setting` (from 1) in the range: its
+    // figures over those runs. Settings come in order; a setting without
+    // runs in the range does not come.
+    virtual void SettingDone(int setting, const SettingFigures& figures) = 0;
+};
+
+struct StudyControl {
+    unsigned threads = 1;
+    // Now and then, on the calling thread: runs done and runs of the range.
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+    // Set from any thread to end the study soon.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Runs the plan's range. Returns false when cancelled: what the sink has
+// received by then is a complete prefix, rows and settings alike. The
+// results do not depend on the number of threads.
+bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, const StudyControl& control = {});
+
+}  // namespace flarvik

@@ -1,0 +1,164 @@
+#include "study/StudyFiles.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace flarvik {
+
+namespace {
+
+template <typename Integer>
+void AppendInteger(std::string& out, Integer value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+void AppendNumber(std::string& out, std::int64_t value)
+{
+    AppendInteger(out, value);
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t value)
+{
+    AppendInteger(out, value);
+}
+
+// A generation, or nothing for 0 (never).
+void AppendGeneration(std::string& out, std::int32_t generation)
+{
+    out += ',';
+    if (generation != 0) {
+        AppendNumber(out, generation);
+    }
+}
+
+}  // namespace
+
+std::string FormatReal(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string RunsHeader(const std::vector<Exit>& exits)
+{
+    std::string header =
+        "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,generations,people_start,"
+        "dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared";
+    for (const Exit& exit : exits) {
+        header += ',';
+        header += exit.Column();
+    }
+    header += '\n';
+    return header;
+}
+
+void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations)
+{
+    const std::int64_t head[] = {row.setting, row.run,      row.seed,        s.exitSeek,   s.burns,
+                                 s.group ? 1 : 0, s.lonely, s.crowd,         s.birthMin,   s.birthMax,
+                                 generations, row.peopleStart, row.dead,     row.crushed,  row.rescued,
+                                 row.left};
+    for (std::size_t k = 0; k < std::size(head); ++k) {
+        if (k != 0) {
+            out += ',';
+        }
+        AppendNumber(out, head[k]);
+    }
+    AppendGeneration(out, row.evacuationTime);
+    AppendGeneration(out, row.rescued50);
+    AppendGeneration(out, row.rescued90);
+    AppendGeneration(out, row.cleared);
+    for (const std::int32_t rescues : row.exitRescues) {
+        out += ',';
+        AppendNumber(out, rescues);
+    }
+    out += '\n';
+}
+
+void AppendGenerationLines(std::string& out, int setting, const SettingFigures& figures)
+{
+    for (std::int32_t g = 1; g <= figures.Generations(); ++g) {
+        for (int f = 0; f < GenerationFigureCount; ++f) {
+            const auto figure = static_cast<GenerationFigure>(f);
+            const ValueCounts& counts = figures.At(g, figure);
+            if (counts.Empty()) {
+                continue;
+            }
+            const ValueSummary s = counts.Summary();
+            AppendNumber(out, setting);
+            out += ',';
+            AppendNumber(out, g);
+            out += ',';
+            out += FigureName(figure);
+            out += ',';
+            out += FormatReal(s.mean);
+            out += ',';
+            out += FormatReal(s.sd);
+            for (const std::int32_t v : {s.min, s.max, s.p5, s.p95}) {
+                out += ',';
+                AppendNumber(out, v);
+            }
+            out += '\n';
+        }
+    }
+}
+
+void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
+{
+    for (int r = 0; r < maps.rows; ++r) {
+        for (int c = 0; c < maps.cols; ++c) {
+            const std::size_t k = maps.Index(c, r);
+            AppendNumber(out, setting);
+            out += ',';
+            AppendNumber(out, c);
+            out += ',';
+            AppendNumber(out, r);
+            out += ',';
+            AppendUnsigned(out, maps.deaths[k]);
+            out += ',';
+            AppendUnsigned(out, maps.crushings[k]);
+            out += ',';
+            AppendUnsigned(out, maps.occupancy[k]);
+            out += '\n';
+        }
+    }
+}
+
+void AppendCountLines(std::string& out, int setting, const SettingFigures& figures)
+{
+    for (std::int32_t g = 1; g <= figures.Generations(); ++g) {
+        for (int f = 0; f < GenerationFigureCount; ++f) {
+            const auto figure = static_cast<GenerationFigure>(f);
+            figures.At(g, figure).ForEach([&](std::int32_t value, std::uint64_t count) {
+                AppendNumber(out, setting);
+                out += ',';
+                AppendNumber(out, g);
+                out += ',';
+                out += FigureName(figure);
+                out += ',';
+                AppendNumber(out, value);
+                out += ',';
+                AppendUnsigned(out, count);
+                out += '\n';
+            });
+        }
+    }
+}
+
+std::string BoardChecksum(const std::string& bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "fnv1a64:%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+}  // namespace flarvik

@@ -1,0 +1,96 @@
+#include "study/StudyFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "files/BoardFile.h"
+#include "study/StudyFiles.h"
+
+namespace flarvik {
+
+std::string FolderFile(const std::string& dir, const char* name)
+{
+    return (std::filesystem::path(dir) / name).string();
+}
+
+StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
+                                     StudyIdentity identity)
+    : dir_(dir), plan_(plan), identity_(std::move(identity))
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!std::filesystem::is_directory(dir)) {
+        throw StudyFolderError("cannot create the folder " + dir);
+    }
+    const int spanCols = board.Settings.SpanCols;
+    const int spanRows = board.Settings.SpanRows;
+    exits_ = FindExits(board.Cells, spanCols, spanRows);
+
+    const std::string boardText = FormatBoardText(board.Cells, spanCols, spanRows);
+    boardInfo_ = {spanCols - 2, spanRows - 2, BoardChecksum(boardText)};
+    OutputFile boardFile(FolderFile(dir, BoardFile));
+    boardFile.Write(boardText);
+    boardFile.Close();
+
+    // A study.json left from an earlier study would make the folder look
+    // complete before this one is; a counts.csv left from a shard would make
+    // a whole study look like one.
+    std::filesystem::remove(FolderFile(dir, StudyFile), error);
+    if (!plan.spec.shard) {
+        std::filesystem::remove(FolderFile(dir, CountsFile), error);
+    }
+
+    runs_.Open(FolderFile(dir, RunsFile));
+    runs_.Write(RunsHeader(exits_));
+    generations_.Open(FolderFile(dir, GenerationsFile));
+    generations_.Write(GenerationsHeader);
+    maps_.Open(FolderFile(dir, MapsFile));
+    maps_.Write(MapsHeader);
+    if (plan.spec.shard) {
+        counts_.Open(FolderFile(dir, CountsFile));
+        counts_.Write(CountsHeader);
+    }
+}
+
+void StudyFolderWriter::RunDone(const RunRow& row)
+{
+    AppendRunLine(runs_.Buffer(), row, plan_.settings[static_cast<std::size_t>(row.setting - 1)],
+                  plan_.spec.generations);
+    runs_.FlushIfLarge();
+}
+
+void StudyFolderWriter::SettingDone(int setting, const SettingFigures& figures)
+{
+    AppendGenerationLines(generations_.Buffer(), setting, figures);
+    generations_.FlushIfLarge();
+    AppendMapLines(maps_.Buffer(), setting, figures.Maps());
+    maps_.FlushIfLarge();
+    if (counts_.IsOpen()) {
+        AppendCountLines(counts_.Buffer(), setting, figures);
+        counts_.FlushIfLarge();
+    }
+}
+
+void StudyFolderWriter::Finish()
+{
+    runs_.Close();
+    generations_.Close();
+    maps_.Close();
+    counts_.Close();
+    OutputFile json(FolderFile(dir_, StudyFile));
+    json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_));
+    json.Close();
+}
+
+bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
+                      const StudyIdentity& identity, const StudyControl& control)
+{
+    StudyFolderWriter writer(dir, board, plan, identity);
+    if (!RunStudy(board, plan, writer, control)) {
+        return false;
+    }
+    writer.Finish();
+    return true;
+}
+
+}  // namespace flarvik

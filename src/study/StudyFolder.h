@@ -1,0 +1,50 @@
+#pragma once
+// Writing a study into its folder (docs/study-folder.md): runs.csv streamed
+// run by run, generations.csv and maps.csv setting by setting, counts.csv
+// for a shard, board.txt at the start and study.json at the end, so a
+// folder with study.json is complete.
+
+#include <string>
+#include <vector>
+
+#include "study/Exits.h"
+#include "study/OutputFile.h"
+#include "study/Study.h"
+#include "study/StudyJson.h"
+
+namespace flarvik {
+
+class StudyFolderWriter final : public StudySink {
+public:
+    // Creates the folder (and its parents) if needed and writes board.txt
+    // and the files' headers. Throws StudyFolderError.
+    StudyFolderWriter(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
+                      StudyIdentity identity);
+
+    void RunDone(const RunRow& row) override;
+    void SettingDone(int setting, const SettingFigures& figures) override;
+
+    // Closes the files and writes study.json. Throws StudyFolderError.
+    void Finish();
+
+private:
+    std::string dir_;
+    const StudyPlan& plan_;
+    StudyIdentity identity_;
+    StudyBoardInfo boardInfo_;
+    std::vector<Exit> exits_;
+    OutputFile runs_;
+    OutputFile generations_;
+    OutputFile maps_;
+    OutputFile counts_;  // open for a shard only
+};
+
+// Runs the plan into the folder `dir`: true when complete, false when
+// cancelled (the folder then has no study.json). Throws StudyFolderError.
+bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
+                      const StudyIdentity& identity, const StudyControl& control = {});
+
+// The path of `name` inside folder `dir`.
+std::string FolderFile(const std::string& dir, const char* name);
+
+}  // namespace flarvik

@@ -1,0 +1,39 @@
+#pragma once
+// study.json: what made a study and everything needed to repeat it.
+
+#include <string>
+#include <vector>
+
+#include "study/Exits.h"
+#include "study/Study.h"
+
+namespace flarvik {
+
+// The program that made a study and the command that repeats it.
+struct StudyIdentity {
+    std::string program = "flarvik-batch";
+    std::string version;
+    // Program name first; without the options that only say where and how
+    // fast the study runs (--out, --shard, --jobs).
+    std::vector<std::string> command;
+};
+
+struct StudyBoardInfo {
+    int cols = 0;
+    int rows = 0;
+    std::string checksum;  // of board.txt, "fnv1a64:..."
+};
+
+// The whole file. The shard, if any, is its last key, on a line of its own,
+// so that a merge can take it off and get the whole study's file.
+std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan, const StudyBoardInfo& board,
+                            const std::vector<Exit>& exits);
+
+// The line of the shard key as FormatStudyJson writes it (with the comma
+// that ends the line before it), or "" for a whole study.
+std::string ShardJsonLine(const StudyPlan& plan);
+
+// A string as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
+
+}  // namespace flarvik

@@ -1,0 +1,449 @@
+#include "study/StudyMerge.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include "study/LineReader.h"
+#include "study/OutputFile.h"
+#include "study/SettingFigures.h"
+#include "study/Study.h"
+#include "study/StudyFiles.h"
+#include "study/StudyFolder.h"
+
+namespace flarvik {
+
+namespace {
+
+// What a shard's study.json tells, and the whole study's file it stands for.
+struct ShardFolder {
+    std::string dir;
+    std::string wholeJson;  // study.json without the shard key
+    Shard shard;
+    std::uint64_t firstRun = 0;  // study runs, from 1
+    std::uint64_t lastRun = 0;
+    std::string board;  // board.txt
+};
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw StudyFolderError("cannot open " + path);
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        throw StudyFolderError("cannot read " + path);
+    }
+    return bytes;
+}
+
+// The whole number that follows `key` (as `"key": `) in the text.
+std::optional<std::uint64_t> NumberAfter(std::string_view text, std::string_view key)
+{
+    const std::string pattern = "\"" + std::string(key) + "\": ";
+    const std::size_t at = text.find(pattern);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const char* begin = text.data() + at + pattern.size();
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    if (error != std::errc{} || end == begin) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+ShardFolder ReadShardFolder(const std::string& dir)
+{
+    ShardFolder folder;
+    folder.dir = dir;
+    const std::string jsonPath = FolderFile(dir, StudyFile);
+    const std::string json = ReadWhole(jsonPath);
+    const std::string marker = ",\n  \"shard\": {";
+    const std::size_t at = json.find(marker);
+    if (at == std::string::npos) {
+        throw StudyFolderError(dir + " is not a shard folder: " + jsonPath + " has no shard");
+    }
+    const std::size_t close = json.find('}', at + marker.size());
+    if (close == std::string::npos) {
+        throw StudyFolderError(jsonPath + " is damaged");
+    }
+    const std::string_view shardText = std::string_view(json).substr(at, close - at);
+    const auto index = NumberAfter(shardText, "index");
+    const auto count = NumberAfter(shardText, "count");
+    const auto first = NumberAfter(shardText, "first_run");
+    const auto last = NumberAfter(shardText, "last_run");
+    if (!index || !count || !first || !last || *count == 0 || *index == 0 || *index > *count ||
+        *count > UINT32_MAX) {
+        throw StudyFolderError(jsonPath + " has a damaged shard");
+    }
+    folder.shard = {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
+    folder.firstRun = *first;
+    folder.lastRun = *last;
+    folder.wholeJson = json.substr(0, at) + json.substr(close + 1);
+    folder.board = ReadWhole(FolderFile(dir, BoardFile));
+    return folder;
+}
+
+// The study every shard belongs to, from the whole study's study.json.
+struct MergedStudy {
+    std::uint64_t runs = 0;  // per setting
+    std::uint64_t settings = 0;
+    int cols = 0;
+    int rows = 0;
+    std::int32_t generations = 0;
+};
+
+MergedStudy ReadStudy(const ShardFolder& folder)
+{
+    const std::string& json = folder.wholeJson;
+    MergedStudy study;
+    const auto runs = NumberAfter(json, "runs");
+    const auto cols = NumberAfter(json, "cols");
+    const auto rows = NumberAfter(json, "rows");
+    const auto generations = NumberAfter(json, "generations");
+    std::size_t settings = 0;
+    for (std::size_t at = json.find("{\"setting\": "); at != std::string::npos;
+         at = json.find("{\"setting\": ", at + 1)) {
+        ++settings;
+    }
+    if (!runs || !cols || !rows || !generations || *runs == 0 || settings == 0 || *cols > 100 || *rows > 100 ||
+        *generations > INT32_MAX) {
+        throw StudyFolderError(FolderFile(folder.dir, StudyFile) + " is damaged");
+    }
+    study.runs = *runs;
+    study.settings = settings;
+    study.cols = static_cast<int>(*cols);
+    study.rows = static_cast<int>(*rows);
+    study.generations = static_cast<std::int32_t>(*generations);
+    if (json.find("\"checksum\": \"" + BoardChecksum(folder.board) + "\"") == std::string::npos) {
+        throw StudyFolderError(FolderFile(folder.dir, BoardFile) + " is not the board of its study.json");
+    }
+    return study;
+}
+
+// Puts the shards in index order, refusing any set that is not 1..N of one
+// study with the runs of each shard where ShardRange puts them.
+MergedStudy CheckShards(std::vector<ShardFolder>& folders)
+{
+    if (folders.empty()) {
+        throw StudyFolderError("no shard folder given");
+    }
+    const MergedStudy study = ReadStudy(folders[0]);
+    const std::uint32_t count = folders[0].shard.count;
+    for (const ShardFolder& f : folders) {
+        if (f.wholeJson != folders[0].wholeJson || f.board != folders[0].board) {
+            throw StudyFolderError(f.dir + " is a shard of another study than " + folders[0].dir);
+        }
+        if (f.shard.count != count) {
+            throw StudyFolderError(f.dir + " is shard " + std::to_string(f.shard.index) + "/" +
+                                   std::to_string(f.shard.count) + ", not one of " + std::to_string(count));
+        }
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const ShardFolder& a, const ShardFolder& b) { return a.shard.index < b.shard.index; });
+    for (std::size_t k = 1; k < folders.size(); ++k) {
+        if (folders[k].shard.index == folders[k - 1].shard.index) {
+            throw StudyFolderError("shard " + std::to_string(folders[k].shard.index) + "/" + std::to_string(count) +
+                                   " is given twice: " + folders[k - 1].dir + " and " + folders[k].dir);
+        }
+    }
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        if (k > folders.size() || folders[k - 1].shard.index != k) {
+            throw StudyFolderError("shard " + std::to_string(k) + "/" + std::to_string(count) + " is missing");
+        }
+    }
+    const std::uint64_t total = study.runs * study.settings;
+    for (const ShardFolder& f : folders) {
+        const RunRange range = ShardRange(total, f.shard);
+        if (f.firstRun != range.first + 1 || f.lastRun != range.end) {
+            throw StudyFolderError(FolderFile(f.dir, StudyFile) + " does not hold the runs of shard " +
+                                   std::to_string(f.shard.index) + "/" + std::to_string(count));
+        }
+    }
+    return study;
+}
+
+// The fields of a line of numbers and names, split at the commas.
+template <std::size_t N>
+bool SplitFields(std::string_view line, std::array<std::string_view, N>& fields)
+{
+    for (std::size_t k = 0; k < N; ++k) {
+        const std::size_t comma = line.find(',');
+        if ((comma == std::string_view::npos) != (k + 1 == N)) {
+            return false;
+        }
+        fields[k] = line.substr(0, comma);
+        line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+    }
+    return true;
+}
+
+template <typename Integer>
+bool ParseField(std::string_view text, Integer& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+StudyFolderError BadLine(const LineReader& in)
+{
+    return StudyFolderError(in.Path() + ": line " + std::to_string(in.LineNumber()) + " is damaged");
+}
+
+void ExpectHeader(LineReader& in, std::string_view header)
+{
+    std::string_view line;
+    if (!in.Next(line) || line != header.substr(0, header.size() - 1)) {
+        throw StudyFolderError(in.Path() + " has a wrong header");
+    }
+}
+
+// The settings (from 1) a shard has runs of: [first, last], empty when
+// first > last.
+std::pair<std::uint64_t, std::uint64_t> SettingsOf(const ShardFolder& f, const MergedStudy& study)
+{
+    if (f.lastRun < f.firstRun) {
+        return {1, 0};
+    }
+    return {(f.firstRun - 1) / study.runs + 1, (f.lastRun - 1) / study.runs + 1};
+}
+
+void MergeRuns(const std::vector<ShardFolder>& folders, OutputFile& out)
+{
+    std::optional<std::string> header;
+    for (const ShardFolder& f : folders) {
+        LineReader in(FolderFile(f.dir, RunsFile));
+        std::string_view line;
+        if (!in.Next(line)) {
+            throw StudyFolderError(in.Path() + " is empty");
+        }
+        if (!header) {
+            header = std::string(line);
+            out.Write(*header + "\n");
+        } else if (line != *header) {
+            throw StudyFolderError(in.Path() + " has another header than the first shard's");
+        }
+        std::uint64_t rows = 0;
+        while (in.Next(line)) {
+            out.Buffer().append(line);
+            out.Buffer() += '\n';
+            out.FlushIfLarge();
+            ++rows;
+        }
+        if (rows != f.lastRun + 1 - f.firstRun) {
+            throw StudyFolderError(in.Path() + " holds " + std::to_string(rows) + " runs instead of " +
+                                   std::to_string(f.lastRun + 1 - f.firstRun));
+        }
+    }
+}
+
+// Reads the shards' rows of one file in shard order; settings never go back
+// over that order, so a setting is complete when the next one begins.
+// `add` takes a line's fields for the setting being summed; `flush` writes a
+// setting.
+template <std::size_t N, typename Add, typename Flush>
+void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& study, const char* file,
+                    const char* header, std::uint64_t linesPerSetting, Add&& add, Flush&& flush)
+{
+    std::uint64_t current = 0;  // the setting being summed, 0 before the first
+    std::uint64_t written = 0;
+    for (const ShardFolder& f : folders) {
+        LineReader in(FolderFile(f.dir, file));
+        ExpectHeader(in, header);
+        const auto [firstSetting, lastSetting] = SettingsOf(f, study);
+        std::uint64_t previous = 0;
+        std::uint64_t lines = 0;
+        std::string_view line;
+        std::array<std::string_view, N> fields;
+        while (in.Next(line)) {
+            std::uint64_t setting = 0;
+            if (!SplitFields(line, fields) || !ParseField(fields[0], setting) || setting < firstSetting ||
+                setting > lastSetting || setting < previous) {
+                throw BadLine(in);
+            }
+            if (setting != current) {
+                if (current != 0) {
+                    flush(current);
+                    ++written;
+                }
+                current = setting;
+            }
+            previous = setting;
+            if (!add(fields)) {
+                throw BadLine(in);
+            }
+            ++lines;
+        }
+        const std::uint64_t settings = lastSetting + 1 - firstSetting;
+        if (linesPerSetting != 0 && lines != settings * linesPerSetting) {
+            throw StudyFolderError(in.Path() + " holds " + std::to_string(lines) + " rows instead of " +
+                                   std::to_string(settings * linesPerSetting));
+        }
+    }
+    if (current != 0) {
+        flush(current);
+        ++written;
+    }
+    // Without generations counts.csv has no rows at all.
+    const bool expectRows = linesPerSetting != 0 || study.generations > 0;
+    if (expectRows && written != study.settings) {
+        throw StudyFolderError(std::string("the shards' ") + file + " files do not cover every setting");
+    }
+}
+
+void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
+{
+    CellMaps maps;
+    maps.Resize(study.cols, study.rows);
+    out.Write(MapsHeader);
+    MergeBySetting<6>(
+        folders, study, MapsFile, MapsHeader, static_cast<std::uint64_t>(study.cols) * study.rows,
+        [&](const std::array<std::string_view, 6>& f) {
+            int col = 0;
+            int row = 0;
+            std::uint64_t values[3] = {};
+            if (!ParseField(f[1], col) || !ParseField(f[2], row) || !ParseField(f[3], values[0]) ||
+                !ParseField(f[4], values[1]) || !ParseField(f[5], values[2]) || col < 0 || row < 0 ||
+                col >= study.cols || row >= study.rows) {
+                return false;
+            }
+            const std::size_t k = maps.Index(col, row);
+            maps.deaths[k] += values[0];
+            maps.crushings[k] += values[1];
+            maps.occupancy[k] += values[2];
+            return true;
+        },
+        [&](std::uint64_t setting) {
+            AppendMapLines(out.Buffer(), static_cast<int>(setting), maps);
+            out.FlushIfLarge();
+            maps.Reset();
+        });
+}
+
+std::optional<GenerationFigure> FigureOf(std::string_view name)
+{
+    for (int f = 0; f < GenerationFigureCount; ++f) {
+        if (name == FigureName(static_cast<GenerationFigure>(f))) {
+            return static_cast<GenerationFigure>(f);
+        }
+    }
+    return std::nullopt;
+}
+
+void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
+{
+    SettingFigures figures(study.cols, study.rows, study.generations);
+    out.Write(GenerationsHeader);
+    MergeBySetting<5>(
+        folders, study, CountsFile, CountsHeader, 0,
+        [&](const std::array<std::string_view, 5>& f) {
+            std::int32_t generation = 0;
+            std::int32_t value = 0;
+            std::uint64_t count = 0;
+            const auto figure = FigureOf(f[2]);
+            if (!ParseField(f[1], generation) || !figure || !ParseField(f[3], value) || !ParseField(f[4], count) ||
+                generation < 1 || generation > study.generations || count == 0) {
+                return false;
+            }
+            figures.At(generation, *figure).Add(value, count);
+            return true;
+        },
+        [&](std::uint64_t setting) {
+            for (std::int32_t g = 1; g <= study.generations; ++g) {
+                for (int f = 0; f < GenerationFigureCount; ++f) {
+                    if (figures.At(g, static_cast<GenerationFigure>(f)).Total() != study.runs) {
+                        throw StudyFolderError("the shards' counts.csv files do not hold every run of setting " +
+                                               std::to_string(setting));
+                    }
+                }
+            }
+            AppendGenerationLines(out.Buffer(), static_cast<int>(setting), figures);
+            out.FlushIfLarge();
+            figures.Reset();
+        });
+}
+
+// The files of the merge, written under temporary names and renamed into
+// place only when all of them are complete.
+class MergeOutput {
+public:
+    explicit MergeOutput(const std::string& dir) : dir_(dir) {}
+    ~MergeOutput()
+    {
+        if (!done_) {
+            std::error_code ignored;
+            for (const auto& name : names_) {
+                std::filesystem::remove(Temporary(name), ignored);
+            }
+        }
+    }
+
+    OutputFile& Open(OutputFile& file, const char* name)
+    {
+        names_.emplace_back(name);
+        file.Open(Temporary(name));
+        return file;
+    }
+
+    void Commit()
+    {
+        for (const auto& name : names_) {
+            std::error_code error;
+            std::filesystem::rename(Temporary(name), FolderFile(dir_, name.c_str()), error);
+            if (error) {
+                throw StudyFolderError("cannot write " + FolderFile(dir_, name.c_str()));
+            }
+        }
+        done_ = true;
+    }
+
+private:
+    std::string Temporary(const std::string& name) const { return FolderFile(dir_, ("." + name + ".merging").c_str()); }
+
+    std::string dir_;
+    std::vector<std::string> names_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards)
+{
+    std::vector<ShardFolder> folders;
+    std::error_code error;
+    for (const std::string& dir : shards) {
+        if (std::filesystem::exists(out) && std::filesystem::equivalent(out, dir, error)) {
+            throw StudyFolderError("the merged folder " + out + " is also a shard folder");
+        }
+        folders.push_back(ReadShardFolder(dir));
+    }
+    const MergedStudy study = CheckShards(folders);
+
+    std::filesystem::create_directories(out, error);
+    if (!std::filesystem::is_directory(out)) {
+        throw StudyFolderError("cannot create the folder " + out);
+    }
+    MergeOutput output(out);
+    OutputFile runs, generations, maps, board, json;
+    MergeRuns(folders, output.Open(runs, RunsFile));
+    MergeGenerations(folders, study, output.Open(generations, GenerationsFile));
+    MergeMaps(folders, study, output.Open(maps, MapsFile));
+    output.Open(board, BoardFile).Write(folders[0].board);
+    output.Open(json, StudyFile).Write(folders[0].wholeJson);
+    for (OutputFile* file : {&runs, &generations, &maps, &board, &json}) {
+        file->Close();
+    }
+    std::filesystem::remove(FolderFile(out, CountsFile), error);
+    output.Commit();
+}
+
+}  // namespace flarvik
