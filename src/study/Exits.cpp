@@ -9,10 +9,10 @@ namespace {
 // A visible cell on the clockwise walk of the frame, with its side and its
 // 1-based position along that side.
 struct FrameStep {
-    int col = 0;  // Cells index
-    int row = 0;
-    ExitSide side = ExitSide::Top;
-    int position = 0;
+    int Col = 0;  // Cells index
+    int Row = 0;
+    ExitSide Side = ExitSide::Top;
+    int Position = 0;
 };
 
 // The frame walked clockwise from the top-left corner, each cell once: a
@@ -55,12 +55,12 @@ const char* SideName(ExitSide side)
 
 std::string Exit::Name() const
 {
-    std::string name = SideName(side);
+    std::string name = SideName(Side);
     name += ' ';
-    name += std::to_string(first);
-    if (last != first) {
+    name += std::to_string(First);
+    if (Last != First) {
         name += '-';
-        name += std::to_string(last);
+        name += std::to_string(Last);
     }
     return name;
 }
@@ -91,19 +91,19 @@ ExitMap::ExitMap(const CellGrid& cells, int spanCols, int spanRows)
     bool open = false;  // the previous step of the walk extends an exit
     ExitSide side = ExitSide::Top;
     for (const FrameStep& step : FrameWalk(spanCols, spanRows)) {
-        if (cells[step.col][step.row].Wall != 0) {
+        if (cells[step.Col][step.Row].Wall != 0) {
             open = false;
             continue;
         }
-        if (!open || step.side != side) {
-            exits_.push_back({step.side, step.position, step.position});
+        if (!open || step.Side != side) {
+            exits_.push_back({step.Side, step.Position, step.Position});
         }
         Exit& exit = exits_.back();
-        exit.first = std::min(exit.first, step.position);
-        exit.last = std::max(exit.last, step.position);
-        index_[step.col][step.row] = static_cast<std::int16_t>(exits_.size() - 1);
+        exit.First = std::min(exit.First, step.Position);
+        exit.Last = std::max(exit.Last, step.Position);
+        index_[step.Col][step.Row] = static_cast<std::int16_t>(exits_.size() - 1);
         open = true;
-        side = step.side;
+        side = step.Side;
     }
 }
 

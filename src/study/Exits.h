@@ -17,9 +17,9 @@ enum class ExitSide { Top, Right, Bottom, Left };
 const char* SideName(ExitSide side);
 
 struct Exit {
-    ExitSide side = ExitSide::Top;
-    int first = 0;  // 1-based positions along the side, first <= last
-    int last = 0;
+    ExitSide Side = ExitSide::Top;
+    int First = 0;  // 1-based positions along the side, first <= last
+    int Last = 0;
 
     std::string Name() const;    // "top 12-14", "right 3"
     std::string Column() const;  // "exit_top_12_14", "exit_right_3"

@@ -8,7 +8,7 @@ namespace flarvik {
 
 FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
 {
-    row_.exitRescues.assign(exits_.Exits().size(), 0);
+    row_.ExitRescues.assign(exits_.Exits().size(), 0);
 }
 
 std::ptrdiff_t FigureObserver::MapIndex(int col, int row) const
@@ -17,7 +17,7 @@ std::ptrdiff_t FigureObserver::MapIndex(int col, int row) const
         return -1;
     }
     const CellMaps& maps = figures_->Maps();
-    if (col < 1 || row < 1 || col > maps.cols || row > maps.rows) {
+    if (col < 1 || row < 1 || col > maps.Cols || row > maps.Rows) {
         return -1;
     }
     return static_cast<std::ptrdiff_t>(maps.Index(col - 1, row - 1));
@@ -25,39 +25,39 @@ std::ptrdiff_t FigureObserver::MapIndex(int col, int row) const
 
 void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t /*seed*/)
 {
-    std::fill(row_.exitRescues.begin(), row_.exitRescues.end(), 0);
-    row_.dead = row_.crushed = row_.rescued = row_.left = 0;
-    row_.evacuationTime = row_.rescued50 = row_.rescued90 = row_.cleared = 0;
+    std::fill(row_.ExitRescues.begin(), row_.ExitRescues.end(), 0);
+    row_.Dead = row_.Crushed = row_.Rescued = row_.Left = 0;
+    row_.EvacuationTime = row_.Rescued50 = row_.Rescued90 = row_.Cleared = 0;
     std::int32_t people = 0;
     for (int i = 1; i <= settings.SpanCols - 2; ++i) {
         for (int j = 1; j <= settings.SpanRows - 2; ++j) {
             people += cells[i][j].Person != 0 ? 1 : 0;
         }
     }
-    row_.peopleStart = people;
+    row_.PeopleStart = people;
 }
 
 void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
                                        const Settings& settings)
 {
-    if (totals.Rescued > row_.rescued) {
-        row_.evacuationTime = generation;
+    if (totals.Rescued > row_.Rescued) {
+        row_.EvacuationTime = generation;
     }
-    row_.dead = totals.Dead;
-    row_.crushed = totals.Crushed;
-    row_.rescued = totals.Rescued;
-    row_.left = totals.People;
-    const std::int64_t start = row_.peopleStart;
+    row_.Dead = totals.Dead;
+    row_.Crushed = totals.Crushed;
+    row_.Rescued = totals.Rescued;
+    row_.Left = totals.People;
+    const std::int64_t start = row_.PeopleStart;
     if (start > 0) {
-        if (row_.rescued50 == 0 && 2 * std::int64_t{totals.Rescued} >= start) {
-            row_.rescued50 = generation;
+        if (row_.Rescued50 == 0 && 2 * std::int64_t{totals.Rescued} >= start) {
+            row_.Rescued50 = generation;
         }
-        if (row_.rescued90 == 0 && 10 * std::int64_t{totals.Rescued} >= 9 * start) {
-            row_.rescued90 = generation;
+        if (row_.Rescued90 == 0 && 10 * std::int64_t{totals.Rescued} >= 9 * start) {
+            row_.Rescued90 = generation;
         }
     }
-    if (row_.cleared == 0 && totals.People == 0) {
-        row_.cleared = generation;
+    if (row_.Cleared == 0 && totals.People == 0) {
+        row_.Cleared = generation;
     }
     if (figures_ == nullptr) {
         return;
@@ -66,12 +66,12 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     // One pass over the visible area: the burning cells, the people in fire
     // and where people stand.
     CellMaps& maps = figures_->Maps();
-    const int cols = std::min(settings.SpanCols - 2, maps.cols);
-    const int rows = std::min(settings.SpanRows - 2, maps.rows);
+    const int cols = std::min(settings.SpanCols - 2, maps.Cols);
+    const int rows = std::min(settings.SpanRows - 2, maps.Rows);
     std::int32_t burning = 0;
     std::int32_t inFire = 0;
     for (int i = 1; i <= cols; ++i) {
-        std::uint64_t* occupancy = maps.occupancy.data() + maps.Index(i - 1, 0);
+        std::uint64_t* occupancy = maps.Occupancy.data() + maps.Index(i - 1, 0);
         const auto& column = cells[i];
         for (int j = 1; j <= rows; ++j) {
             const bool person = column[j].Person != 0;
@@ -95,14 +95,14 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
 void FigureObserver::PersonCrushed(int col, int row)
 {
     if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
-        ++figures_->Maps().crushings[static_cast<std::size_t>(k)];
+        ++figures_->Maps().Crushings[static_cast<std::size_t>(k)];
     }
 }
 
 void FigureObserver::PersonDied(int col, int row)
 {
     if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
-        ++figures_->Maps().deaths[static_cast<std::size_t>(k)];
+        ++figures_->Maps().Deaths[static_cast<std::size_t>(k)];
     }
 }
 
@@ -112,7 +112,7 @@ void FigureObserver::PersonRescued(int col, int row)
         return;
     }
     if (const int exit = exits_.At(col, row); exit >= 0) {
-        ++row_.exitRescues[static_cast<std::size_t>(exit)];
+        ++row_.ExitRescues[static_cast<std::size_t>(exit)];
     }
 }
 

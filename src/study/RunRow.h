@@ -7,20 +7,20 @@
 namespace flarvik {
 
 struct RunRow {
-    int setting = 0;         // from 1
-    std::uint32_t run = 0;   // from 1 within its setting
-    std::uint32_t seed = 0;
-    std::int32_t peopleStart = 0;  // on the visible area before the first generation
-    std::int32_t dead = 0;         // the four statistics after the last generation
-    std::int32_t crushed = 0;
-    std::int32_t rescued = 0;
-    std::int32_t left = 0;
+    int Setting = 0;         // from 1
+    std::uint32_t Run = 0;   // from 1 within its setting
+    std::uint32_t Seed = 0;
+    std::int32_t PeopleStart = 0;  // on the visible area before the first generation
+    std::int32_t Dead = 0;         // the four statistics after the last generation
+    std::int32_t Crushed = 0;
+    std::int32_t Rescued = 0;
+    std::int32_t Left = 0;
     // Generations from 1; 0 stands for never (an empty field).
-    std::int32_t evacuationTime = 0;  // the generation of the last rescue
-    std::int32_t rescued50 = 0;       // first generation with 2 * rescued >= peopleStart
-    std::int32_t rescued90 = 0;       // first generation with 10 * rescued >= 9 * peopleStart
-    std::int32_t cleared = 0;         // first generation after which nobody is left
-    std::vector<std::int32_t> exitRescues;  // one per exit, in exit order
+    std::int32_t EvacuationTime = 0;  // the generation of the last rescue
+    std::int32_t Rescued50 = 0;       // first generation with 2 * rescued >= peopleStart
+    std::int32_t Rescued90 = 0;       // first generation with 10 * rescued >= 9 * peopleStart
+    std::int32_t Cleared = 0;         // first generation after which nobody is left
+    std::vector<std::int32_t> ExitRescues;  // one per exit, in exit order
 
     bool operator==(const RunRow&) const = default;
 };

@@ -19,32 +19,32 @@ const char* FigureName(GenerationFigure figure)
 
 void CellMaps::Resize(int visibleCols, int visibleRows)
 {
-    cols = visibleCols;
-    rows = visibleRows;
-    const std::size_t size = static_cast<std::size_t>(std::max(cols, 0)) * static_cast<std::size_t>(std::max(rows, 0));
-    deaths.assign(size, 0);
-    crushings.assign(size, 0);
-    occupancy.assign(size, 0);
+    Cols = visibleCols;
+    Rows = visibleRows;
+    const std::size_t size = static_cast<std::size_t>(std::max(Cols, 0)) * static_cast<std::size_t>(std::max(Rows, 0));
+    Deaths.assign(size, 0);
+    Crushings.assign(size, 0);
+    Occupancy.assign(size, 0);
 }
 
 void CellMaps::Merge(const CellMaps& other)
 {
-    if (deaths.empty()) {
+    if (Deaths.empty()) {
         *this = other;
         return;
     }
-    for (std::size_t k = 0; k < deaths.size() && k < other.deaths.size(); ++k) {
-        deaths[k] += other.deaths[k];
-        crushings[k] += other.crushings[k];
-        occupancy[k] += other.occupancy[k];
+    for (std::size_t k = 0; k < Deaths.size() && k < other.Deaths.size(); ++k) {
+        Deaths[k] += other.Deaths[k];
+        Crushings[k] += other.Crushings[k];
+        Occupancy[k] += other.Occupancy[k];
     }
 }
 
 void CellMaps::Reset()
 {
-    std::fill(deaths.begin(), deaths.end(), 0);
-    std::fill(crushings.begin(), crushings.end(), 0);
-    std::fill(occupancy.begin(), occupancy.end(), 0);
+    std::fill(Deaths.begin(), Deaths.end(), 0);
+    std::fill(Crushings.begin(), Crushings.end(), 0);
+    std::fill(Occupancy.begin(), Occupancy.end(), 0);
 }
 
 SettingFigures::SettingFigures(int visibleCols, int visibleRows, std::int32_t generations)

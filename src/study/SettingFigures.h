@@ -23,16 +23,16 @@ using GenerationValues = std::array<std::int32_t, GenerationFigureCount>;
 
 // Sums per visible cell, indexed by the board view's (col, row).
 struct CellMaps {
-    int cols = 0;
-    int rows = 0;
-    std::vector<std::uint64_t> deaths;
-    std::vector<std::uint64_t> crushings;
-    std::vector<std::uint64_t> occupancy;
+    int Cols = 0;
+    int Rows = 0;
+    std::vector<std::uint64_t> Deaths;
+    std::vector<std::uint64_t> Crushings;
+    std::vector<std::uint64_t> Occupancy;
 
     void Resize(int visibleCols, int visibleRows);
     std::size_t Index(int col, int row) const
     {
-        return static_cast<std::size_t>(col) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row);
+        return static_cast<std::size_t>(col) * static_cast<std::size_t>(Rows) + static_cast<std::size_t>(row);
     }
     void Merge(const CellMaps& other);
     void Reset();

@@ -21,25 +21,25 @@ RunRange ShardRange(std::uint64_t total, const Shard& shard)
 {
     __extension__ using Wide = unsigned __int128;
     const auto bound = [&](std::uint64_t k) {
-        return static_cast<std::uint64_t>(static_cast<Wide>(k) * total / shard.count);
+        return static_cast<std::uint64_t>(static_cast<Wide>(k) * total / shard.Count);
     };
-    return {bound(shard.index - 1), bound(shard.index)};
+    return {bound(shard.Index - 1), bound(shard.Index)};
 }
 
 StudyPlan PlanStudy(const StudySpec& spec)
 {
     StudyPlan plan;
-    plan.spec = spec;
-    plan.settings = ExpandSweeps(spec.base, spec.sweeps);
-    plan.totalRuns = static_cast<std::uint64_t>(plan.settings.size()) * spec.runs;
-    if (spec.shard) {
-        if (spec.shard->count == 0 || spec.shard->index == 0 || spec.shard->index > spec.shard->count) {
-            throw std::invalid_argument("bad shard " + std::to_string(spec.shard->index) + "/" +
-                                        std::to_string(spec.shard->count));
+    plan.Spec = spec;
+    plan.Settings = ExpandSweeps(spec.Base, spec.Sweeps);
+    plan.TotalRuns = static_cast<std::uint64_t>(plan.Settings.size()) * spec.Runs;
+    if (spec.Shard) {
+        if (spec.Shard->Count == 0 || spec.Shard->Index == 0 || spec.Shard->Index > spec.Shard->Count) {
+            throw std::invalid_argument("bad shard " + std::to_string(spec.Shard->Index) + "/" +
+                                        std::to_string(spec.Shard->Count));
         }
-        plan.range = ShardRange(plan.totalRuns, *spec.shard);
+        plan.Range = ShardRange(plan.TotalRuns, *spec.Shard);
     } else {
-        plan.range = {0, plan.totalRuns};
+        plan.Range = {0, plan.TotalRuns};
     }
     return plan;
 }
@@ -63,7 +63,7 @@ struct Worker {
 // One run of the plan: study run `studyRun` (from 0) as a press of START.
 void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyRun, Worker& worker, RunRow& row)
 {
-    const std::uint64_t runs = plan.spec.runs;
+    const std::uint64_t runs = plan.Spec.Runs;
     const int setting = static_cast<int>(studyRun / runs) + 1;
     const auto run = static_cast<std::uint32_t>(studyRun % runs) + 1;
     const std::uint32_t seed = plan.Seed(run);
@@ -71,42 +71,42 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     auto [at, added] = worker.figures.try_emplace(setting);
     if (added) {
         at->second = SettingFigures(board.Settings.SpanCols - 2, board.Settings.SpanRows - 2,
-                                    plan.spec.generations);
+                                    plan.Spec.Generations);
     }
     Simulation& sim = *worker.sim;
-    sim.Settings = ToSettings(plan.settings[static_cast<std::size_t>(setting - 1)], board.Settings);
+    sim.Settings = ToSettings(plan.Settings[static_cast<std::size_t>(setting - 1)], board.Settings);
     sim.Cells = board.Cells;
     sim.NextCells = board.NextCells;
     worker.observer.SetFigures(&at->second);
 
-    HeadlessHost host(plan.spec.generations, seed);
+    HeadlessHost host(plan.Spec.Generations, seed);
     RunController controller(sim.State(), host);
     controller.SetPause(NoPause);
     controller.SetObserver(&worker.observer);
     controller.Press();
 
     row = worker.observer.Row();
-    row.setting = setting;
-    row.run = run;
-    row.seed = seed;
+    row.Setting = setting;
+    row.Run = run;
+    row.Seed = seed;
 }
 
 bool Cancelled(const StudyControl& control)
 {
-    return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed);
+    return control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed);
 }
 
 }  // namespace
 
 bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, const StudyControl& control)
 {
-    const RunRange range = plan.range;
+    const RunRange range = plan.Range;
     if (range.Size() == 0) {
         return !Cancelled(control);
     }
     const ExitMap exits(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows);
     const unsigned threads =
-        static_cast<unsigned>(std::clamp<std::uint64_t>(range.Size(), 1, std::max(control.threads, 1u)));
+        static_cast<unsigned>(std::clamp<std::uint64_t>(range.Size(), 1, std::max(control.Threads, 1u)));
     std::vector<std::unique_ptr<Worker>> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.push_back(std::make_unique<Worker>(exits));
@@ -115,10 +115,10 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
     std::vector<RunRow> rows(static_cast<std::size_t>(round));
     // Settings with runs summed up but still to come, by setting.
     std::map<int, SettingFigures> open;
-    const std::uint64_t runsPerSetting = plan.spec.runs;
+    const std::uint64_t runsPerSetting = plan.Spec.Runs;
 
-    for (std::uint64_t first = range.first; first < range.end; first += round) {
-        const std::uint64_t count = std::min(round, range.end - first);
+    for (std::uint64_t first = range.First; first < range.End; first += round) {
+        const std::uint64_t count = std::min(round, range.End - first);
         std::atomic<std::uint64_t> next{0};
         std::atomic<std::uint64_t> done{0};
         std::atomic<bool> stopped{false};
@@ -147,12 +147,12 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
             for (auto& worker : workers) {
                 running.emplace_back(work, std::ref(*worker));
             }
-            if (control.progress) {
+            if (control.Progress) {
                 std::unique_lock lock(mutex);
                 while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] {
                     return done.load(std::memory_order_acquire) == count || stopped.load();
                 })) {
-                    control.progress(first - range.first + done.load(std::memory_order_relaxed), range.Size());
+                    control.Progress(first - range.First + done.load(std::memory_order_relaxed), range.Size());
                 }
             }
         }  // joins
@@ -179,15 +179,15 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
         while (!open.empty()) {
             const auto it = open.begin();
             const std::uint64_t settingEnd = std::min<std::uint64_t>(
-                static_cast<std::uint64_t>(it->first) * runsPerSetting, range.end);
+                static_cast<std::uint64_t>(it->first) * runsPerSetting, range.End);
             if (settingEnd > doneEnd) {
                 break;
             }
             sink.SettingDone(it->first, it->second);
             open.erase(it);
         }
-        if (control.progress) {
-            control.progress(doneEnd - range.first, range.Size());
+        if (control.Progress) {
+            control.Progress(doneEnd - range.First, range.Size());
         }
     }
     return true;

@@ -30,29 +30,29 @@ struct StudyBoard {
 
 // Part `index` (from 1) of `count` equal parts of a study, by study run.
 struct Shard {
-    std::uint32_t index = 1;
-    std::uint32_t count = 1;
+    std::uint32_t Index = 1;
+    std::uint32_t Count = 1;
 
     bool operator==(const Shard&) const = default;
 };
 
 // What to run.
 struct StudySpec {
-    std::int32_t generations = 50;
-    std::uint32_t runs = 1;  // per setting
-    std::uint32_t firstSeed = 0;
-    StudySetting base{};
-    std::vector<SweepAxis> sweeps;  // none: the base setting alone
-    std::optional<Shard> shard;     // none: the whole study
+    std::int32_t Generations = 50;
+    std::uint32_t Runs = 1;  // per setting
+    std::uint32_t FirstSeed = 0;
+    StudySetting Base{};
+    std::vector<SweepAxis> Sweeps;  // none: the base setting alone
+    std::optional<flarvik::Shard> Shard;    // none: the whole study
 };
 
 // Study runs numbered from 0 over the whole study, setting after setting:
 // [first, end).
 struct RunRange {
-    std::uint64_t first = 0;
-    std::uint64_t end = 0;
+    std::uint64_t First = 0;
+    std::uint64_t End = 0;
 
-    std::uint64_t Size() const { return end - first; }
+    std::uint64_t Size() const { return End - First; }
     bool operator==(const RunRange&) const = default;
 };
 
@@ -62,17 +62,17 @@ RunRange ShardRange(std::uint64_t total, const Shard& shard);
 
 // The spec with its settings expanded and the runs of its part worked out.
 struct StudyPlan {
-    StudySpec spec;
-    std::vector<StudySetting> settings;  // setting k (from 1) is settings[k - 1]
-    std::uint64_t totalRuns = 0;         // settings x runs, of the whole study
-    RunRange range;                      // the runs of this part
+    StudySpec Spec;
+    std::vector<StudySetting> Settings;  // setting k (from 1) is settings[k - 1]
+    std::uint64_t TotalRuns = 0;         // settings x runs, of the whole study
+    RunRange Range;                      // the runs of this part
 
     // The seed of run `run` (from 1) of any setting.
-    std::uint32_t Seed(std::uint32_t run) const { return static_cast<std::uint32_t>(spec.firstSeed + (run - 1)); }
+    std::uint32_t Seed(std::uint32_t run) const { return static_cast<std::uint32_t>(Spec.FirstSeed + (run - 1)); }
 };
 
 // Throws SweepError for bad sweeps, std::invalid_argument for a shard
-// outside 1..count or a count of 0.
+// outside 1..Count or a count of 0.
 StudyPlan PlanStudy(const StudySpec& spec);
 
 // Receives a study's results on the thread that runs the study.
@@ -88,11 +88,11 @@ public:
 };
 
 struct StudyControl {
-    unsigned threads = 1;
+    unsigned Threads = 1;
     // Now and then, on the calling thread: runs done and runs of the range.
-    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+    std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
     // Set from any thread to end the study soon.
-    const std::atomic<bool>* cancel = nullptr;
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // Runs the plan's range. Returns false when cancelled: what the sink has

@@ -58,21 +58,21 @@ std::string RunsHeader(const std::vector<Exit>& exits)
 
 void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations)
 {
-    const std::int64_t head[] = {row.setting, row.run,      row.seed,        s.exitSeek,   s.burns,
-                                 s.group ? 1 : 0, s.lonely, s.crowd,         s.birthMin,   s.birthMax,
-                                 generations, row.peopleStart, row.dead,     row.crushed,  row.rescued,
-                                 row.left};
+    const std::int64_t head[] = {row.Setting, row.Run,      row.Seed,        s.ExitSeek,   s.Burns,
+                                 s.Group ? 1 : 0, s.Lonely, s.Crowd,         s.BirthMin,   s.BirthMax,
+                                 generations, row.PeopleStart, row.Dead,     row.Crushed,  row.Rescued,
+                                 row.Left};
     for (std::size_t k = 0; k < std::size(head); ++k) {
         if (k != 0) {
             out += ',';
         }
         AppendNumber(out, head[k]);
     }
-    AppendGeneration(out, row.evacuationTime);
-    AppendGeneration(out, row.rescued50);
-    AppendGeneration(out, row.rescued90);
-    AppendGeneration(out, row.cleared);
-    for (const std::int32_t rescues : row.exitRescues) {
+    AppendGeneration(out, row.EvacuationTime);
+    AppendGeneration(out, row.Rescued50);
+    AppendGeneration(out, row.Rescued90);
+    AppendGeneration(out, row.Cleared);
+    for (const std::int32_t rescues : row.ExitRescues) {
         out += ',';
         AppendNumber(out, rescues);
     }
@@ -95,10 +95,10 @@ void AppendGenerationLines(std::string& out, int setting, const SettingFigures& 
             out += ',';
             out += FigureName(figure);
             out += ',';
-            out += FormatReal(s.mean);
+            out += FormatReal(s.Mean);
             out += ',';
-            out += FormatReal(s.sd);
-            for (const std::int32_t v : {s.min, s.max, s.p5, s.p95}) {
+            out += FormatReal(s.Sd);
+            for (const std::int32_t v : {s.Min, s.Max, s.P5, s.P95}) {
                 out += ',';
                 AppendNumber(out, v);
             }
@@ -109,8 +109,8 @@ void AppendGenerationLines(std::string& out, int setting, const SettingFigures& 
 
 void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
 {
-    for (int r = 0; r < maps.rows; ++r) {
-        for (int c = 0; c < maps.cols; ++c) {
+    for (int r = 0; r < maps.Rows; ++r) {
+        for (int c = 0; c < maps.Cols; ++c) {
             const std::size_t k = maps.Index(c, r);
             AppendNumber(out, setting);
             out += ',';
@@ -118,11 +118,11 @@ void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
             out += ',';
             AppendNumber(out, r);
             out += ',';
-            AppendUnsigned(out, maps.deaths[k]);
+            AppendUnsigned(out, maps.Deaths[k]);
             out += ',';
-            AppendUnsigned(out, maps.crushings[k]);
+            AppendUnsigned(out, maps.Crushings[k]);
             out += ',';
-            AppendUnsigned(out, maps.occupancy[k]);
+            AppendUnsigned(out, maps.Occupancy[k]);
             out += '\n';
         }
     }

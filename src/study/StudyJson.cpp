@@ -32,15 +32,15 @@ std::string SettingJson(int number, const StudySetting& s)
     std::snprintf(text, sizeof text,
                   "{\"setting\": %d, \"exit_seek\": %d, \"burns\": %d, \"group\": %d, \"lonely\": %d, "
                   "\"crowd\": %d, \"birth_min\": %d, \"birth_max\": %d}",
-                  number, s.exitSeek, s.burns, s.group ? 1 : 0, s.lonely, s.crowd, s.birthMin, s.birthMax);
+                  number, s.ExitSeek, s.Burns, s.Group ? 1 : 0, s.Lonely, s.Crowd, s.BirthMin, s.BirthMax);
     return text;
 }
 
 std::string ExitJson(int number, const Exit& exit)
 {
     return "{\"exit\": " + std::to_string(number) + ", \"name\": " + JsonString(exit.Name()) +
-           ", \"column\": " + JsonString(exit.Column()) + ", \"side\": " + JsonString(SideName(exit.side)) +
-           ", \"first\": " + std::to_string(exit.first) + ", \"last\": " + std::to_string(exit.last) + "}";
+           ", \"column\": " + JsonString(exit.Column()) + ", \"side\": " + JsonString(SideName(exit.Side)) +
+           ", \"first\": " + std::to_string(exit.First) + ", \"last\": " + std::to_string(exit.Last) + "}";
 }
 
 template <typename Item, typename Format>
@@ -63,52 +63,52 @@ std::string JsonList(const std::vector<Item>& items, const Format& format, const
 
 std::string ShardJsonLine(const StudyPlan& plan)
 {
-    if (!plan.spec.shard) {
+    if (!plan.Spec.Shard) {
         return "";
     }
-    return ",\n  \"shard\": {\"index\": " + std::to_string(plan.spec.shard->index) +
-           ", \"count\": " + std::to_string(plan.spec.shard->count) +
-           ", \"first_run\": " + std::to_string(plan.range.first + 1) +
-           ", \"last_run\": " + std::to_string(plan.range.end) + "}";
+    return ",\n  \"shard\": {\"index\": " + std::to_string(plan.Spec.Shard->Index) +
+           ", \"count\": " + std::to_string(plan.Spec.Shard->Count) +
+           ", \"first_run\": " + std::to_string(plan.Range.First + 1) +
+           ", \"last_run\": " + std::to_string(plan.Range.End) + "}";
 }
 
 std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan, const StudyBoardInfo& board,
                             const std::vector<Exit>& exits)
 {
-    const StudySpec& spec = plan.spec;
+    const StudySpec& spec = plan.Spec;
     std::string command = "[";
-    for (std::size_t k = 0; k < identity.command.size(); ++k) {
-        command += (k == 0 ? "" : ", ") + JsonString(identity.command[k]);
+    for (std::size_t k = 0; k < identity.Command.size(); ++k) {
+        command += (k == 0 ? "" : ", ") + JsonString(identity.Command[k]);
     }
     command += "]";
-    const std::uint32_t lastSeed = plan.Seed(spec.runs);
+    const std::uint32_t lastSeed = plan.Seed(spec.Runs);
 
     std::string sweep = JsonList(
-        spec.sweeps,
+        spec.Sweeps,
         [](std::size_t, const SweepAxis& axis) {
             std::string values;
-            for (std::size_t k = 0; k < axis.values.size(); ++k) {
-                values += (k == 0 ? "" : ", ") + std::to_string(axis.values[k]);
+            for (std::size_t k = 0; k < axis.Values.size(); ++k) {
+                values += (k == 0 ? "" : ", ") + std::to_string(axis.Values[k]);
             }
-            return "{\"name\": " + JsonString(SweepNameText(axis.name)) + ", \"values\": [" + values + "]}";
+            return "{\"name\": " + JsonString(SweepNameText(axis.Name)) + ", \"values\": [" + values + "]}";
         },
         "    ");
     std::string settings = JsonList(
-        plan.settings, [](std::size_t k, const StudySetting& s) { return SettingJson(static_cast<int>(k) + 1, s); },
+        plan.Settings, [](std::size_t k, const StudySetting& s) { return SettingJson(static_cast<int>(k) + 1, s); },
         "    ");
     std::string exitList = JsonList(
         exits, [](std::size_t k, const Exit& e) { return ExitJson(static_cast<int>(k) + 1, e); }, "    ");
 
     std::string out = "{\n";
-    out += "  \"program\": " + JsonString(identity.program) + ",\n";
-    out += "  \"version\": " + JsonString(identity.version) + ",\n";
+    out += "  \"program\": " + JsonString(identity.Program) + ",\n";
+    out += "  \"version\": " + JsonString(identity.Version) + ",\n";
     out += "  \"command\": " + command + ",\n";
-    out += "  \"board\": {\"file\": \"board.txt\", \"cols\": " + std::to_string(board.cols) +
-           ", \"rows\": " + std::to_string(board.rows) + ", \"checksum\": " + JsonString(board.checksum) + "},\n";
-    out += "  \"generations\": " + std::to_string(spec.generations) + ",\n";
-    out += "  \"runs\": " + std::to_string(spec.runs) + ",\n";
-    out += "  \"first_seed\": " + std::to_string(spec.firstSeed) + ",\n";
-    out += "  \"seeds\": \"" + std::to_string(spec.firstSeed) + " to " + std::to_string(lastSeed) +
+    out += "  \"board\": {\"file\": \"board.txt\", \"cols\": " + std::to_string(board.Cols) +
+           ", \"rows\": " + std::to_string(board.Rows) + ", \"checksum\": " + JsonString(board.Checksum) + "},\n";
+    out += "  \"generations\": " + std::to_string(spec.Generations) + ",\n";
+    out += "  \"runs\": " + std::to_string(spec.Runs) + ",\n";
+    out += "  \"first_seed\": " + std::to_string(spec.FirstSeed) + ",\n";
+    out += "  \"seeds\": \"" + std::to_string(spec.FirstSeed) + " to " + std::to_string(lastSeed) +
            " for every setting\",\n";
     out += "  \"sweep\": " + sweep + ",\n";
     out += "  \"settings\": " + settings + ",\n";

@@ -11,17 +11,17 @@ namespace flarvik {
 
 // The program that made a study and the command that repeats it.
 struct StudyIdentity {
-    std::string program = "flarvik-batch";
-    std::string version;
+    std::string Program = "flarvik-batch";
+    std::string Version;
     // Program name first; without the options that only say where and how
     // fast the study runs (--out, --shard, --jobs).
-    std::vector<std::string> command;
+    std::vector<std::string> Command;
 };
 
 struct StudyBoardInfo {
-    int cols = 0;
-    int rows = 0;
-    std::string checksum;  // of board.txt, "fnv1a64:..."
+    int Cols = 0;
+    int Rows = 0;
+    std::string Checksum;  // of board.txt, "fnv1a64:..."
 };
 
 // The whole file. The shard, if any, is its last key, on a line of its own,

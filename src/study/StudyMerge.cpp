@@ -23,12 +23,12 @@ namespace {
 
 // What a shard's study.json tells, and the whole study's file it stands for.
 struct ShardFolder {
-    std::string dir;
-    std::string wholeJson;  // study.json without the shard key
-    Shard shard;
-    std::uint64_t firstRun = 0;  // study runs, from 1
-    std::uint64_t lastRun = 0;
-    std::string board;  // board.txt
+    std::string Dir;
+    std::string WholeJson;  // study.json without the shard key
+    flarvik::Shard Shard;
+    std::uint64_t FirstRun = 0;  // study runs, from 1
+    std::uint64_t LastRun = 0;
+    std::string Board;  // board.txt
 };
 
 std::string ReadWhole(const std::string& path)
@@ -47,7 +47,9 @@ std::string ReadWhole(const std::string& path)
 // The whole number that follows `key` (as `"key": `) in the text.
 std::optional<std::uint64_t> NumberAfter(std::string_view text, std::string_view key)
 {
-    const std::string pattern = "\"" + std::string(key) + "\": ";
+    std::string pattern(1, '"');
+    pattern += key;
+    pattern += "\": ";
     const std::size_t at = text.find(pattern);
     if (at == std::string_view::npos) {
         return std::nullopt;
@@ -64,7 +66,7 @@ std::optional<std::uint64_t> NumberAfter(std::string_view text, std::string_view
 ShardFolder ReadShardFolder(const std::string& dir)
 {
     ShardFolder folder;
-    folder.dir = dir;
+    folder.Dir = dir;
     const std::string jsonPath = FolderFile(dir, StudyFile);
     const std::string json = ReadWhole(jsonPath);
     const std::string marker = ",\n  \"shard\": {";
@@ -85,26 +87,26 @@ ShardFolder ReadShardFolder(const std::string& dir)
         *count > UINT32_MAX) {
         throw StudyFolderError(jsonPath + " has a damaged shard");
     }
-    folder.shard = {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
-    folder.firstRun = *first;
-    folder.lastRun = *last;
-    folder.wholeJson = json.substr(0, at) + json.substr(close + 1);
-    folder.board = ReadWhole(FolderFile(dir, BoardFile));
+    folder.Shard = {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
+    folder.FirstRun = *first;
+    folder.LastRun = *last;
+    folder.WholeJson = json.substr(0, at) + json.substr(close + 1);
+    folder.Board = ReadWhole(FolderFile(dir, BoardFile));
     return folder;
 }
 
 // The study every shard belongs to, from the whole study's study.json.
 struct MergedStudy {
-    std::uint64_t runs = 0;  // per setting
-    std::uint64_t settings = 0;
-    int cols = 0;
-    int rows = 0;
-    std::int32_t generations = 0;
+    std::uint64_t Runs = 0;  // per setting
+    std::uint64_t Settings = 0;
+    int Cols = 0;
+    int Rows = 0;
+    std::int32_t Generations = 0;
 };
 
 MergedStudy ReadStudy(const ShardFolder& folder)
 {
-    const std::string& json = folder.wholeJson;
+    const std::string& json = folder.WholeJson;
     MergedStudy study;
     const auto runs = NumberAfter(json, "runs");
     const auto cols = NumberAfter(json, "cols");
@@ -117,15 +119,15 @@ MergedStudy ReadStudy(const ShardFolder& folder)
     }
     if (!runs || !cols || !rows || !generations || *runs == 0 || settings == 0 || *cols > 100 || *rows > 100 ||
         *generations > INT32_MAX) {
-        throw StudyFolderError(FolderFile(folder.dir, StudyFile) + " is damaged");
+        throw StudyFolderError(FolderFile(folder.Dir, StudyFile) + " is damaged");
     }
-    study.runs = *runs;
-    study.settings = settings;
-    study.cols = static_cast<int>(*cols);
-    study.rows = static_cast<int>(*rows);
-    study.generations = static_cast<std::int32_t>(*generations);
-    if (json.find("\"checksum\": \"" + BoardChecksum(folder.board) + "\"") == std::string::npos) {
-        throw StudyFolderError(FolderFile(folder.dir, BoardFile) + " is not the board of its study.json");
+    study.Runs = *runs;
+    study.Settings = settings;
+    study.Cols = static_cast<int>(*cols);
+    study.Rows = static_cast<int>(*rows);
+    study.Generations = static_cast<std::int32_t>(*generations);
+    if (json.find("\"checksum\": \"" + BoardChecksum(folder.Board) + "\"") == std::string::npos) {
+        throw StudyFolderError(FolderFile(folder.Dir, BoardFile) + " is not the board of its study.json");
     }
     return study;
 }
@@ -138,35 +140,35 @@ MergedStudy CheckShards(std::vector<ShardFolder>& folders)
         throw StudyFolderError("no shard folder given");
     }
     const MergedStudy study = ReadStudy(folders[0]);
-    const std::uint32_t count = folders[0].shard.count;
+    const std::uint32_t count = folders[0].Shard.Count;
     for (const ShardFolder& f : folders) {
-        if (f.wholeJson != folders[0].wholeJson || f.board != folders[0].board) {
-            throw StudyFolderError(f.dir + " is a shard of another study than " + folders[0].dir);
+        if (f.WholeJson != folders[0].WholeJson || f.Board != folders[0].Board) {
+            throw StudyFolderError(f.Dir + " is a shard of another study than " + folders[0].Dir);
         }
-        if (f.shard.count != count) {
-            throw StudyFolderError(f.dir + " is shard " + std::to_string(f.shard.index) + "/" +
-                                   std::to_string(f.shard.count) + ", not one of " + std::to_string(count));
+        if (f.Shard.Count != count) {
+            throw StudyFolderError(f.Dir + " is shard " + std::to_string(f.Shard.Index) + "/" +
+                                   std::to_string(f.Shard.Count) + ", not one of " + std::to_string(count));
         }
     }
     std::sort(folders.begin(), folders.end(),
-              [](const ShardFolder& a, const ShardFolder& b) { return a.shard.index < b.shard.index; });
+              [](const ShardFolder& a, const ShardFolder& b) { return a.Shard.Index < b.Shard.Index; });
     for (std::size_t k = 1; k < folders.size(); ++k) {
-        if (folders[k].shard.index == folders[k - 1].shard.index) {
-            throw StudyFolderError("shard " + std::to_string(folders[k].shard.index) + "/" + std::to_string(count) +
-                                   " is given twice: " + folders[k - 1].dir + " and " + folders[k].dir);
+        if (folders[k].Shard.Index == folders[k - 1].Shard.Index) {
+            throw StudyFolderError("shard " + std::to_string(folders[k].Shard.Index) + "/" + std::to_string(count) +
+                                   " is given twice: " + folders[k - 1].Dir + " and " + folders[k].Dir);
         }
     }
     for (std::uint32_t k = 1; k <= count; ++k) {
-        if (k > folders.size() || folders[k - 1].shard.index != k) {
+        if (k > folders.size() || folders[k - 1].Shard.Index != k) {
             throw StudyFolderError("shard " + std::to_string(k) + "/" + std::to_string(count) + " is missing");
         }
     }
-    const std::uint64_t total = study.runs * study.settings;
+    const std::uint64_t total = study.Runs * study.Settings;
     for (const ShardFolder& f : folders) {
-        const RunRange range = ShardRange(total, f.shard);
-        if (f.firstRun != range.first + 1 || f.lastRun != range.end) {
-            throw StudyFolderError(FolderFile(f.dir, StudyFile) + " does not hold the runs of shard " +
-                                   std::to_string(f.shard.index) + "/" + std::to_string(count));
+        const RunRange range = ShardRange(total, f.Shard);
+        if (f.FirstRun != range.First + 1 || f.LastRun != range.End) {
+            throw StudyFolderError(FolderFile(f.Dir, StudyFile) + " does not hold the runs of shard " +
+                                   std::to_string(f.Shard.Index) + "/" + std::to_string(count));
         }
     }
     return study;
@@ -211,17 +213,17 @@ void ExpectHeader(LineReader& in, std::string_view header)
 // first > last.
 std::pair<std::uint64_t, std::uint64_t> SettingsOf(const ShardFolder& f, const MergedStudy& study)
 {
-    if (f.lastRun < f.firstRun) {
+    if (f.LastRun < f.FirstRun) {
         return {1, 0};
     }
-    return {(f.firstRun - 1) / study.runs + 1, (f.lastRun - 1) / study.runs + 1};
+    return {(f.FirstRun - 1) / study.Runs + 1, (f.LastRun - 1) / study.Runs + 1};
 }
 
 void MergeRuns(const std::vector<ShardFolder>& folders, OutputFile& out)
 {
     std::optional<std::string> header;
     for (const ShardFolder& f : folders) {
-        LineReader in(FolderFile(f.dir, RunsFile));
+        LineReader in(FolderFile(f.Dir, RunsFile));
         std::string_view line;
         if (!in.Next(line)) {
             throw StudyFolderError(in.Path() + " is empty");
@@ -239,9 +241,9 @@ void MergeRuns(const std::vector<ShardFolder>& folders, OutputFile& out)
             out.FlushIfLarge();
             ++rows;
         }
-        if (rows != f.lastRun + 1 - f.firstRun) {
+        if (rows != f.LastRun + 1 - f.FirstRun) {
             throw StudyFolderError(in.Path() + " holds " + std::to_string(rows) + " runs instead of " +
-                                   std::to_string(f.lastRun + 1 - f.firstRun));
+                                   std::to_string(f.LastRun + 1 - f.FirstRun));
         }
     }
 }
@@ -257,7 +259,7 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
     std::uint64_t current = 0;  // the setting being summed, 0 before the first
     std::uint64_t written = 0;
     for (const ShardFolder& f : folders) {
-        LineReader in(FolderFile(f.dir, file));
+        LineReader in(FolderFile(f.Dir, file));
         ExpectHeader(in, header);
         const auto [firstSetting, lastSetting] = SettingsOf(f, study);
         std::uint64_t previous = 0;
@@ -294,8 +296,8 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
         ++written;
     }
     // Without generations counts.csv has no rows at all.
-    const bool expectRows = linesPerSetting != 0 || study.generations > 0;
-    if (expectRows && written != study.settings) {
+    const bool expectRows = linesPerSetting != 0 || study.Generations > 0;
+    if (expectRows && written != study.Settings) {
         throw StudyFolderError(std::string("the shards' ") + file + " files do not cover every setting");
     }
 }
@@ -303,23 +305,23 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
 void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
     CellMaps maps;
-    maps.Resize(study.cols, study.rows);
+    maps.Resize(study.Cols, study.Rows);
     out.Write(MapsHeader);
     MergeBySetting<6>(
-        folders, study, MapsFile, MapsHeader, static_cast<std::uint64_t>(study.cols) * study.rows,
+        folders, study, MapsFile, MapsHeader, static_cast<std::uint64_t>(study.Cols) * study.Rows,
         [&](const std::array<std::string_view, 6>& f) {
             int col = 0;
             int row = 0;
             std::uint64_t values[3] = {};
             if (!ParseField(f[1], col) || !ParseField(f[2], row) || !ParseField(f[3], values[0]) ||
                 !ParseField(f[4], values[1]) || !ParseField(f[5], values[2]) || col < 0 || row < 0 ||
-                col >= study.cols || row >= study.rows) {
+                col >= study.Cols || row >= study.Rows) {
                 return false;
             }
             const std::size_t k = maps.Index(col, row);
-            maps.deaths[k] += values[0];
-            maps.crushings[k] += values[1];
-            maps.occupancy[k] += values[2];
+            maps.Deaths[k] += values[0];
+            maps.Crushings[k] += values[1];
+            maps.Occupancy[k] += values[2];
             return true;
         },
         [&](std::uint64_t setting) {
@@ -341,7 +343,7 @@ std::optional<GenerationFigure> FigureOf(std::string_view name)
 
 void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
-    SettingFigures figures(study.cols, study.rows, study.generations);
+    SettingFigures figures(study.Cols, study.Rows, study.Generations);
     out.Write(GenerationsHeader);
     MergeBySetting<5>(
         folders, study, CountsFile, CountsHeader, 0,
@@ -351,16 +353,16 @@ void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy
             std::uint64_t count = 0;
             const auto figure = FigureOf(f[2]);
             if (!ParseField(f[1], generation) || !figure || !ParseField(f[3], value) || !ParseField(f[4], count) ||
-                generation < 1 || generation > study.generations || count == 0) {
+                generation < 1 || generation > study.Generations || count == 0) {
                 return false;
             }
             figures.At(generation, *figure).Add(value, count);
             return true;
         },
         [&](std::uint64_t setting) {
-            for (std::int32_t g = 1; g <= study.generations; ++g) {
+            for (std::int32_t g = 1; g <= study.Generations; ++g) {
                 for (int f = 0; f < GenerationFigureCount; ++f) {
-                    if (figures.At(g, static_cast<GenerationFigure>(f)).Total() != study.runs) {
+                    if (figures.At(g, static_cast<GenerationFigure>(f)).Total() != study.Runs) {
                         throw StudyFolderError("the shards' counts.csv files do not hold every run of setting " +
                                                std::to_string(setting));
                     }
@@ -437,8 +439,8 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
     MergeRuns(folders, output.Open(runs, RunsFile));
     MergeGenerations(folders, study, output.Open(generations, GenerationsFile));
     MergeMaps(folders, study, output.Open(maps, MapsFile));
-    output.Open(board, BoardFile).Write(folders[0].board);
-    output.Open(json, StudyFile).Write(folders[0].wholeJson);
+    output.Open(board, BoardFile).Write(folders[0].Board);
+    output.Open(json, StudyFile).Write(folders[0].WholeJson);
     for (OutputFile* file : {&runs, &generations, &maps, &board, &json}) {
         file->Close();
     }

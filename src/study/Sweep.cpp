@@ -67,13 +67,13 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 
 Settings ToSettings(const StudySetting& setting, Settings base)
 {
-    base.ExitSeekPercent = setting.exitSeek;
-    base.BurnsToDeath = setting.burns;
-    base.GroupEffect = setting.group;
-    base.FireLonelyBelow = setting.lonely;
-    base.FireCrowdAbove = setting.crowd;
-    base.FireBirthMin = setting.birthMin;
-    base.FireBirthMax = setting.birthMax;
+    base.ExitSeekPercent = setting.ExitSeek;
+    base.BurnsToDeath = setting.Burns;
+    base.GroupEffect = setting.Group;
+    base.FireLonelyBelow = setting.Lonely;
+    base.FireCrowdAbove = setting.Crowd;
+    base.FireBirthMin = setting.BirthMin;
+    base.FireBirthMax = setting.BirthMax;
     return base;
 }
 
@@ -107,13 +107,13 @@ std::string SweepColumn(SweepName name)
 std::int32_t SettingValue(const StudySetting& s, SweepName name)
 {
     switch (name) {
-    case SweepName::ExitSeek: return s.exitSeek;
-    case SweepName::Burns: return s.burns;
-    case SweepName::Group: return s.group ? 1 : 0;
-    case SweepName::Lonely: return s.lonely;
-    case SweepName::Crowd: return s.crowd;
-    case SweepName::BirthMin: return s.birthMin;
-    case SweepName::BirthMax: return s.birthMax;
+    case SweepName::ExitSeek: return s.ExitSeek;
+    case SweepName::Burns: return s.Burns;
+    case SweepName::Group: return s.Group ? 1 : 0;
+    case SweepName::Lonely: return s.Lonely;
+    case SweepName::Crowd: return s.Crowd;
+    case SweepName::BirthMin: return s.BirthMin;
+    case SweepName::BirthMax: return s.BirthMax;
     }
     return 0;
 }
@@ -121,13 +121,13 @@ std::int32_t SettingValue(const StudySetting& s, SweepName name)
 void SetSettingValue(StudySetting& s, SweepName name, std::int32_t value)
 {
     switch (name) {
-    case SweepName::ExitSeek: s.exitSeek = value; break;
-    case SweepName::Burns: s.burns = value; break;
-    case SweepName::Group: s.group = value != 0; break;
-    case SweepName::Lonely: s.lonely = value; break;
-    case SweepName::Crowd: s.crowd = value; break;
-    case SweepName::BirthMin: s.birthMin = value; break;
-    case SweepName::BirthMax: s.birthMax = value; break;
+    case SweepName::ExitSeek: s.ExitSeek = value; break;
+    case SweepName::Burns: s.Burns = value; break;
+    case SweepName::Group: s.Group = value != 0; break;
+    case SweepName::Lonely: s.Lonely = value; break;
+    case SweepName::Crowd: s.Crowd = value; break;
+    case SweepName::BirthMin: s.BirthMin = value; break;
+    case SweepName::BirthMax: s.BirthMax = value; break;
     }
 }
 
@@ -149,12 +149,12 @@ SweepAxis ParseSweep(std::string_view text)
                          ": NAME is one of exit-seek, burns, group, lonely, crowd, birth-min, birth-max");
     }
     SweepAxis axis{*found, {}};
-    const Range range = ValueRange(axis.name);
+    const Range range = ValueRange(axis.Name);
     const auto checked = [&](std::string_view piece) {
         std::int64_t value = 0;
         if (!ReadNumber(piece, value) || value < range.low || value > range.high) {
             throw SweepError("bad value '" + std::string(piece) + "' in sweep " + quoted + ": " +
-                             std::string(SweepNameText(axis.name)) + " takes " + RangeText(axis.name));
+                             std::string(SweepNameText(axis.Name)) + " takes " + RangeText(axis.Name));
         }
         return value;
     };
@@ -179,7 +179,7 @@ SweepAxis ParseSweep(std::string_view text)
                              " values");
         }
         for (std::int64_t v = from; v <= to; v += step) {
-            axis.values.push_back(static_cast<std::int32_t>(v));
+            axis.Values.push_back(static_cast<std::int32_t>(v));
         }
         return axis;
     }
@@ -189,7 +189,7 @@ SweepAxis ParseSweep(std::string_view text)
         throw SweepError("bad sweep " + quoted + ": more than " + std::to_string(MaxSweepValues) + " values");
     }
     for (const std::string_view piece : parts) {
-        axis.values.push_back(static_cast<std::int32_t>(checked(piece)));
+        axis.Values.push_back(static_cast<std::int32_t>(checked(piece)));
     }
     return axis;
 }
@@ -198,15 +198,15 @@ std::vector<StudySetting> ExpandSweeps(const StudySetting& base, const std::vect
 {
     std::uint64_t count = 1;
     for (std::size_t a = 0; a < axes.size(); ++a) {
-        if (axes[a].values.empty()) {
-            throw SweepError(std::string("sweep of ") + SweepNameText(axes[a].name) + " has no values");
+        if (axes[a].Values.empty()) {
+            throw SweepError(std::string("sweep of ") + SweepNameText(axes[a].Name) + " has no values");
         }
         for (std::size_t b = 0; b < a; ++b) {
-            if (axes[b].name == axes[a].name) {
-                throw SweepError(std::string("setting ") + SweepNameText(axes[a].name) + " is swept twice");
+            if (axes[b].Name == axes[a].Name) {
+                throw SweepError(std::string("setting ") + SweepNameText(axes[a].Name) + " is swept twice");
             }
         }
-        count *= axes[a].values.size();
+        count *= axes[a].Values.size();
         if (count > MaxStudySettings) {
             throw SweepError("the sweeps make more than " + std::to_string(MaxStudySettings) + " settings");
         }
@@ -217,11 +217,11 @@ std::vector<StudySetting> ExpandSweeps(const StudySetting& base, const std::vect
     for (std::uint64_t k = 0; k < count; ++k) {
         StudySetting s = base;
         for (std::size_t a = 0; a < axes.size(); ++a) {
-            SetSettingValue(s, axes[a].name, axes[a].values[at[a]]);
+            SetSettingValue(s, axes[a].Name, axes[a].Values[at[a]]);
         }
         settings.push_back(s);
         for (std::size_t a = axes.size(); a-- > 0;) {
-            if (++at[a] < axes[a].values.size()) {
+            if (++at[a] < axes[a].Values.size()) {
                 break;
             }
             at[a] = 0;

@@ -15,13 +15,13 @@ namespace flarvik {
 
 // The seven settings of one study setting, named as in the files.
 struct StudySetting {
-    std::int32_t exitSeek = 50;  // ExitSeekPercent
-    std::int32_t burns = 5;      // BurnsToDeath
-    bool group = false;          // GroupEffect
-    std::int32_t lonely = 1;     // FireLonelyBelow
-    std::int32_t crowd = 3;      // FireCrowdAbove
-    std::int32_t birthMin = 3;   // FireBirthMin
-    std::int32_t birthMax = 4;   // FireBirthMax
+    std::int32_t ExitSeek = 50;  // ExitSeekPercent
+    std::int32_t Burns = 5;      // BurnsToDeath
+    bool Group = false;          // GroupEffect
+    std::int32_t Lonely = 1;     // FireLonelyBelow
+    std::int32_t Crowd = 3;      // FireCrowdAbove
+    std::int32_t BirthMin = 3;   // FireBirthMin
+    std::int32_t BirthMax = 4;   // FireBirthMax
 
     bool operator==(const StudySetting&) const = default;
 };
@@ -38,8 +38,8 @@ const char* SweepNameText(SweepName name);
 std::string SweepColumn(SweepName name);
 
 struct SweepAxis {
-    SweepName name = SweepName::Burns;
-    std::vector<std::int32_t> values;
+    SweepName Name = SweepName::Burns;
+    std::vector<std::int32_t> Values;
 
     bool operator==(const SweepAxis&) const = default;
 };

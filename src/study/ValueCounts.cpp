@@ -70,25 +70,25 @@ ValueSummary ValueCounts::Summary() const
     bool first = true;
     ForEach([&](std::int32_t value, std::uint64_t count) {
         if (first) {
-            s.min = value;
+            s.Min = value;
             first = false;
         }
-        s.max = value;
+        s.Max = value;
         sum += static_cast<Int128>(value) * count;
         squares += static_cast<Int128>(value) * value * count;
     });
     const Int128 n = total_;
-    s.mean = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(n));
+    s.Mean = static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(n));
     if (total_ > 1) {
         // n * squares - sum^2 is exact and never negative; only the last
         // division and the root round.
         const Int128 spread = n * squares - sum * sum;
         const long double variance =
             static_cast<long double>(spread) / (static_cast<long double>(n) * static_cast<long double>(n - 1));
-        s.sd = static_cast<double>(std::sqrt(variance));
+        s.Sd = static_cast<double>(std::sqrt(variance));
     }
-    s.p5 = Percentile(5);
-    s.p95 = Percentile(95);
+    s.P5 = Percentile(5);
+    s.P95 = Percentile(95);
     return s;
 }
 

@@ -10,12 +10,12 @@
 namespace flarvik {
 
 struct ValueSummary {
-    double mean = 0;
-    double sd = 0;  // sample standard deviation, 0 for fewer than two values
-    std::int32_t min = 0;
-    std::int32_t max = 0;
-    std::int32_t p5 = 0;  // nearest-rank percentiles
-    std::int32_t p95 = 0;
+    double Mean = 0;
+    double Sd = 0;  // sample standard deviation, 0 for fewer than two values
+    std::int32_t Min = 0;
+    std::int32_t Max = 0;
+    std::int32_t P5 = 0;  // nearest-rank percentiles
+    std::int32_t P95 = 0;
 };
 
 class ValueCounts {

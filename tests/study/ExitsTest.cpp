@@ -17,23 +17,23 @@ std::vector<std::string> Names(const test::Picture& picture)
 {
     const auto sim = test::MakeSimulation(picture);
     std::vector<std::string> names;
-    for (const Exit& exit : FindExits(sim->Cells, sim->settings.SpanCols, sim->settings.SpanRows)) {
+    for (const Exit& exit : FindExits(sim->Cells, sim->Settings.SpanCols, sim->Settings.SpanRows)) {
         names.push_back(exit.Name());
     }
     return names;
 }
 
 struct ExitCase {
-    const char* what;
-    test::Picture board;
-    std::vector<std::string> names;
+    const char* What;
+    test::Picture Board;
+    std::vector<std::string> Names;
 };
 
 class ExitsOfBoard : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitsOfBoard, AreFoundClockwise)
 {
-    EXPECT_EQ(Names(GetParam().board), GetParam().names);
+    EXPECT_EQ(Names(GetParam().Board), GetParam().Names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"one column", {".", ".", "#", "."}, {"top 1", "right 2", "right 4"}}),
     [](const auto& info) {
         std::string name;
-        for (const char c : std::string(info.param.what)) {
+        for (const char c : std::string(info.param.What)) {
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         }
         return name;
@@ -72,7 +72,7 @@ TEST(Exits, ColumnNamesTurnBlanksAndDashesIntoUnderscores)
 TEST(Exits, MapTellsTheExitOfEveryFrameCell)
 {
     const auto sim = test::MakeSimulation({"##..#", "#...#", ".####"});
-    const ExitMap map(sim->Cells, sim->settings.SpanCols, sim->settings.SpanRows);
+    const ExitMap map(sim->Cells, sim->Settings.SpanCols, sim->Settings.SpanRows);
     ASSERT_EQ(map.Exits().size(), 2u);
     EXPECT_EQ(map.At(3, 1), 0);  // visible (2, 0)
     EXPECT_EQ(map.At(4, 1), 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,19 +12,30 @@
 namespace flarvik {
 namespace {
 
+// A test name from the sweep text: letters and digits kept, the rest '_'.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.Text)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name + "_" + std::to_string(info.index);
+}
+
 struct GoodSweep {
-    const char* text;
-    SweepName name;
-    std::vector<std::int32_t> values;
+    const char* Text;
+    SweepName Name;
+    std::vector<std::int32_t> Values;
 };
 
 class GoodSweeps : public ::testing::TestWithParam<GoodSweep> {};
 
 TEST_P(GoodSweeps, GiveTheirValues)
 {
-    const SweepAxis axis = ParseSweep(GetParam().text);
-    EXPECT_EQ(axis.name, GetParam().name);
-    EXPECT_EQ(axis.values, GetParam().values);
+    const SweepAxis axis = ParseSweep(GetParam().Text);
+    EXPECT_EQ(axis.Name, GetParam().Name);
+    EXPECT_EQ(axis.Values, GetParam().Values);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,11 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodSweep{"lonely=2", SweepName::Lonely, {2}},
                       GoodSweep{"crowd=4:4:1", SweepName::Crowd, {4}},
                       GoodSweep{"birth-min=1,1", SweepName::BirthMin, {1, 1}},
-                      GoodSweep{"birth-max=2147483647", SweepName::BirthMax, {2147483647}}));
+                      GoodSweep{"birth-max=2147483647", SweepName::BirthMax, {2147483647}}),
+    CaseName<GoodSweep>);
 
 struct BadSweep {
-    const char* text;
-    const char* message;
+    const char* Text;
+    const char* Message;
 };
 
 class BadSweeps : public ::testing::TestWithParam<BadSweep> {};
@@ -47,10 +60,10 @@ class BadSweeps : public ::testing::TestWithParam<BadSweep> {};
 TEST_P(BadSweeps, AreRefusedWithOneLine)
 {
     try {
-        ParseSweep(GetParam().text);
-        FAIL() << "accepted " << GetParam().text;
+        ParseSweep(GetParam().Text);
+        FAIL() << "accepted " << GetParam().Text;
     } catch (const SweepError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().message);
+        EXPECT_EQ(std::string(e.what()), GetParam().Message);
     }
 }
 
@@ -77,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSweep{"burns=1:5:1:2", "bad sweep 'burns=1:5:1:2': expected FROM:TO:STEP"},
         BadSweep{"burns=5:1:1", "bad sweep 'burns=5:1:1': FROM is greater than TO"},
         BadSweep{"burns=1:5:0", "bad step '0' in sweep 'burns=1:5:0': expected a whole number from 1 up"},
-        BadSweep{"burns=1:100000:1", "bad sweep 'burns=1:100000:1': more than 10000 values"}));
+        BadSweep{"burns=1:100000:1", "bad sweep 'burns=1:100000:1': more than 10000 values"}),
+    CaseName<BadSweep>);
 
 TEST(ExpandSweeps, NoSweepIsTheBaseSetting)
 {
@@ -92,7 +106,7 @@ TEST(ExpandSweeps, FirstSweepVariesSlowest)
     ASSERT_EQ(settings.size(), 8u);
     std::vector<std::vector<std::int32_t>> seen;
     for (const StudySetting& s : settings) {
-        seen.push_back({s.burns, s.group ? 1 : 0, s.crowd, s.exitSeek});
+        seen.push_back({s.Burns, s.Group ? 1 : 0, s.Crowd, s.ExitSeek});
     }
     EXPECT_EQ(seen, (std::vector<std::vector<std::int32_t>>{{3, 0, 2, 50},
                                                             {3, 0, 3, 50},

@@ -28,21 +28,21 @@ TEST(ValueCounts, SummaryOfAKnownSet)
         values.push_back(v);
     }
     const ValueSummary s = CountsOf(values).Summary();
-    EXPECT_DOUBLE_EQ(s.mean, 10.5);
-    EXPECT_DOUBLE_EQ(s.sd, std::sqrt(35.0));
-    EXPECT_EQ(s.min, 1);
-    EXPECT_EQ(s.max, 20);
-    EXPECT_EQ(s.p5, 1);
-    EXPECT_EQ(s.p95, 19);
+    EXPECT_DOUBLE_EQ(s.Mean, 10.5);
+    EXPECT_DOUBLE_EQ(s.Sd, std::sqrt(35.0));
+    EXPECT_EQ(s.Min, 1);
+    EXPECT_EQ(s.Max, 20);
+    EXPECT_EQ(s.P5, 1);
+    EXPECT_EQ(s.P95, 19);
 }
 
 TEST(ValueCounts, OneValueHasNoSpread)
 {
     const ValueSummary s = CountsOf({-7}).Summary();
-    EXPECT_EQ(s.mean, -7);
-    EXPECT_EQ(s.sd, 0);
-    EXPECT_EQ(s.p5, -7);
-    EXPECT_EQ(s.p95, -7);
+    EXPECT_EQ(s.Mean, -7);
+    EXPECT_EQ(s.Sd, 0);
+    EXPECT_EQ(s.P5, -7);
+    EXPECT_EQ(s.P95, -7);
 }
 
 TEST(ValueCounts, NearestRankPercentiles)
@@ -78,12 +78,12 @@ TEST(ValueCounts, PartsMergedEqualTheWholeToTheBit)
     }
     const ValueSummary a = whole.Summary();
     const ValueSummary b = merged.Summary();
-    EXPECT_EQ(a.mean, b.mean);
-    EXPECT_EQ(a.sd, b.sd);
-    EXPECT_EQ(a.min, b.min);
-    EXPECT_EQ(a.max, b.max);
-    EXPECT_EQ(a.p5, b.p5);
-    EXPECT_EQ(a.p95, b.p95);
+    EXPECT_EQ(a.Mean, b.Mean);
+    EXPECT_EQ(a.Sd, b.Sd);
+    EXPECT_EQ(a.Min, b.Min);
+    EXPECT_EQ(a.Max, b.Max);
+    EXPECT_EQ(a.P5, b.P5);
+    EXPECT_EQ(a.P95, b.P95);
     EXPECT_EQ(whole.Total(), merged.Total());
 }
 
@@ -93,9 +93,9 @@ TEST(ValueCounts, ExtremeValuesDoNotOverflow)
     counts.Add(INT32_MAX, 3);
     counts.Add(INT32_MAX - 1, 1);
     const ValueSummary s = counts.Summary();
-    EXPECT_EQ(s.max, INT32_MAX);
-    EXPECT_EQ(s.min, INT32_MAX - 1);
-    EXPECT_DOUBLE_EQ(s.sd, 0.5);
+    EXPECT_EQ(s.Max, INT32_MAX);
+    EXPECT_EQ(s.Min, INT32_MAX - 1);
+    EXPECT_DOUBLE_EQ(s.Sd, 0.5);
 }
 
 }  // namespace

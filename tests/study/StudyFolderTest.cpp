@@ -1,0 +1,234 @@
+// Study folders: a sharded study merged is the whole study byte for byte,
+// the threads do not change a byte, and merge refuses sets of folders that
+// are not one complete study.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/TempDir.h"
+#include "study/OutputFile.h"
+#include "study/StudyFiles.h"
+#include "study/StudyFolder.h"
+#include "study/StudyMerge.h"
+#include "study/StudyBoards.h"
+
+namespace flarvik {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Two exits, fire and a crowd, so that runs differ from seed to seed.
+const test::Picture Board = {
+    "##..######",  //
+    "#PP.P..PP#",  //
+    "#.PFF.P..#",  //
+    "#P.FF..P.#",  //
+    "#..P.PP..#",  //
+    "########.#",  //
+};
+
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+StudySpec SweepSpec()
+{
+    StudySpec spec;
+    spec.Generations = 12;
+    spec.Runs = 7;
+    spec.FirstSeed = 4294967290u;  // the seeds wrap past 2^32
+    spec.Sweeps = {ParseSweep("exit-seek=0:100:50"), ParseSweep("group=0,1")};
+    return spec;
+}
+
+StudyIdentity Identity()
+{
+    return {"flarvik-batch", "9.9.9", {"flarvik-batch", "board.txt", "-g", "12"}};
+}
+
+void WriteStudy(const std::string& dir, StudySpec spec, unsigned threads = 3)
+{
+    const auto board = test::MakeStudyBoard(Board);
+    const StudyPlan plan = PlanStudy(spec);
+    StudyControl control;
+    control.Threads = threads;
+    ASSERT_TRUE(WriteStudyFolder(dir, *board, plan, Identity(), control));
+}
+
+std::vector<std::string> WriteShards(const TempDir& tmp, std::uint32_t count)
+{
+    std::vector<std::string> dirs;
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        StudySpec spec = SweepSpec();
+        spec.Shard = Shard{k, count};
+        dirs.push_back(tmp.File("shard" + std::to_string(k)));
+        WriteStudy(dirs.back(), spec, k % 3 + 1);
+    }
+    return dirs;
+}
+
+TEST(StudyFolder, HoldsTheFilesOfAWholeStudy)
+{
+    TempDir tmp;
+    WriteStudy(tmp.File("whole"), SweepSpec());
+    const auto files = FolderBytes(tmp.File("whole"));
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"board.txt", "generations.csv", "maps.csv", "runs.csv", "study.json"}));
+    const std::string& runs = files.at("runs.csv");
+    EXPECT_EQ(runs.substr(0, runs.find('\n')),
+              "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,generations,people_start,"
+              "dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared,exit_top_3_4,"
+              "exit_bottom_9");
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1 + 6 * 7);
+    // The sixth setting (exit-seek 100, group 1), its fifth run: seed S+4 wraps to 2^32-2.
+    EXPECT_NE(runs.find("\n6,5,4294967294,100,5,1,1,3,3,4,12,"), std::string::npos);
+    EXPECT_NE(runs.find("\n6,7,0,100,5,1,"), std::string::npos);
+    const std::string& generations = files.at("generations.csv");
+    EXPECT_EQ(std::count(generations.begin(), generations.end(), '\n'), 1 + 6 * 12 * 6);
+    const std::string& maps = files.at("maps.csv");
+    EXPECT_EQ(std::count(maps.begin(), maps.end(), '\n'), 1 + 6 * 60);
+    EXPECT_EQ(maps.substr(0, maps.find('\n', maps.find('\n') + 1) + 1),
+              std::string(MapsHeader) + "1,0,0,0,0,0\n");
+    EXPECT_EQ(files.at("board.txt").substr(0, 12), "1100111111\r\n");
+    EXPECT_NE(files.at("study.json").find("\"seeds\": \"4294967290 to 0 for every setting\""), std::string::npos);
+}
+
+TEST(StudyFolder, ThreadsChangeNoByte)
+{
+    TempDir tmp;
+    WriteStudy(tmp.File("one"), SweepSpec(), 1);
+    WriteStudy(tmp.File("four"), SweepSpec(), 4);
+    EXPECT_EQ(FolderBytes(tmp.File("one")), FolderBytes(tmp.File("four")));
+}
+
+TEST(StudyFolder, ShardsMergedAreTheWholeStudyByteForByte)
+{
+    TempDir tmp;
+    WriteStudy(tmp.File("whole"), SweepSpec());
+    // 42 runs in 5 shards cut settings in the middle; 50 shards leave some empty.
+    for (const std::uint32_t count : {1u, 5u, 50u}) {
+        TempDir shards;
+        std::vector<std::string> dirs = WriteShards(shards, count);
+        std::reverse(dirs.begin(), dirs.end());
+        const std::string merged = shards.File("merged");
+        MergeStudyFolders(merged, dirs);
+        EXPECT_EQ(FolderBytes(merged), FolderBytes(tmp.File("whole"))) << count << " shards";
+    }
+}
+
+TEST(StudyFolder, ShardFolderNamesItsRunsAndKeepsTheCounts)
+{
+    TempDir tmp;
+    const std::vector<std::string> dirs = WriteShards(tmp, 4);
+    const std::string json = ReadBytes(dirs[1] + "/study.json");
+    EXPECT_NE(json.find("\"shard\": {\"index\": 2, \"count\": 4, \"first_run\": 11, \"last_run\": 21}\n}\n"),
+              std::string::npos);
+    const std::string counts = ReadBytes(dirs[1] + "/counts.csv");
+    EXPECT_EQ(counts.substr(0, counts.find('\n') + 1), CountsHeader);
+    // Runs 11 to 21 are runs 4-7 of setting 2 and 1-7 of setting 3.
+    EXPECT_EQ(counts.substr(counts.find('\n') + 1, 2), "2,");
+    EXPECT_NE(counts.find("\n3,12,in_fire,"), std::string::npos);
+    EXPECT_EQ(counts.find("\n4,"), std::string::npos);
+}
+
+class MergeRefusal : public ::testing::Test {
+protected:
+    void SetUp() override { dirs = WriteShards(tmp, 3); }
+
+    // The merge fails with a message holding `part`, and writes nothing.
+    void ExpectRefused(const std::vector<std::string>& shards, const std::string& part)
+    {
+        const std::string out = tmp.File("merged");
+        try {
+            MergeStudyFolders(out, shards);
+            ADD_FAILURE() << "merged";
+        } catch (const StudyFolderError& e) {
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
+        EXPECT_TRUE(!std::filesystem::exists(out) || std::filesystem::is_empty(out));
+    }
+
+    TempDir tmp;
+    std::vector<std::string> dirs;
+};
+
+TEST_F(MergeRefusal, MissingShard)
+{
+    ExpectRefused({dirs[0], dirs[2]}, "shard 2/3 is missing");
+}
+
+TEST_F(MergeRefusal, ShardGivenTwice)
+{
+    ExpectRefused({dirs[0], dirs[1], dirs[1], dirs[2]}, "shard 2/3 is given twice");
+}
+
+TEST_F(MergeRefusal, ShardOfAnotherStudy)
+{
+    StudySpec other = SweepSpec();
+    other.Generations = 11;
+    other.Shard = Shard{2, 3};
+    WriteStudy(tmp.File("other"), other);
+    ExpectRefused({dirs[0], tmp.File("other"), dirs[2]}, "is a shard of another study");
+}
+
+TEST_F(MergeRefusal, ShardOfAnotherCount)
+{
+    StudySpec other = SweepSpec();
+    other.Shard = Shard{3, 4};
+    WriteStudy(tmp.File("other"), other);
+    ExpectRefused({dirs[0], dirs[1], tmp.File("other")}, "not one of 3");
+}
+
+TEST_F(MergeRefusal, WholeStudyIsNoShard)
+{
+    WriteStudy(tmp.File("whole"), SweepSpec());
+    ExpectRefused({tmp.File("whole")}, "is not a shard folder");
+}
+
+TEST_F(MergeRefusal, RunsMissingFromAShard)
+{
+    std::string runs = ReadBytes(dirs[1] + "/runs.csv");
+    runs.erase(runs.rfind('\n', runs.size() - 2) + 1);
+    WriteBytes(dirs[1] + "/runs.csv", runs);
+    ExpectRefused(dirs, "runs.csv holds 13 runs instead of 14");
+}
+
+TEST_F(MergeRefusal, DamagedCounts)
+{
+    std::string counts = ReadBytes(dirs[2] + "/counts.csv");
+    counts.replace(counts.find(",people,"), 8, ",peeple,");
+    WriteBytes(dirs[2] + "/counts.csv", counts);
+    ExpectRefused(dirs, "counts.csv: line ");
+}
+
+TEST_F(MergeRefusal, MissingFile)
+{
+    std::filesystem::remove(dirs[0] + "/maps.csv");
+    ExpectRefused(dirs, "cannot open " + dirs[0] + "/maps.csv");
+}
+
+TEST_F(MergeRefusal, ChangedBoard)
+{
+    std::string board = ReadBytes(dirs[0] + "/board.txt");
+    board[0] = '0';
+    WriteBytes(dirs[0] + "/board.txt", board);
+    ExpectRefused(dirs, "board.txt is not the board of its study.json");
+}
+
+}  // namespace
+}  // namespace flarvik
