@@ -17,6 +17,7 @@
 #include "platform/Version.h"
 #include "tools/BatchOptions.h"
 #include "tools/BatchRun.h"
+#include "tools/BatchStudy.h"
 #include "tools/BatchSummary.h"
 #include "tools/BoardInput.h"
 #include "tools/CheckedOutput.h"
@@ -103,6 +104,9 @@ int Main(int argc, char** argv)
         std::printf("flarvik-batch %s\n", ProgramVersion);
         return 0;
     }
+    if (options.Action == BatchOptions::Command::Merge) {
+        return MergeBatchStudy(options);
+    }
 
     auto board = std::make_unique<BatchBoard>();
     board->Settings = BatchSettings(options);
@@ -128,6 +132,9 @@ int Main(int argc, char** argv)
     const std::uint32_t seed = options.Seed ? *options.Seed : static_cast<std::uint32_t>(std::time(nullptr));
     if (!options.Seed && options.Runs == 1) {
         std::fprintf(stderr, "seed %lu\n", static_cast<unsigned long>(seed));
+    }
+    if (options.OutDir) {
+        return RunBatchStudy(options, *board, seed);
     }
     CheckedOutput out(STDOUT_FILENO);
     return options.Runs == 1 ? SingleRun(options, *board, seed, out) : ManyRuns(options, *board, seed, out);

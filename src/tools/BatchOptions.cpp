@@ -64,7 +64,29 @@ std::array<std::int32_t, 4> FireOrThrow(std::string_view option, std::string_vie
     return fire;
 }
 
-enum class Option { Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Help, Version };
+// K/N with 1 <= K <= N.
+flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
+{
+    const std::size_t slash = text.find('/');
+    const auto index = slash == std::string_view::npos ? std::nullopt : StrictNumber(text.substr(0, slash), 1, UInt32Max);
+    const auto count = slash == std::string_view::npos ? std::nullopt : StrictNumber(text.substr(slash + 1), 1, UInt32Max);
+    if (!index || !count || *index > *count) {
+        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+                         ": expected K/N, whole numbers with 1 <= K <= N");
+    }
+    return {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
+}
+
+enum class Option {
+    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, Merge, Help, Version
+};
+
+// Options whose argument is left out of a study's command line: they say
+// where and how fast the study runs, not what it holds.
+bool OutsideStudy(Option option)
+{
+    return option == Option::Out || option == Option::Shard || option == Option::Jobs;
+}
 
 struct OptionName {
     Option option;
@@ -83,6 +105,10 @@ constexpr OptionName Options[] = {
     {Option::Save, 'o', "save", true},
     {Option::Runs, 'r', "runs", true},
     {Option::Jobs, 'j', "jobs", true},
+    {Option::Out, '\0', "out", true},
+    {Option::Sweep, '\0', "sweep", true},
+    {Option::Shard, '\0', "shard", true},
+    {Option::Merge, '\0', "merge", false},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
 };
@@ -141,6 +167,25 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
     case Option::Jobs:
         options.Jobs = static_cast<unsigned>(NumberOrThrow(shown, value, 1, MaxJobs));
         break;
+    case Option::Out:
+        if (value.empty()) {
+            throw UsageError("option " + std::string(shown) + " needs a folder name");
+        }
+        options.OutDir = std::string(value);
+        break;
+    case Option::Sweep:
+        try {
+            options.Sweeps.push_back(ParseSweep(value));
+        } catch (const SweepError& e) {
+            throw UsageError(e.what());
+        }
+        break;
+    case Option::Shard:
+        options.Shard = ShardOrThrow(shown, value);
+        break;
+    case Option::Merge:
+        options.Action = BatchOptions::Command::Merge;
+        break;
     case Option::Help:
         options.Action = BatchOptions::Command::Help;
         return false;
@@ -151,6 +196,33 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
     return true;
 }
 
+// The study options fit together: a sweep or a shard only into a folder, a
+// shard only with a seed (every shard must run the same seeds), and sweeps
+// that make a study of a size that can run.
+void CheckStudyOptions(const BatchOptions& options)
+{
+    if (!options.OutDir) {
+        if (!options.Sweeps.empty()) {
+            throw UsageError("--sweep needs --out DIR");
+        }
+        if (options.Shard) {
+            throw UsageError("--shard needs --out DIR");
+        }
+        return;
+    }
+    if (options.SaveFile) {
+        throw UsageError("--save does not go with --out");
+    }
+    if (options.Shard && !options.Seed) {
+        throw UsageError("--shard needs --seed, so that every shard runs the same seeds");
+    }
+    try {
+        ExpandSweeps(StudySetting{}, options.Sweeps);
+    } catch (const SweepError& e) {
+        throw UsageError(e.what());
+    }
+}
+
 }  // namespace
 
 const std::string& BatchUsage()
@@ -159,6 +231,7 @@ const std::string& BatchUsage()
     // same thing there.
     static const std::string usage =
         "Usage: flarvik-batch BOARD [options]\n"
+        "       flarvik-batch --merge OUT DIR...\n"
         "Runs the board file BOARD (- reads it from standard input) as START in the window\n"
         "does and prints the figures as CSV: a row per generation, or with -r a row per run.\n"
         "\n"
@@ -177,6 +250,13 @@ const std::string& BatchUsage()
         "                              Plik > Zapisz planszę after the run\n"
         "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
         "  -j, --jobs J              threads for --runs, 1..1024 (default: the number of cores)\n"
+        "      --out DIR             write a study into the folder DIR instead of CSV on stdout: runs.csv,\n"
+        "                              generations.csv, maps.csv, board.txt, study.json (docs/study-folder.md)\n"
+        "      --sweep NAME=LIST     with --out: run every combination of the listed values, -r runs each;\n"
+        "                              NAME is exit-seek, burns, group, lonely, crowd, birth-min or birth-max,\n"
+        "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
+        "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
+        "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
         "  -h, --help                usage\n"
         "      --version             version\n"
         "\n"
@@ -189,17 +269,21 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
 {
     BatchOptions options;
     options.Jobs = defaultJobs == 0 ? 1 : defaultJobs;
+    options.StudyCommand = {"flarvik-batch"};
     std::vector<std::string_view> boards;
     bool optionsEnded = false;
+    std::optional<std::string> otherThanMerge;  // the first option that --merge does not take
 
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string_view arg = args[k];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             boards.push_back(arg);
+            options.StudyCommand.emplace_back(arg);
             continue;
         }
         if (arg == "--") {
             optionsEnded = true;
+            options.StudyCommand.emplace_back(arg);
             continue;
         }
 
@@ -228,6 +312,7 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
 
+        const std::size_t first = k;
         std::string_view value;
         if (found->takesValue) {
             if (attached) {
@@ -240,11 +325,28 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         } else if (attached) {
             throw UsageError("option " + shown + " takes no value");
         }
+        if (!OutsideStudy(found->option)) {
+            options.StudyCommand.insert(options.StudyCommand.end(), args.begin() + first, args.begin() + k + 1);
+        }
+        if (found->option != Option::Merge && found->option != Option::Help && found->option != Option::Version &&
+            !otherThanMerge) {
+            otherThanMerge = shown;
+        }
         if (!Apply(options, found->option, shown, value)) {
             return options;
         }
     }
 
+    if (options.Action == BatchOptions::Command::Merge) {
+        if (otherThanMerge) {
+            throw UsageError("--merge takes no other option than the folders, not " + *otherThanMerge);
+        }
+        if (boards.size() < 2) {
+            throw UsageError("--merge needs the folder to write and at least one shard folder");
+        }
+        options.MergeFolders.assign(boards.begin(), boards.end());
+        return options;
+    }
     if (boards.empty()) {
         throw UsageError("no BOARD given");
     }
@@ -256,6 +358,7 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     if (options.SaveFile && options.Runs > 1) {
         throw UsageError("--save works with a single run only");
     }
+    CheckStudyOptions(options);
     return options;
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "board/Settings.h"
+#include "study/Study.h"
+#include "study/Sweep.h"
 
 namespace flarvik {
 
@@ -20,7 +22,7 @@ public:
 };
 
 struct BatchOptions {
-    enum class Command { Run, Help, Version };
+    enum class Command { Run, Merge, Help, Version };
     Command Action = Command::Run;
 
     std::string Board;
@@ -33,6 +35,16 @@ struct BatchOptions {
     std::optional<std::string> SaveFile;
     std::uint32_t Runs = 1;
     unsigned Jobs = 1;
+
+    // A study written into a folder instead of CSV on stdout.
+    std::optional<std::string> OutDir;      // --out DIR
+    std::vector<SweepAxis> Sweeps;          // --sweep NAME=LIST, in order
+    std::optional<flarvik::Shard> Shard;    // --shard K/N
+    // The command line of the study without what only says where and how
+    // fast it runs (--out, --shard, --jobs): the program name first.
+    std::vector<std::string> StudyCommand;
+    // --merge OUT DIR...: OUT first, then the shard folders.
+    std::vector<std::string> MergeFolders;
 };
 
 // The usage text (--help), starting with a "Usage:" line and ending with a

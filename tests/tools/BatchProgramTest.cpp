@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,8 +10,7 @@
 #include <vector>
 
 #include "files/TempDir.h"
-
-extern char** environ;
+#include "tools/BatchProgram.h"
 
 namespace flarvik {
 namespace {
@@ -23,60 +18,10 @@ namespace {
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program with `args`, stdin from `stdinPath` (empty by default),
-// stdout and stderr captured; stdout goes to `otherStdout` instead when that
-// is given (and is not read).
-Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args,
-                   const char* otherStdout = nullptr, const char* stdinPath = "/dev/null")
-{
-    const std::string outPath = otherStdout != nullptr ? otherStdout : dir.File("stdout");
-    const std::string errPath = dir.File("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, stdinPath, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<std::string> all{FLARVIK_BATCH_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    Outcome outcome;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, FLARVIK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (otherStdout == nullptr) {
-        outcome.out = ReadBytes(outPath);
-    }
-    outcome.err = ReadBytes(errPath);
-    return outcome;
-}
-
-std::string FirstLine(const std::string& text)
-{
-    return text.substr(0, text.find('\n'));
-}
-
-std::string LastLine(const std::string& text)
-{
-    const std::string trimmed = text.substr(0, text.size() - 1);
-    return trimmed.substr(trimmed.rfind('\n') + 1);
-}
+using test::FirstLine;
+using test::LastLine;
+using test::Outcome;
+using test::RunProgram;
 
 const char* const Boxed = "111\r\n131\r\n111\r\n";       // no free neighbour
 const char* const NextToExit = "111\r\n130\r\n111\r\n";  // the only free neighbour is the exit

@@ -1,0 +1,240 @@
+// Studies against plain runs on the 100 x 100 open floor with 2,000 people:
+// the observer's cost per run, the memory of a study of 10,000 runs against
+// one of 100 (the largest resident size of flarvik-batch --out), and the
+// merge of 16 shards of a study of 10,000 runs.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/BoardsForBench.h"
+#include "files/BoardFile.h"
+#include "study/Study.h"
+#include "study/StudyFolder.h"
+#include "study/StudyMerge.h"
+#include "tools/BatchRun.h"
+
+extern char** environ;
+
+namespace flarvik {
+namespace {
+
+constexpr std::int32_t Generations = 100;
+constexpr std::uint32_t Runs = 64;
+
+unsigned Cores()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+// The open floor as it stands before its first generation.
+template <typename Board>
+std::unique_ptr<Board> OpenFloorBoard()
+{
+    const auto sim = bench::OpenFloor(7);
+    auto board = std::make_unique<Board>();
+    board->Settings = sim->Settings;
+    board->Cells = sim->Cells;
+    board->NextCells = sim->NextCells;
+    return board;
+}
+
+void CountRuns(benchmark::State& state, std::uint64_t runs)
+{
+    state.counters["runs_per_second"] = benchmark::Counter(
+        static_cast<double>(runs) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// What flarvik-batch -r does: every run through the controller, no observer.
+void BM_PlainRuns(benchmark::State& state)
+{
+    const auto board = OpenFloorBoard<BatchBoard>();
+    BatchJob job;
+    job.FirstSeed = 1;
+    job.Runs = Runs;
+    job.Generations = Generations;
+    job.Threads = static_cast<unsigned>(state.range(0));
+    std::int64_t people = 0;
+    for (auto _ : state) {
+        RunBatch(*board, job, [&](std::uint64_t, const RunFigures& f) { people += f.People; });
+    }
+    benchmark::DoNotOptimize(people);
+    CountRuns(state, Runs);
+}
+
+// A sink that keeps nothing, for the cost of the runs and their figures.
+class DiscardingSink final : public StudySink {
+public:
+    void RunDone(const RunRow& row) override { people += row.Left; }
+    void SettingDone(int, const SettingFigures& figures) override { runs += figures.Runs(); }
+    std::int64_t people = 0;
+    std::uint64_t runs = 0;
+};
+
+// The same runs as a study: the observer on every run, figures summed.
+void BM_StudyRuns(benchmark::State& state)
+{
+    const auto board = OpenFloorBoard<StudyBoard>();
+    StudySpec spec;
+    spec.Generations = Generations;
+    spec.Runs = Runs;
+    spec.FirstSeed = 1;
+    spec.Base = FromSettings(board->Settings);
+    const StudyPlan plan = PlanStudy(spec);
+    StudyControl control;
+    control.Threads = static_cast<unsigned>(state.range(0));
+    DiscardingSink sink;
+    for (auto _ : state) {
+        RunStudy(*board, plan, sink, control);
+    }
+    benchmark::DoNotOptimize(sink.people);
+    CountRuns(state, Runs);
+}
+
+// The same again, written into a study folder.
+void BM_StudyFolder(benchmark::State& state)
+{
+    const auto board = OpenFloorBoard<StudyBoard>();
+    StudySpec spec;
+    spec.Generations = Generations;
+    spec.Runs = Runs;
+    spec.FirstSeed = 1;
+    spec.Base = FromSettings(board->Settings);
+    const StudyPlan plan = PlanStudy(spec);
+    StudyControl control;
+    control.Threads = static_cast<unsigned>(state.range(0));
+    const auto dir = std::filesystem::temp_directory_path() / ("flarvik-bench-study-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        WriteStudyFolder(dir.string(), *board, plan, {"flarvik-batch", "bench", {"flarvik-batch"}}, control);
+    }
+    std::filesystem::remove_all(dir);
+    CountRuns(state, Runs);
+}
+
+#define FLARVIK_THROUGHPUT(name)                                                                         \
+    BENCHMARK(name)->Arg(1)->Arg(Cores())->ArgName("jobs")->Unit(benchmark::kMillisecond)->UseRealTime() \
+        ->MinTime(2.0)
+
+FLARVIK_THROUGHPUT(BM_PlainRuns);
+FLARVIK_THROUGHPUT(BM_StudyRuns);
+FLARVIK_THROUGHPUT(BM_StudyFolder);
+
+// A scratch folder removed at the end of the program.
+struct Scratch {
+    Scratch()
+        : dir(std::filesystem::temp_directory_path() / ("flarvik-bench-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(dir);
+    }
+    ~Scratch() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+Scratch& TheScratch()
+{
+    static Scratch scratch;
+    return scratch;
+}
+
+// The largest resident size in kB of flarvik-batch run with `args`.
+long MaxResidentKb(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{FLARVIK_BATCH_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    long kb = -1;
+    if (posix_spawn(&pid, FLARVIK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        struct rusage usage {};
+        if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            kb = usage.ru_maxrss;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return kb;
+}
+
+std::string OpenFloorFile()
+{
+    const std::string path = (TheScratch().dir / "open-floor.txt").string();
+    if (!std::filesystem::exists(path)) {
+        const auto board = OpenFloorBoard<StudyBoard>();
+        SaveBoardFile(path, board->Cells, board->Settings.SpanCols, board->Settings.SpanRows);
+    }
+    return path;
+}
+
+// flarvik-batch --out with R runs of 20 generations on every core.
+void BM_StudyMemory(benchmark::State& state)
+{
+    const std::string runs = std::to_string(state.range(0));
+    const std::string out = (TheScratch().dir / ("memory-" + runs)).string();
+    long kb = 0;
+    for (auto _ : state) {
+        kb = MaxResidentKb({OpenFloorFile(), "-g", "20", "-s", "1", "-r", runs, "-j", std::to_string(Cores()),
+                            "--exit-seek", "50", "--group", "--out", out});
+    }
+    if (kb < 0) {
+        state.SkipWithError("flarvik-batch failed");
+    }
+    state.counters["max_rss_kb"] = static_cast<double>(kb);
+}
+
+BENCHMARK(BM_StudyMemory)->Arg(100)->Arg(10000)->ArgName("runs")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// 16 shards of a study of 10,000 runs of 50 generations, made once.
+const std::vector<std::string>& Shards()
+{
+    static const std::vector<std::string> shards = [] {
+        const auto board = OpenFloorBoard<StudyBoard>();
+        std::vector<std::string> dirs;
+        for (std::uint32_t k = 1; k <= 16; ++k) {
+            StudySpec spec;
+            spec.Generations = 50;
+            spec.Runs = 10000;
+            spec.FirstSeed = 1;
+            spec.Base = FromSettings(board->Settings);
+            spec.Shard = Shard{k, 16};
+            StudyControl control;
+            control.Threads = Cores();
+            dirs.push_back((TheScratch().dir / ("shard" + std::to_string(k))).string());
+            WriteStudyFolder(dirs.back(), *board, PlanStudy(spec), {"flarvik-batch", "bench", {"flarvik-batch"}},
+                             control);
+        }
+        return dirs;
+    }();
+    return shards;
+}
+
+void BM_MergeShards(benchmark::State& state)
+{
+    const std::vector<std::string>& shards = Shards();
+    const std::string out = (TheScratch().dir / "merged").string();
+    for (auto _ : state) {
+        MergeStudyFolders(out, shards);
+    }
+}
+
+BENCHMARK(BM_MergeShards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+}  // namespace flarvik

@@ -1,0 +1,89 @@
+#include "tools/BatchStudy.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+#include "platform/Version.h"
+#include "study/OutputFile.h"
+#include "study/StudyFolder.h"
+#include "study/StudyMerge.h"
+#include "tools/ProgressBar.h"
+
+namespace flarvik {
+
+namespace {
+
+constexpr int ExitFailure = 1;
+
+StudySpec SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
+{
+    StudySpec spec;
+    spec.Generations = options.Generations;
+    spec.Runs = options.Runs;
+    spec.FirstSeed = firstSeed;
+    spec.Base = FromSettings(BatchSettings(options));
+    spec.Sweeps = options.Sweeps;
+    spec.Shard = options.Shard;
+    return spec;
+}
+
+}  // namespace
+
+int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uint32_t firstSeed)
+{
+    const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
+    auto studyBoard = std::make_unique<StudyBoard>();
+    studyBoard->Settings = board.Settings;
+    studyBoard->Cells = board.Cells;
+    studyBoard->NextCells = board.NextCells;
+
+    std::unique_ptr<ProgressBar> progress;
+    StudyControl control;
+    control.Threads = options.Jobs;
+    if (::isatty(STDERR_FILENO)) {
+        progress = std::make_unique<ProgressBar>(stderr, plan.Range.Size(), true);
+        control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
+    }
+    try {
+        WriteStudyFolder(*options.OutDir, *studyBoard, plan, {"flarvik-batch", ProgramVersion, options.StudyCommand},
+                         control);
+    } catch (const StudyFolderError& e) {
+        if (progress) {
+            progress->Clear();
+        }
+        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        return ExitFailure;
+    }
+    if (progress) {
+        progress->Clear();
+    }
+    std::fprintf(stderr, "%zu settings x %lu runs of %d generations, seeds %lu to %lu, in %s\n",
+                 plan.Settings.size(), static_cast<unsigned long>(options.Runs), static_cast<int>(options.Generations),
+                 static_cast<unsigned long>(firstSeed), static_cast<unsigned long>(plan.Seed(options.Runs)),
+                 options.OutDir->c_str());
+    if (options.Shard) {
+        std::fprintf(stderr, "shard %lu/%lu: runs %llu to %llu of %llu\n", static_cast<unsigned long>(options.Shard->Index),
+                     static_cast<unsigned long>(options.Shard->Count),
+                     static_cast<unsigned long long>(plan.Range.First + 1),
+                     static_cast<unsigned long long>(plan.Range.End),
+                     static_cast<unsigned long long>(plan.TotalRuns));
+    }
+    return 0;
+}
+
+int MergeBatchStudy(const BatchOptions& options)
+{
+    const std::vector<std::string> shards(options.MergeFolders.begin() + 1, options.MergeFolders.end());
+    try {
+        MergeStudyFolders(options.MergeFolders[0], shards);
+    } catch (const StudyFolderError& e) {
+        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        return ExitFailure;
+    }
+    std::fprintf(stderr, "%zu shards joined in %s\n", shards.size(), options.MergeFolders[0].c_str());
+    return 0;
+}
+
+}  // namespace flarvik
