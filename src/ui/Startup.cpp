@@ -1,9 +1,13 @@
 #include "ui/Startup.h"
 
+#include <cstdio>
+#include <string>
+
 #include <QApplication>
 #include <QFontDatabase>
 
 #include "platform/Exceptions.h"
+#include "ui/DisplayCheck.h"
 #include "ui/ExceptionReport.h"
 #include "ui/QtTranslation.h"
 #include "ui/Unit1.h"
@@ -62,7 +66,13 @@ void StartApplication(QApplication& app)
 
 int RunApplication(int argc, char** argv)
 {
+    if (const std::string problem = DisplayProblem(argc, argv); !problem.empty()) {
+        std::fprintf(stderr, "flarvik: %s\n", problem.c_str());
+        return 1;
+    }
+    WindowSystemStartGuard starting;
     QApplication app(argc, argv);
+    starting.Started();
     try {
         StartApplication(app);
         app.exec();

@@ -21,5 +21,6 @@ void StartApplication(QApplication& app);
 
 // The whole program: initialise, create the windows, run the event loop
 // until the main window closes. An error during start-up is reported with
-// the default report. Always returns 0.
+// the default report. Returns 0, or 1 when no display can be opened (said
+// in one line on stderr, since no report can be shown then).
 int RunApplication(int argc, char** argv);
