@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_FLARVIK_PACKAGE_NAME flarvik)
 set(CPACK_DEBIAN_FLARVIK_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_FLARVIK_PACKAGE_RECOMMENDS "fonts-liberation2")
+set(CPACK_DEBIAN_FLARVIK_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_FLARVIK_DESCRIPTION "Flarvik simulates a fire spreading through a floor plan and the people on it
 trying to get out. The board is drawn with the mouse (walls, fire, people and
 exits in the outer wall) or loaded from a plain text file; every generation
