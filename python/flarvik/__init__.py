@@ -9,8 +9,10 @@ A run is exactly what ``flarvik-batch BOARD -g N -s SEED`` does with the same
 settings, and its figures are the rows that program prints.
 """
 
-from ._core import Board, BoardFormatError, FileCreateError, FileOpenError, Settings
+from ._core import Board, BoardFormatError, FileCreateError, FileOpenError, Settings, StudyFolderError
+from ._core import __version__
 from . import _core
+from ._study import Study, study
 
 __all__ = [
     "Board",
@@ -19,7 +21,10 @@ __all__ = [
     "FileOpenError",
     "RunResult",
     "Settings",
+    "Study",
+    "StudyFolderError",
     "run",
+    "study",
 ]
 
 _SEED_LIMIT = 2**32
@@ -32,14 +37,22 @@ class RunResult:
         generation, people, dead, crushed, rescued (flarvik-batch's columns).
     board: the board after the last generation.
     seed: the seed the run started with.
+    row: with run(..., figures=True), the run's line of a study's runs.csv as
+        a dict: people_start, dead, crushed, rescued, left, evacuation_time,
+        rescued_50, rescued_90, cleared (None for never) and exits
+        {"top 12-14": rescues, ...}; else None.
+    maps: with figures=True, {"deaths", "crushings", "occupancy"} as arrays
+        [row, column] of the visible area, as in a study's maps.csv; else None.
     """
 
-    __slots__ = ("figures", "board", "seed")
+    __slots__ = ("figures", "board", "seed", "row", "maps")
 
-    def __init__(self, figures, board, seed):
+    def __init__(self, figures, board, seed, row=None, maps=None):
         self.figures = figures
         self.board = board
         self.seed = seed
+        self.row = row
+        self.maps = maps
 
     def to_csv(self):
         """The text flarvik-batch prints for this run."""
@@ -71,12 +84,14 @@ def _batch_args(self):
 Settings.batch_args = _batch_args
 
 
-def run(board, settings=None, generations=50, seed=None):
+def run(board, settings=None, generations=50, seed=None, figures=False):
     """Runs `board` for `generations` generations, as START does, totals from 0.
 
     settings: a Settings (the defaults when None); the spans are the board's.
     seed: 0 to 2**32 - 1; None takes the current time in seconds, as
         flarvik-batch does without --seed.
+    figures: also the study figures of the run (RunResult.row and .maps);
+        a run that keeps them is somewhat slower.
     Returns a RunResult.
     """
     if settings is None:
@@ -85,5 +100,5 @@ def run(board, settings=None, generations=50, seed=None):
         raise ValueError(f"seed must be from 0 to {_SEED_LIMIT - 1}, not {seed}")
     if int(generations) < 0 or int(generations) >= 2**31:
         raise ValueError(f"generations must be from 0 to {2**31 - 1}, not {generations}")
-    figures, final, used = _core.run(board, settings, int(generations), None if seed is None else int(seed))
-    return RunResult(figures, final, used)
+    return RunResult(*_core.run(board, settings, int(generations), None if seed is None else int(seed),
+                                bool(figures)))

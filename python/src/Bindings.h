@@ -33,5 +33,6 @@ void BindExceptions(pybind11::module_& m);
 void BindSettings(pybind11::module_& m);
 void BindBoard(pybind11::module_& m);
 void BindRun(pybind11::module_& m);
+void BindStudy(pybind11::module_& m);
 
 }  // namespace flarvik::python

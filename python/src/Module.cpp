@@ -10,4 +10,5 @@ PYBIND11_MODULE(_core, m)
     flarvik::python::BindSettings(m);
     flarvik::python::BindBoard(m);
     flarvik::python::BindRun(m);
+    flarvik::python::BindStudy(m);
 }

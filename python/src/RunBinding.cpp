@@ -14,6 +14,8 @@
 #include "board/Settings.h"
 #include "engine/HeadlessHost.h"
 #include "engine/RunController.h"
+#include "study/Exits.h"
+#include "study/FigureObserver.h"
 
 namespace py = pybind11;
 
@@ -72,8 +74,48 @@ void UseSettings(BatchBoard& board, const Settings& settings)
     board.Settings.SpanRows = spanRows;
 }
 
+// A generation from 1, or None for "never" (0).
+py::object Generation(std::int32_t generation)
+{
+    return generation == 0 ? py::object(py::none()) : py::object(py::int_(generation));
+}
+
+// The run's row of runs.csv, by the file's column names, exits as {name: rescues}.
+py::dict RowOf(const RunRow& row, const std::vector<Exit>& exits)
+{
+    py::dict out;
+    out["people_start"] = row.PeopleStart;
+    out["dead"] = row.Dead;
+    out["crushed"] = row.Crushed;
+    out["rescued"] = row.Rescued;
+    out["left"] = row.Left;
+    out["evacuation_time"] = Generation(row.EvacuationTime);
+    out["rescued_50"] = Generation(row.Rescued50);
+    out["rescued_90"] = Generation(row.Rescued90);
+    out["cleared"] = Generation(row.Cleared);
+    py::dict byExit;
+    for (std::size_t k = 0; k < exits.size(); ++k) {
+        byExit[py::str(exits[k].Name())] = row.ExitRescues[k];
+    }
+    out["exits"] = byExit;
+    return out;
+}
+
+// One map of the run, [row, column] of the visible area.
+py::array_t<std::uint64_t> MapOf(const CellMaps& maps, const std::vector<std::uint64_t>& values)
+{
+    py::array_t<std::uint64_t> out({maps.Rows, maps.Cols});
+    auto view = out.mutable_unchecked<2>();
+    for (int c = 0; c < maps.Cols; ++c) {
+        for (int r = 0; r < maps.Rows; ++r) {
+            view(r, c) = values[maps.Index(c, r)];
+        }
+    }
+    return out;
+}
+
 py::tuple Run(const Board& board, const Settings& settings, std::int32_t generations,
-              std::optional<std::uint32_t> seed)
+              std::optional<std::uint32_t> seed, bool withFigures)
 {
     if (generations < 0) {
         throw py::value_error("generations must be 0 or more");
@@ -84,6 +126,18 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
     Board final;
     py::array_t<FigureRow> rows(generations);
     FigureRow* out = rows.mutable_data();
+    // The figures of the study's runs.csv and maps.csv, when asked for: an
+    // observer sees every casualty's cell, which costs some speed.
+    std::unique_ptr<ExitMap> exits;
+    std::unique_ptr<FigureObserver> observer;
+    std::unique_ptr<SettingFigures> figures;
+    if (withFigures) {
+        exits = std::make_unique<ExitMap>(start.data->Cells, start.data->Settings.SpanCols,
+                                          start.data->Settings.SpanRows);
+        observer = std::make_unique<FigureObserver>(*exits);
+        figures = std::make_unique<SettingFigures>(board.Cols(), board.Rows(), generations);
+        observer->SetFigures(figures.get());
+    }
     {
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
@@ -93,12 +147,21 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
         FigureHost host(generations, runSeed, out);
         RunController controller(sim.State(), host);
         controller.SetPause(RepaintOnly);
+        controller.SetObserver(observer.get());
         controller.Press();
         final.data->Settings = sim.Settings;
         final.data->Cells = sim.Cells;
         final.data->NextCells = sim.NextCells;
     }
-    return py::make_tuple(rows, final, runSeed);
+    if (!withFigures) {
+        return py::make_tuple(rows, final, runSeed, py::none(), py::none());
+    }
+    const CellMaps& maps = figures->Maps();
+    py::dict cellMaps;
+    cellMaps["deaths"] = MapOf(maps, maps.Deaths);
+    cellMaps["crushings"] = MapOf(maps, maps.Crushings);
+    cellMaps["occupancy"] = MapOf(maps, maps.Occupancy);
+    return py::make_tuple(rows, final, runSeed, RowOf(observer->Row(), exits->Exits()), cellMaps);
 }
 
 }  // namespace
@@ -107,8 +170,10 @@ void BindRun(py::module_& m)
 {
     PYBIND11_NUMPY_DTYPE(FigureRow, generation, people, dead, crushed, rescued);
     m.def("run", &Run, py::arg("board"), py::arg("settings"), py::arg("generations"), py::arg("seed") = py::none(),
-          "One run: (figures, final board, seed). figures has a row per generation with the fields "
-          "generation, people, dead, crushed, rescued.");
+          py::arg("figures") = false,
+          "One run: (figures, final board, seed, row, maps). figures has a row per generation with the "
+          "fields generation, people, dead, crushed, rescued; row and maps (None unless asked for) are the "
+          "run's line of a study's runs.csv and its cell maps.");
 }
 
 }  // namespace flarvik::python

@@ -21,6 +21,18 @@ def run_batch(*args):
     return done.returncode, done.stdout, done.stderr
 
 
+STUDY_FILES = ("runs.csv", "generations.csv", "maps.csv", "board.txt", "study.json")
+
+
+def read_folder(folder, names=STUDY_FILES):
+    """The bytes of a study folder's files by name."""
+    files = {}
+    for name in names:
+        with open(os.path.join(folder, name), "rb") as f:
+            files[name] = f.read()
+    return files
+
+
 def random_arrays(rng, cols, rows, walls=0.2, exits=0.3, fire=0.05, people=0.2):
     """Fire, person and wall arrays [row, column] of a board with an outer
     wall that has random exits, random inner walls, fire and people."""

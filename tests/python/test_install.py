@@ -1,4 +1,5 @@
-"""cmake --install puts an importable package into the platform module folder."""
+"""cmake --install puts an importable package into the platform module folder
+of the install prefix."""
 import os
 import subprocess
 import sys
@@ -6,12 +7,14 @@ import sys
 
 def test_the_installed_package_imports_on_its_own(tmp_path):
     build = os.environ["FLARVIK_BUILD_DIR"]
-    folder = os.environ["FLARVIK_PYTHON_INSTALL_DIR"]
     prefix = tmp_path / "prefix"
+    script = os.path.join(os.path.dirname(__file__), "..", "..", "python", "module_folder.py")
+    folder = subprocess.run([sys.executable, script, str(prefix)], check=True, capture_output=True,
+                            text=True).stdout.strip()
     subprocess.run([os.environ["CMAKE_COMMAND"], "--install", build, "--component", "python",
                     "--prefix", str(prefix)], check=True, capture_output=True)
     installed = prefix / folder / "flarvik"
-    assert sorted(p.name.split(".")[0] for p in installed.iterdir()) == ["__init__", "_core"]
+    assert sorted(p.name.split(".")[0] for p in installed.iterdir()) == ["__init__", "_core", "_study"]
     env = {"PATH": "/usr/bin:/bin", "PYTHONPATH": str(prefix / folder), "PYTHONDONTWRITEBYTECODE": "1"}
     shown = subprocess.run(
         [sys.executable, "-c", "import flarvik; print(flarvik.__file__); print(flarvik.run(flarvik.Board(4, 4)).seed > 0)"],

@@ -1,0 +1,194 @@
+"""Studies: many runs of one board over a list of settings, the same tables
+and folder as ``flarvik-batch --out``, here or on a Dask cluster."""
+import io
+import json
+import os
+import shutil
+import tempfile
+import time
+
+from . import _core
+
+FILES = ("runs.csv", "generations.csv", "maps.csv", "board.txt", "study.json")
+
+# The seven settings a study varies, as Settings names them, and the
+# flarvik-batch option of each.
+_OPTION = {
+    "exit_seek": "exit-seek", "burns": "burns", "group": "group", "lonely": "lonely",
+    "crowd": "crowd", "birth_min": "birth-min", "birth_max": "birth-max",
+}
+
+
+class Study:
+    """A finished study: its files, and the tables read from them.
+
+    files: the bytes of runs.csv, generations.csv, maps.csv, board.txt and
+        study.json, as a study folder holds them.
+    folder: where the files were written, or None.
+    info: study.json as a dict.
+    runs, generations, maps: the three tables, pandas DataFrames when pandas
+        is installed, else numpy structured arrays.
+    """
+
+    def __init__(self, files, folder=None):
+        self.files = files
+        self.folder = folder
+        self.info = json.loads(files["study.json"])
+        self._tables = {}
+
+    def _table(self, name):
+        if name not in self._tables:
+            self._tables[name] = _read_table(self.files[name])
+        return self._tables[name]
+
+    @property
+    def runs(self):
+        return self._table("runs.csv")
+
+    @property
+    def generations(self):
+        return self._table("generations.csv")
+
+    @property
+    def maps(self):
+        return self._table("maps.csv")
+
+    def write(self, folder):
+        """Writes the study folder (the folder is made when missing)."""
+        os.makedirs(folder, exist_ok=True)
+        for name, data in self.files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        return folder
+
+    def __repr__(self):
+        info = self.info
+        return (f"<flarvik.Study {len(info['settings'])} setting(s) x {info['runs']} runs of "
+                f"{info['generations']} generations, seeds from {info['first_seed']}>")
+
+
+def _read_table(data):
+    try:
+        import pandas
+    except ImportError:
+        import numpy
+
+        return numpy.genfromtxt(io.BytesIO(data), delimiter=",", names=True, dtype=None, encoding="ascii")
+    return pandas.read_csv(io.BytesIO(data))
+
+
+def _read_folder(folder, names=FILES):
+    files = {}
+    for name in names:
+        with open(os.path.join(folder, name), "rb") as f:
+            files[name] = f.read()
+    return files
+
+
+def _sweep_texts(sweep):
+    """{name: values} as flarvik-batch's --sweep texts, in the dict's order."""
+    texts = []
+    for name, values in (sweep or {}).items():
+        option = _OPTION.get(name, name)
+        if option not in _OPTION.values():
+            raise ValueError(f"a study sweeps {', '.join(_OPTION)}, not '{name}'")
+        if isinstance(values, (int, bool)):
+            values = [values]
+        texts.append(f"{option}=" + ",".join(str(int(v)) for v in values))
+    return texts
+
+
+def _command(board_file, settings, generations, runs, seed, sweeps):
+    """The flarvik-batch command line of the study, as study.json records it."""
+    command = ["flarvik-batch", board_file, "-g", str(generations), "-r", str(runs)]
+    if seed is not None:
+        command += ["-s", str(seed)]
+    defaults = _core.Settings()
+    if settings.exit_seek != defaults.exit_seek:
+        command += ["--exit-seek", str(settings.exit_seek)]
+    if settings.burns != defaults.burns:
+        command += ["--burns", str(settings.burns)]
+    if settings.group:
+        command.append("--group")
+    fire = (settings.lonely, settings.crowd, settings.birth_min, settings.birth_max)
+    if fire != (defaults.lonely, defaults.crowd, defaults.birth_min, defaults.birth_max):
+        command += ["--fire", ",".join(map(str, fire))]
+    for text in sweeps:
+        command += ["--sweep", text]
+    return command
+
+
+def _run_shard(board, spec, index, count):
+    """One shard on a worker: the shard folder's files as bytes."""
+    with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
+        folder = os.path.join(scratch, "shard")
+        _core.write_study(folder, board, spec, threads=1, shard=(index, count))
+        return _read_folder(folder, FILES + ("counts.csv",))
+
+
+def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
+          threads=None, shards=None):
+    """Runs a study and returns a Study; with `out`, also writes its folder.
+
+    board: a Board, or the path of a board file (the command in study.json
+        then names that path; for a Board it names board.txt).
+    settings: the Settings of every run (the defaults when None); `sweep`
+        varies some of them: {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)},
+        the first name varying slowest, names as in Settings.
+    runs: runs per setting, seeds seed, seed + 1, ... (the same for every
+        setting); seed None takes the current time in seconds.
+    client: a dask.distributed.Client. The study is then split into `shards`
+        parts (four per worker thread by default), run on the cluster's
+        workers and merged here; the result is byte for byte the study run
+        here. Without a client it runs on `threads` threads (all cores when None).
+    """
+    from . import Board, Settings
+
+    board_file = "board.txt"
+    if not isinstance(board, Board):
+        board_file = os.fspath(board)
+        board = Board.load(board_file)
+    if settings is None:
+        settings = Settings()
+    if int(runs) < 1:
+        raise ValueError("a study needs at least one run per setting")
+    command_seed = None if seed is None else int(seed)
+    first_seed = int(time.time()) % 2**32 if seed is None else int(seed)
+    sweeps = _sweep_texts(sweep)
+    spec = {
+        "generations": int(generations), "runs": int(runs), "first_seed": first_seed,
+        "settings": settings, "sweeps": sweeps,
+        "command": _command(board_file, settings, int(generations), int(runs), command_seed, sweeps),
+    }
+    total = _core.plan_study(spec)  # checks the spec before anything runs
+
+    with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch:
+        folder = out if out is not None else os.path.join(scratch, "study")
+        if client is None:
+            _core.write_study(folder, board, spec, threads=threads or os.cpu_count() or 1)
+        else:
+            _run_on_cluster(client, board, spec, total, shards, folder, scratch)
+        files = _read_folder(folder)
+    return Study(files, folder=None if out is None else os.fspath(out))
+
+
+def _run_on_cluster(client, board, spec, total, shards, folder, scratch):
+    if shards is None:
+        cluster_threads = sum(w["nthreads"] for w in client.scheduler_info()["workers"].values())
+        shards = max(1, min(total, 4 * max(cluster_threads, 1)))
+    from distributed import as_completed
+
+    futures = {client.submit(_run_shard, board, spec, k, shards, pure=False): k for k in range(1, shards + 1)}
+    shard_folders = []
+    for future in as_completed(futures, loop=client.loop):
+        files = future.result()
+        shard_folder = os.path.join(scratch, f"shard{futures[future]}")
+        os.makedirs(shard_folder)
+        for name, data in files.items():
+            with open(os.path.join(shard_folder, name), "wb") as f:
+                f.write(data)
+        shard_folders.append(shard_folder)
+        future.release()
+    _core.merge_study(folder, shard_folders)
+    for shard_folder in shard_folders:
+        shutil.rmtree(shard_folder)

@@ -1,0 +1,94 @@
+// The study library for the package's flarvik.study: planning a study,
+// writing its folder (or one shard's) on threads of its own with the
+// interpreter lock released, and merging shard folders. The package builds
+// the spec; the folder is byte for byte what flarvik-batch --out writes for
+// the command the spec records.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "Bindings.h"
+#include "platform/Version.h"
+#include "study/OutputFile.h"
+#include "study/StudyFolder.h"
+#include "study/StudyMerge.h"
+#include "study/Sweep.h"
+
+namespace py = pybind11;
+
+namespace flarvik::python {
+
+namespace {
+
+// spec: {"generations", "runs", "first_seed", "settings": Settings,
+//        "sweeps": ["burns=3,5,7", ...], "command": ["flarvik-batch", ...]}
+StudySpec SpecOf(const py::dict& spec)
+{
+    StudySpec out;
+    out.Generations = spec["generations"].cast<std::int32_t>();
+    out.Runs = spec["runs"].cast<std::uint32_t>();
+    out.FirstSeed = spec["first_seed"].cast<std::uint32_t>();
+    out.Base = FromSettings(spec["settings"].cast<const Settings&>());
+    for (const auto& text : spec["sweeps"].cast<std::vector<std::string>>()) {
+        out.Sweeps.push_back(ParseSweep(text));
+    }
+    if (out.Generations < 0) {
+        throw py::value_error("generations must be 0 or more");
+    }
+    if (out.Runs < 1) {
+        throw py::value_error("a study needs at least one run per setting");
+    }
+    return out;
+}
+
+StudyPlan PlanOf(const py::dict& spec, const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard)
+{
+    StudySpec s = SpecOf(spec);
+    if (shard) {
+        s.Shard = Shard{shard->first, shard->second};
+    }
+    try {
+        return PlanStudy(s);
+    } catch (const std::invalid_argument& e) {
+        throw py::value_error(e.what());  // SweepError too
+    }
+}
+
+void WriteStudy(const std::string& folder, const Board& board, const py::dict& spec, unsigned threads,
+                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard)
+{
+    const StudyPlan plan = PlanOf(spec, shard);
+    const StudyIdentity identity{"flarvik-batch", ProgramVersion, spec["command"].cast<std::vector<std::string>>()};
+    auto studyBoard = std::make_unique<StudyBoard>();
+    studyBoard->Settings = spec["settings"].cast<const Settings&>();
+    studyBoard->Settings.SpanCols = board.data->Settings.SpanCols;
+    studyBoard->Settings.SpanRows = board.data->Settings.SpanRows;
+    studyBoard->Cells = board.data->Cells;
+    studyBoard->NextCells = board.data->NextCells;
+    StudyControl control;
+    control.Threads = threads == 0 ? 1 : threads;
+    const py::gil_scoped_release unlocked;
+    WriteStudyFolder(folder, *studyBoard, plan, identity, control);
+}
+
+}  // namespace
+
+void BindStudy(py::module_& m)
+{
+    py::register_exception<StudyFolderError>(m, "StudyFolderError", PyExc_OSError);
+    m.def("plan_study", [](const py::dict& spec) { return PlanOf(spec, std::nullopt).TotalRuns; }, py::arg("spec"),
+          "Checks a study spec; returns the number of runs of the whole study.");
+    m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("spec"), py::arg("threads") = 1,
+          py::arg("shard") = py::none(), "Runs the study (or shard (index, count)) into `folder`.");
+    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards) {
+        const py::gil_scoped_release unlocked;
+        MergeStudyFolders(out, shards);
+    }, py::arg("out"), py::arg("shards"), "Joins the shard folders of one study into `out`.");
+    m.attr("__version__") = ProgramVersion;
+}
+
+}  // namespace flarvik::python

@@ -1,0 +1,66 @@
+"""Studies through the module against flarvik-batch's study folders."""
+import os
+
+import numpy as np
+import pytest
+
+import flarvik
+from support import random_arrays, read_folder, run_batch
+
+def board_file(tmp_path, seed, cols=30, rows=20):
+    rng = np.random.default_rng(seed)
+    fire, person, wall = random_arrays(rng, cols, rows, fire=0.03)
+    path = tmp_path / f"board{seed}.txt"
+    flarvik.Board.from_arrays(fire=fire, person=person, wall=wall).save(str(path))
+    return str(path)
+
+
+def test_a_study_is_the_batch_programs_folder(tmp_path):
+    path = board_file(tmp_path, 1)
+    settings = flarvik.Settings(exit_seek=80, group=True, lonely=2)
+    done = flarvik.study(path, settings, runs=9, seed=4294967290, generations=40,
+                         sweep={"burns": [2, 5], "birth_min": range(2, 4)}, out=str(tmp_path / "py"), threads=3)
+    command = done.info["command"]
+    assert command[:2] == ["flarvik-batch", path]
+    status, _, err = run_batch(*command[1:], "--out", tmp_path / "batch", "-j", 2)
+    assert status == 0, err
+    assert read_folder(tmp_path / "py") == read_folder(tmp_path / "batch") == done.files
+    assert done.folder == str(tmp_path / "py")
+    assert len(done.info["settings"]) == 4 and done.info["sweep"][1]["name"] == "birth-min"
+
+
+def test_the_tables_read_the_folder(tmp_path):
+    pandas = pytest.importorskip("pandas")
+    board = flarvik.Board.load(board_file(tmp_path, 2))
+    done = flarvik.study(board, None, runs=5, seed=3, generations=12, sweep={"exit_seek": [0, 100]})
+    assert done.folder is None
+    runs, generations, maps = done.runs, done.generations, done.maps
+    assert isinstance(runs, pandas.DataFrame)
+    assert list(runs.setting) == [1] * 5 + [2] * 5 and list(runs.seed) == [3, 4, 5, 6, 7] * 2
+    assert list(runs.exit_seek) == [0] * 5 + [100] * 5
+    assert len(generations) == 2 * 12 * 6 and len(maps) == 2 * board.cols * board.rows
+    # Each run is the run flarvik.run makes with that seed.
+    one = flarvik.run(board, flarvik.Settings(exit_seek=100), 12, seed=6).figures[-1]
+    row = runs[(runs.setting == 2) & (runs.seed == 6)].iloc[0]
+    assert (row.dead, row.crushed, row.rescued, row.left) == (one["dead"], one["crushed"], one["rescued"], one["people"])
+
+
+def test_a_study_of_a_board_repeats_from_its_own_folder(tmp_path, monkeypatch):
+    board = flarvik.Board.load(board_file(tmp_path, 3))
+    done = flarvik.study(board, flarvik.Settings(burns=2), runs=4, seed=10, generations=25,
+                         out=str(tmp_path / "py"))
+    assert done.info["command"][1] == "board.txt"
+    monkeypatch.chdir(tmp_path / "py")
+    status, _, err = run_batch(*done.info["command"][1:], "--out", tmp_path / "again")
+    assert status == 0, err
+    assert read_folder(tmp_path / "again") == done.files
+
+
+@pytest.mark.parametrize("arguments, error", [
+    (dict(sweep={"doors": [1]}), ValueError),
+    (dict(sweep={"burns": [0]}), ValueError),
+    (dict(runs=0), ValueError),
+])
+def test_a_study_that_cannot_run_is_refused(arguments, error):
+    with pytest.raises(error):
+        flarvik.study(flarvik.Board(5, 5), **{"runs": 2, "seed": 1, **arguments})
