@@ -1,8 +1,11 @@
 #pragma once
-// Placement of the settings dialogs and their controls, and the focus that a
+// Placement of the settings dialogs and their controls, of captions that
+// must stay whole in whatever font the desktop has, and the focus that a
 // dialog starts with when it opens.
 
 #include <initializer_list>
+
+#include <QRect>
 
 class QDialog;
 class QLabel;
@@ -19,6 +22,14 @@ void PlaceDialog(QDialog* dialog, const QString& caption, int left, int top, int
 // desktop's font, would run into the control it labels, the label is moved
 // left so that it still ends just before `controlLeft`.
 QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, int controlLeft);
+
+// A word-wrapped label in `room`, laid out for as many lines as the room
+// held in the design font (13-pixel text). When this desktop's font needs
+// more lines at the room's width, the label widens to the left, keeping its
+// right edge, until its text fits in those lines; it never passes
+// `leftLimit`, and past it takes the gap up to `rightLimit` instead. It
+// grows downwards only where the lines themselves are taller.
+QLabel* MakeWrappedLabel(QWidget* parent, const QString& caption, const QRect& room, int leftLimit, int rightLimit);
 
 QLineEdit* MakeEdit(QWidget* parent, int left, int top, int width, int height);
 

@@ -56,8 +56,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     Form1 = this;
     CreateRunController();
     setWindowTitle(QStringLiteral("-"));
-    BuildPanel();
-    BuildLegend();
+    BuildPanel();  // with the legend
     BuildMenu();
     ConnectHandlers();
     FormCreate();

@@ -1,6 +1,10 @@
 // The main window's controls: the board view filling the space above a
 // raised panel of 222 pixels docked to the bottom, the panel's controls at
-// fixed positions, the colour legend and the menu bar.
+// fixed positions, the colour legend and the menu bar. The positions are
+// the design's; captions that the desktop's font makes wider than their
+// room keep their right edge and grow to the left, as in the dialogs.
+
+#include <algorithm>
 
 #include <QAction>
 #include <QFrame>
@@ -12,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Colors.h"
+#include "ui/DialogLayout.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -22,7 +27,10 @@ constexpr int PanelHeight = 222;
 constexpr int WindowLeft = 264;
 constexpr int WindowTop = 22;
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top)
+constexpr int LegendFirstRowTop = 18;
+constexpr int LegendClearance = 3;  // between the frame line and the first swatch
+
+QLabel* MakeLegendLabel(QWidget* parent, const QString& text, int left, int top)
 {
     auto* label = new QLabel(text, parent);
     label->adjustSize();
@@ -64,6 +72,33 @@ QLineEdit* MakeSwatch(QWidget* parent, int top, const QColor& color)
     return swatch;
 }
 
+// Fits the legend to this desktop's style and font. The design's rows start
+// 18 pixels below the box's top, well below a frame line drawn through the
+// middle of the title; where the style draws the line lower, under the
+// title, the rows move down to keep clear of it. Where a caption is wider
+// than the box, the box grows to the left, keeping its right edge, as far as
+// the panel allows.
+void FitLegend(QGroupBox* box, const QWidget* panel)
+{
+    const QRect inside = box->contentsRect();
+    int rowsBottom = 0;
+    int rowsRight = 0;
+    const QList<QWidget*> rows = box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget* row : rows) {
+        rowsBottom = std::max(rowsBottom, row->geometry().bottom() + 1);
+        rowsRight = std::max(rowsRight, row->geometry().right() + 1);
+    }
+    const int down = std::min(std::max(0, inside.top() + LegendClearance - LegendFirstRowTop),
+                              std::max(0, inside.bottom() + 1 - rowsBottom));
+    for (QWidget* row : rows)
+        row->move(row->x(), row->y() + down);
+
+    const int rightMargin = box->width() - (inside.right() + 1);
+    const int wider = std::min(std::max(0, rowsRight + rightMargin - box->width()),
+                               std::max(0, box->x() - panel->contentsRect().left()));
+    box->setGeometry(box->x() - wider, box->y(), box->width() + wider, box->height());
+}
+
 }  // namespace
 
 void TForm1::BuildPanel()
@@ -88,23 +123,25 @@ void TForm1::BuildPanel()
     setCentralWidget(client);
 
     QWidget* p = Panel1;
-    Label1 = MakeLabel(p, QStringLiteral("ilość pokoleń: "), 26, 16);
+    Label1 = MakeLabel(p, QStringLiteral("ilość pokoleń: "), 26, 16, 101);
     Edit4 = MakeEdit(p, QStringLiteral("50"), {101, 11, 97, 21}, false);
     Button2 = MakeButton(p, QStringLiteral("START"), {214, 7, 97, 33});
     Button1 = MakeButton(p, QStringLiteral("Zeruj statystyki"), {320, 8, 97, 33});
-    Label2 = MakeLabel(p, QStringLiteral("Liczba ludzi na planszy"), 24, 48);
+    Label2 = MakeLabel(p, QStringLiteral("Liczba ludzi na planszy"), 24, 48, 144);
     Edit1 = MakeEdit(p, QStringLiteral("0"), {144, 48, 57, 21}, false);
-    Label3 = MakeLabel(p, QStringLiteral("Liczba ludzi zmarlych w pożarze"), 232, 56);
+    Label3 = MakeLabel(p, QStringLiteral("Liczba ludzi zmarlych w pożarze"), 232, 56, 384);
     Edit2 = MakeEdit(p, QStringLiteral("0"), {384, 56, 57, 21}, true);
-    Label4 = MakeLabel(p, QStringLiteral("Liczba ludzi zmarłych z zagniecenia"), 208, 80);
+    Label4 = MakeLabel(p, QStringLiteral("Liczba ludzi zmarłych z zagniecenia"), 208, 80, 384);
     Edit3 = MakeEdit(p, QStringLiteral("0"), {384, 80, 57, 21}, true);
-    Label5 = MakeLabel(p, QStringLiteral("Liczba uratowanych ludzi"), 256, 104);
+    Label5 = MakeLabel(p, QStringLiteral("Liczba uratowanych ludzi"), 256, 104, 384);
     Edit5 = MakeEdit(p, QStringLiteral("0"), {384, 104, 57, 21}, true);
 
-    Label6 = new QLabel(QStringLiteral("Lewy przycisk myszy tworzy:"), p);
-    Label6->setWordWrap(true);
-    Label6->setGeometry(178, 144, 69, 26);
-    Button3 = MakeButton(p, QStringLiteral("Ogień"), {248, 143, 79, 34});
+    // The legend first: the brush button's caption stays clear of it.
+    BuildLegend();
+    constexpr int Button3Left = 248;
+    Label6 = MakeWrappedLabel(p, QStringLiteral("Lewy przycisk myszy tworzy:"), {178, 144, 69, 26},
+                              GroupBox1->geometry().right() + 1, Button3Left - 1);
+    Button3 = MakeButton(p, QStringLiteral("Ogień"), {Button3Left, 143, 79, 34});
     Button4 = MakeButton(p, QStringLiteral("ZAKOŃCZ"), {336, 143, 83, 34});
 
     // The board view first, then the panel's controls in their order.
@@ -128,15 +165,16 @@ void TForm1::BuildLegend()
     // Fixed colours: the default display colours and the window colour,
     // not tied to the settings.
     Edit7 = MakeSwatch(g, 18, ResolveColor(0x0000FF));
-    Label7 = MakeLabel(g, QStringLiteral("Kolor ognia"), 32, 20);
+    Label7 = MakeLegendLabel(g, QStringLiteral("Kolor ognia"), 32, 20);
     Edit6 = MakeSwatch(g, 42, ResolveColor(0xFF0000));
-    Label8 = MakeLabel(g, QStringLiteral("Kolor człowieka"), 32, 44);
+    Label8 = MakeLegendLabel(g, QStringLiteral("Kolor człowieka"), 32, 44);
     Edit8 = MakeSwatch(g, 66, ResolveColor(0x00FFFF));
-    Label9 = MakeLabel(g, QStringLiteral("Kolor człowieka w ogniu"), 32, 69);
+    Label9 = MakeLegendLabel(g, QStringLiteral("Kolor człowieka w ogniu"), 32, 69);
     Edit9 = MakeSwatch(g, 90, ResolveColor(0x808080));
-    Label10 = MakeLabel(g, QStringLiteral("Kolor scian"), 32, 92);
+    Label10 = MakeLegendLabel(g, QStringLiteral("Kolor scian"), 32, 92);
     Edit10 = MakeSwatch(g, 114, ResolveColor(clWindow));
-    Label11 = MakeLabel(g, QStringLiteral("Kolor tła"), 32, 117);
+    Label11 = MakeLegendLabel(g, QStringLiteral("Kolor tła"), 32, 117);
+    FitLegend(GroupBox1, Panel1);
 }
 
 void TForm1::BuildMenu()
