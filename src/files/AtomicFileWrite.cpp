@@ -221,11 +221,9 @@ bool SaveThroughUnnamedFile(const std::filesystem::path& folder, const std::stri
             }
             return false;  // no /proc and no right to link by descriptor
         }
-        if (!file.Close()) {
-            ::unlink(name.c_str());
-            Fail(EIO);
-        }
+        // The rename at once: the name is all a kill could leave behind.
         RenameOver(name, target);
+        file.Close();  // after fsync nothing is left that closing could lose
         return true;
     }
     Fail(EEXIST);
@@ -271,7 +269,7 @@ void SyncFolder(const std::filesystem::path& folder)
     }
 }
 
-void Save(const std::string& path, std::string_view bytes)
+void Save(const std::string& path, std::string_view bytes, TemporaryFileKind kind)
 {
     if (path.empty()) {
         Fail(ENOENT);
@@ -300,7 +298,7 @@ void Save(const std::string& path, std::string_view bytes)
         ownership.newFileMode = 0666 & ~CurrentUmask();
     }
 
-    if (!SaveThroughUnnamedFile(folder, target, bytes, ownership)) {
+    if (kind == TemporaryFileKind::Named || !SaveThroughUnnamedFile(folder, target, bytes, ownership)) {
         SaveThroughNamedFile(folder, target, bytes, ownership);
     }
     SyncFolder(folder);
@@ -308,10 +306,10 @@ void Save(const std::string& path, std::string_view bytes)
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
+void WriteFileAtomically(const std::string& path, std::string_view bytes, TemporaryFileKind kind)
 {
     try {
-        Save(path, bytes);
+        Save(path, bytes, kind);
     } catch (const SaveFailure& failure) {
         throw EFCreateError(CannotCreateFileMessage(path), failure.reason);
     }

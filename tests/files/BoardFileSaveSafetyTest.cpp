@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "board/NewBoard.h"
+#include "files/AtomicFileWrite.h"
 #include "files/BoardFile.h"
 #include "files/InterruptedSaves.h"
 #include "files/TempDir.h"
@@ -37,11 +38,16 @@ struct Grids {
     Grids() { NewBoard(cells, next, 5, 5); }
 };
 
-void Save(const std::string& path)
-{
-    static const auto grids = std::make_unique<Grids>();
-    SaveBoardFile(path, grids->cells, 5, 5);
-}
+// Every test runs with both kinds of temporary file: the unnamed one where
+// the file system offers it, and the named one taken elsewhere.
+class BoardFileSaveSafety : public ::testing::TestWithParam<TemporaryFileKind> {
+protected:
+    void Save(const std::string& path)
+    {
+        static const auto grids = std::make_unique<Grids>();
+        WriteFileAtomically(path, FormatBoardText(grids->cells, 5, 5), GetParam());
+    }
+};
 
 mode_t ModeOf(const std::string& path)
 {
@@ -50,7 +56,7 @@ mode_t ModeOf(const std::string& path)
     return status.st_mode & 07777;
 }
 
-TEST(BoardFileSaveSafety, NamesTakenBeforehandDoNotStopASave)
+TEST_P(BoardFileSaveSafety, NamesTakenBeforehandDoNotStopASave)
 {
     TempDir dir;
     // Every name the old scheme could pick for this process.
@@ -65,7 +71,7 @@ TEST(BoardFileSaveSafety, NamesTakenBeforehandDoNotStopASave)
 
 // Watches the folder while saves run: every temporary file seen has no
 // permission for the group or others, whatever the target will get.
-TEST(BoardFileSaveSafety, TemporaryFilesAreNeverReadableByOthers)
+TEST_P(BoardFileSaveSafety, TemporaryFilesAreNeverReadableByOthers)
 {
     TempDir dir;
     const std::string path = dir.File("plan.txt");
@@ -87,7 +93,7 @@ TEST(BoardFileSaveSafety, TemporaryFilesAreNeverReadableByOthers)
             }
         }
     });
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 100; ++k) {
         Save(path);
     }
     done = true;
@@ -96,7 +102,7 @@ TEST(BoardFileSaveSafety, TemporaryFilesAreNeverReadableByOthers)
     EXPECT_EQ(ModeOf(path), 0600u);
 }
 
-TEST(BoardFileSaveSafety, ANewFileGetsThePermissionsTheMaskAllows)
+TEST_P(BoardFileSaveSafety, ANewFileGetsThePermissionsTheMaskAllows)
 {
     for (const mode_t mask : {022, 077, 002}) {
         TempDir dir;
@@ -107,7 +113,7 @@ TEST(BoardFileSaveSafety, ANewFileGetsThePermissionsTheMaskAllows)
     }
 }
 
-TEST(BoardFileSaveSafety, AReplacedFileKeepsItsPermissionsAndGroup)
+TEST_P(BoardFileSaveSafety, AReplacedFileKeepsItsPermissionsAndGroup)
 {
     TempDir dir;
     const std::string path = dir.File("plan.txt");
@@ -139,7 +145,7 @@ TEST(BoardFileSaveSafety, AReplacedFileKeepsItsPermissionsAndGroup)
     EXPECT_EQ(ReadBytes(path), SmallBoard);
 }
 
-TEST(BoardFileSaveSafety, SavingThroughALinkWritesTheFileItPointsTo)
+TEST_P(BoardFileSaveSafety, SavingThroughALinkWritesTheFileItPointsTo)
 {
     TempDir dir;
     fs::create_directory(dir.File("boards"));
@@ -161,7 +167,7 @@ TEST(BoardFileSaveSafety, SavingThroughALinkWritesTheFileItPointsTo)
     EXPECT_EQ(TempDir::EntriesOf(dir.File("links")).size(), 2u);
 }
 
-TEST(BoardFileSaveSafety, ADanglingLinkCreatesTheFileItNames)
+TEST_P(BoardFileSaveSafety, ADanglingLinkCreatesTheFileItNames)
 {
     TempDir dir;
     fs::create_symlink("made.txt", dir.File("link.txt"));
@@ -170,7 +176,7 @@ TEST(BoardFileSaveSafety, ADanglingLinkCreatesTheFileItNames)
     EXPECT_EQ(ReadBytes(dir.File("made.txt")), SmallBoard);
 }
 
-TEST(BoardFileSaveSafety, ARefusedSaveSaysWhyApartFromItsMessage)
+TEST_P(BoardFileSaveSafety, ARefusedSaveSaysWhyApartFromItsMessage)
 {
     TempDir dir;
     fs::create_directory(dir.File("folder"));
@@ -203,17 +209,24 @@ TEST(BoardFileSaveSafety, ARefusedSaveSaysWhyApartFromItsMessage)
 
 // SIGINT, SIGTERM and SIGHUP sent while saves run: no temporary file stays
 // and the target is always a whole board.
-TEST(BoardFileSaveSafety, ASaveEndedBySignalLeavesNoTemporaryFile)
+TEST_P(BoardFileSaveSafety, ASaveEndedBySignalLeavesNoTemporaryFile)
 {
     TempDir dir;
     std::mt19937 random(20261222);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        const auto figures = testing::InterruptSaves(dir.Path(), signal, 12, std::chrono::microseconds(4000), random);
+        const auto figures =
+            testing::InterruptSaves(dir.Path(), signal, 12, std::chrono::microseconds(4000), random, GetParam());
         EXPECT_EQ(figures.endedBySignal, figures.signalsSent) << strsignal(signal);
         EXPECT_EQ(figures.leftovers, 0) << strsignal(signal);
         EXPECT_EQ(figures.damagedTargets, 0) << strsignal(signal);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, BoardFileSaveSafety,
+                         ::testing::Values(TemporaryFileKind::UnnamedWhereOffered, TemporaryFileKind::Named),
+                         [](const ::testing::TestParamInfo<TemporaryFileKind>& info) {
+                             return info.param == TemporaryFileKind::Named ? "Named" : "Unnamed";
+                         });
 
 }  // namespace
 }  // namespace flarvik

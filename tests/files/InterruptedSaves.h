@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "board/NewBoard.h"
+#include "files/AtomicFileWrite.h"
 #include "files/BoardFile.h"
 
 namespace flarvik::testing {
@@ -26,7 +27,8 @@ struct InterruptedSaveFigures {
 };
 
 inline InterruptedSaveFigures InterruptSaves(const std::filesystem::path& folder, int signal, int count,
-                                             std::chrono::microseconds maxDelay, std::mt19937& random)
+                                             std::chrono::microseconds maxDelay, std::mt19937& random,
+                                             TemporaryFileKind kind = TemporaryFileKind::UnnamedWhereOffered)
 {
     static CellGrid cells{}, next{};
     NewBoard(cells, next, 102, 102);
@@ -42,7 +44,7 @@ inline InterruptedSaveFigures InterruptSaves(const std::filesystem::path& folder
         if (child == 0) {
             std::signal(signal, SIG_DFL);
             for (;;) {
-                SaveBoardFile(target, cells, 102, 102);
+                WriteFileAtomically(target, board, kind);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
