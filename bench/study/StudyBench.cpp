@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -183,15 +184,15 @@ std::string OpenFloorFile()
     return path;
 }
 
-// flarvik-batch --out with R runs of 20 generations on every core.
+// flarvik-batch --out with R runs of 20 generations on J threads.
 void BM_StudyMemory(benchmark::State& state)
 {
     const std::string runs = std::to_string(state.range(0));
+    const std::string jobs = std::to_string(state.range(1));
     const std::string out = (TheScratch().dir / ("memory-" + runs)).string();
     long kb = 0;
     for (auto _ : state) {
-        kb = MaxResidentKb({OpenFloorFile(), "-g", "20", "-s", "1", "-r", runs, "-j", std::to_string(Cores()),
-                            "--exit-seek", "50", "--group", "--out", out});
+        kb = MaxResidentKb({OpenFloorFile(), "-g", "20", "-s", "1", "-r", runs, "-j", jobs, "--group", "--out", out});
     }
     if (kb < 0) {
         state.SkipWithError("flarvik-batch failed");
@@ -199,42 +200,47 @@ void BM_StudyMemory(benchmark::State& state)
     state.counters["max_rss_kb"] = static_cast<double>(kb);
 }
 
-BENCHMARK(BM_StudyMemory)->Arg(100)->Arg(10000)->ArgName("runs")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StudyMemory)
+    ->ArgsProduct({{100, 10000}, {1, static_cast<std::int64_t>(Cores())}})
+    ->ArgNames({"runs", "jobs"})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// 16 shards of a study of 10,000 runs of 50 generations, made once.
-const std::vector<std::string>& Shards()
+// The 16 shards of a study of `runs` runs of 50 generations, made once.
+const std::vector<std::string>& Shards(std::uint32_t runs)
 {
-    static const std::vector<std::string> shards = [] {
-        const auto board = OpenFloorBoard<StudyBoard>();
-        std::vector<std::string> dirs;
-        for (std::uint32_t k = 1; k <= 16; ++k) {
-            StudySpec spec;
-            spec.Generations = 50;
-            spec.Runs = 10000;
-            spec.FirstSeed = 1;
-            spec.Base = FromSettings(board->Settings);
-            spec.Shard = Shard{k, 16};
-            StudyControl control;
-            control.Threads = Cores();
-            dirs.push_back((TheScratch().dir / ("shard" + std::to_string(k))).string());
-            WriteStudyFolder(dirs.back(), *board, PlanStudy(spec), {"flarvik-batch", "bench", {"flarvik-batch"}},
-                             control);
-        }
-        return dirs;
-    }();
-    return shards;
+    static std::map<std::uint32_t, std::vector<std::string>> made;
+    auto [at, added] = made.try_emplace(runs);
+    if (!added) {
+        return at->second;
+    }
+    const auto board = OpenFloorBoard<StudyBoard>();
+    for (std::uint32_t k = 1; k <= 16; ++k) {
+        StudySpec spec;
+        spec.Generations = 50;
+        spec.Runs = runs;
+        spec.FirstSeed = 1;
+        spec.Base = FromSettings(board->Settings);
+        spec.Shard = Shard{k, 16};
+        StudyControl control;
+        control.Threads = Cores();
+        at->second.push_back((TheScratch().dir / ("shard-" + std::to_string(runs) + "-" + std::to_string(k))).string());
+        WriteStudyFolder(at->second.back(), *board, PlanStudy(spec), {"flarvik-batch", "bench", {"flarvik-batch"}},
+                         control);
+    }
+    return at->second;
 }
 
+// Arg: the runs of the whole study (10,000: shards of 625 runs; 160,000:
+// shards of 10,000 runs).
 void BM_MergeShards(benchmark::State& state)
 {
-    const std::vector<std::string>& shards = Shards();
+    const std::vector<std::string>& shards = Shards(static_cast<std::uint32_t>(state.range(0)));
     const std::string out = (TheScratch().dir / "merged").string();
     for (auto _ : state) {
         MergeStudyFolders(out, shards);
     }
 }
 
-BENCHMARK(BM_MergeShards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MergeShards)->Arg(10000)->Arg(160000)->ArgName("runs")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace flarvik

@@ -35,6 +35,9 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
         }
     }
     row_.PeopleStart = people;
+    if (figures_ != nullptr) {
+        occupancy_.assign(figures_->Maps().Occupancy.size(), 0);
+    }
 }
 
 void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
@@ -64,21 +67,21 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     }
 
     // One pass over the visible area: the burning cells, the people in fire
-    // and where people stand.
-    CellMaps& maps = figures_->Maps();
+    // and where people stand. Branch-free, so that it runs many cells at once.
+    const CellMaps& maps = figures_->Maps();
     const int cols = std::min(settings.SpanCols - 2, maps.Cols);
     const int rows = std::min(settings.SpanRows - 2, maps.Rows);
     std::int32_t burning = 0;
     std::int32_t inFire = 0;
     for (int i = 1; i <= cols; ++i) {
-        std::uint64_t* occupancy = maps.Occupancy.data() + maps.Index(i - 1, 0);
+        std::uint32_t* occupancy = occupancy_.data() + maps.Index(i - 1, 0);
         const auto& column = cells[i];
         for (int j = 1; j <= rows; ++j) {
-            const bool person = column[j].Person != 0;
-            const bool fire = column[j].Fire != 0;
-            burning += fire ? 1 : 0;
-            inFire += (person && fire) ? 1 : 0;
-            occupancy[j - 1] += person ? 1 : 0;
+            const std::uint32_t person = column[j].Person != 0;
+            const std::uint32_t fire = column[j].Fire != 0;
+            burning += static_cast<std::int32_t>(fire);
+            inFire += static_cast<std::int32_t>(person & fire);
+            occupancy[j - 1] += person;
         }
     }
     figures_->AddGeneration(generation,
@@ -89,6 +92,10 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
 {
     if (figures_ != nullptr) {
         figures_->CountRun();
+        std::vector<std::uint64_t>& occupancy = figures_->Maps().Occupancy;
+        for (std::size_t k = 0; k < occupancy.size() && k < occupancy_.size(); ++k) {
+            occupancy[k] += occupancy_[k];
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // It expects the four statistics to start at 0, as every run of a study.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/RunObserver.h"
 #include "study/Exits.h"
@@ -43,6 +44,9 @@ private:
     const ExitMap& exits_;
     SettingFigures* figures_ = nullptr;
     RunRow row_;
+    // The run's occupancy, added to the setting's maps when the run ends: a
+    // narrow counter per cell keeps the scan after each generation short.
+    std::vector<std::uint32_t> occupancy_;
 };
 
 }  // namespace flarvik

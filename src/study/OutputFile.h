@@ -38,7 +38,7 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    static constexpr std::size_t BlockSize = 1 << 20;
+    static constexpr std::size_t BlockSize = 64 << 10;
     void Flush();
 
     std::FILE* file_ = nullptr;

@@ -48,7 +48,7 @@ namespace {
 
 // Runs handed out per thread and round: enough to keep every thread busy,
 // few enough that the rows waiting to be handed on in order stay small.
-constexpr std::uint64_t RunsPerThreadAndRound = 256;
+constexpr std::uint64_t RunsPerThreadAndRound = 64;
 
 // One thread's simulation, observer and the figures of the settings it ran
 // in the current round.
