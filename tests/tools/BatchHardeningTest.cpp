@@ -102,7 +102,10 @@ TEST(BatchHardening, OutputThatCannotBeWrittenEndsAtTheFirstFailedWrite)
         {board, "-s", "1", "-g", "20", "-r", "4000000000", "-j", "2"},
     };
     for (const auto& args : endless) {
-        const std::string shown = args[4] + " " + args[5];
+        std::string shown;
+        for (std::size_t k = 1; k < args.size(); ++k) {
+            shown += " " + args[k];
+        }
         const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         ChildSetup setup = Batch(args);
         setup.stdoutFd = full;
@@ -146,6 +149,10 @@ TEST(BatchHardening, ThreadsThatCannotBeStartedLeaveTheRunsToTheOthers)
     ASSERT_EQ(unlimited.status, 0) << unlimited.err;
 
     ChildSetup setup = Batch(args);
+    // The sanitizers' leak check at the end needs a thread of its own, which
+    // this limit refuses too.
+    setup.unsetEnv = {"ASAN_OPTIONS"};
+    setup.setEnv = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
     const bool root = ::geteuid() == 0;
     setup.inChild = [root] {
         if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
