@@ -1,0 +1,142 @@
+#include "report/BoardMap.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "report/ChartColors.h"
+#include "report/ReportPlan.h"
+#include "report/Study.h"
+
+namespace flarvik::report {
+
+namespace {
+
+const QColor WallGrey(0x9e, 0x9e, 0x9e);
+const QColor ExitGreen(0x1b, 0x9e, 0x3e);
+const QColor Floor(Qt::white);
+
+std::int64_t LayerValue(const MapCell& cell, MapLayer layer)
+{
+    switch (layer) {
+    case MapLayer::Deaths: return cell.deaths;
+    case MapLayer::Crushings: return cell.crushings;
+    case MapLayer::Occupancy: return cell.occupancy;
+    }
+    return 0;
+}
+
+// The scale from the smallest non-zero value to the largest; zero stays floor white.
+QGradientStops ScaleStops(MapLayer layer)
+{
+    if (layer == MapLayer::Occupancy) {
+        return {{0.0, QColor(0xde, 0xeb, 0xf7)}, {0.5, QColor(0x6b, 0xae, 0xd6)}, {1.0, QColor(0x08, 0x30, 0x6b)}};
+    }
+    return {{0.0, QColor(0xff, 0xed, 0xa0)}, {0.5, QColor(0xfd, 0x8d, 0x3c)}, {1.0, QColor(0x80, 0x00, 0x26)}};
+}
+
+QColor ScaleColour(const QGradientStops& stops, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    for (qsizetype k = 1; k < stops.size(); ++k) {
+        if (t <= stops[k].first) {
+            const double u = (t - stops[k - 1].first) / (stops[k].first - stops[k - 1].first);
+            const QColor a = stops[k - 1].second;
+            const QColor b = stops[k].second;
+            return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * u),
+                                    static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * u),
+                                    static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * u));
+        }
+    }
+    return stops.back().second;
+}
+
+bool OnFrame(const Study& study, int col, int row)
+{
+    return col == 0 || row == 0 || col == study.info.cols - 1 || row == study.info.rows - 1;
+}
+
+}  // namespace
+
+void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture)
+{
+    const int cols = study.info.cols;
+    const int rows = study.info.rows;
+    const int cell = std::clamp(std::min((picture.width - 130) / cols, (picture.height - 60) / rows), 1, 40);
+    const QPoint origin(10, 40);
+
+    QFont titleFont(ChartFontFamily, 11);
+    titleFont.setBold(true);
+    painter.setFont(titleFont);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, picture.width, 34), Qt::AlignCenter, QString::fromStdString(picture.title));
+
+    std::int64_t most = 0;
+    std::int64_t total = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const std::int64_t v = LayerValue(study.Map(picture.setting, c, r), picture.layer);
+            most = std::max(most, v);
+            total += v;
+        }
+    }
+    const QGradientStops stops = ScaleStops(picture.layer);
+    painter.setPen(Qt::NoPen);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const char ch = study.board.cell[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+            const std::int64_t v = LayerValue(study.Map(picture.setting, c, r), picture.layer);
+            QColor colour = Floor;
+            if (ch == '1') {
+                colour = WallGrey;
+            } else if (OnFrame(study, c, r)) {
+                colour = ExitGreen;
+            } else if (v > 0) {
+                colour = ScaleColour(stops, most <= 1 ? 1.0 : static_cast<double>(v - 1) / static_cast<double>(most - 1));
+            }
+            painter.fillRect(QRect(origin.x() + c * cell, origin.y() + r * cell, cell, cell), colour);
+        }
+    }
+    // A thin grid on large cells, and an outline of the board.
+    if (cell >= 6) {
+        painter.setPen(QPen(QColor(0xe4, 0xe4, 0xe4), 0));
+        for (int c = 1; c < cols; ++c) {
+            painter.drawLine(origin.x() + c * cell, origin.y(), origin.x() + c * cell, origin.y() + rows * cell);
+        }
+        for (int r = 1; r < rows; ++r) {
+            painter.drawLine(origin.x(), origin.y() + r * cell, origin.x() + cols * cell, origin.y() + r * cell);
+        }
+    }
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(origin.x(), origin.y(), cols * cell, rows * cell));
+
+    // The colour scale, largest value on top.
+    const int scaleX = origin.x() + cols * cell + 18;
+    const int scaleHeight = std::clamp(rows * cell - 70, 60, 220);
+    QLinearGradient gradient(0, origin.y() + scaleHeight, 0, origin.y());
+    gradient.setStops(stops);
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+    painter.setBrush(gradient);
+    painter.drawRect(QRect(scaleX, origin.y(), 16, scaleHeight));
+    painter.setFont(QFont(ChartFontFamily, 8));
+    painter.setPen(Qt::black);
+    const QString top = QString::number(std::max<std::int64_t>(most, 1));
+    painter.drawText(QPoint(scaleX + 22, origin.y() + 9), top);
+    painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight), most > 1 ? "1" : "");
+    painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
+    const int keyY = origin.y() + scaleHeight + 30;
+    const std::pair<QColor, const char*> keys[] = {{Floor, "0"}, {WallGrey, "ściana"}, {ExitGreen, "wyjście"}};
+    for (std::size_t k = 0; k < std::size(keys); ++k) {
+        const int y = keyY + static_cast<int>(k) * 18;
+        painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+        painter.setBrush(keys[k].first);
+        painter.drawRect(QRect(scaleX, y, 12, 12));
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(scaleX + 18, y + 10), QString::fromUtf8(keys[k].second));
+    }
+}
+
+}  // namespace flarvik::report

@@ -1,0 +1,372 @@
+#include "report/Charts.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QHorizontalBarSeries>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+#include "report/ChartColors.h"
+#include "report/Outcomes.h"
+#include "report/ReportPlan.h"
+#include "report/Statistics.h"
+#include "report/Study.h"
+
+namespace flarvik::report {
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::unique_ptr<QChart> NewChart(const Picture& picture)
+{
+    auto chart = std::make_unique<QChart>();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setDropShadowEnabled(false);
+    chart->setBackgroundBrush(Qt::white);
+    QFont titleFont(ChartFontFamily, 11);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->setTitle(Q(picture.title));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(QFont(ChartFontFamily, 9));
+    chart->layout()->setContentsMargins(2, 2, 2, 2);
+    return chart;
+}
+
+QValueAxis* AddValueAxis(QChart& chart, Qt::Alignment where, const QString& title, double low, double high,
+                         const char* format)
+{
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setTitleFont(QFont(ChartFontFamily, 9));
+    axis->setLabelsFont(QFont(ChartFontFamily, 8));
+    axis->setLabelFormat(format);
+    if (high <= low) {
+        high = low + 1;
+    }
+    axis->setRange(low, high);
+    // Counts up to ten get a tick at every whole number; larger ranges nice round steps.
+    if (std::string_view(format) == "%d" && low == std::floor(low) && high == std::floor(high) && high - low <= 10) {
+        axis->setTickCount(static_cast<int>(high - low) + 1);
+    } else {
+        axis->applyNiceNumbers();
+    }
+    chart.addAxis(axis, where);
+    return axis;
+}
+
+void Attach(QChart& chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y)
+{
+    chart.addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void HideFromLegend(QChart& chart, QAbstractSeries* series)
+{
+    for (QLegendMarker* marker : chart.legend()->markers(series)) {
+        marker->setVisible(false);
+    }
+}
+
+// A mean line with a translucent band from low to high, drawn on the chart's axes.
+void AddBand(QChart& chart, QAbstractAxis* x, QAbstractAxis* y, const QString& name, QColor colour,
+             const std::vector<double>& mean, const std::vector<double>& low, const std::vector<double>& high,
+             double scale)
+{
+    auto* upper = new QLineSeries;
+    auto* lower = new QLineSeries;
+    auto* line = new QLineSeries;
+    for (std::size_t g = 0; g < mean.size(); ++g) {
+        const double gen = static_cast<double>(g + 1);
+        upper->append(gen, high[g] * scale);
+        lower->append(gen, low[g] * scale);
+        line->append(gen, mean[g] * scale);
+    }
+    auto* band = new QAreaSeries(upper, lower);
+    QColor fill = colour;
+    fill.setAlpha(55);
+    band->setBrush(fill);
+    band->setPen(Qt::NoPen);
+    Attach(chart, band, x, y);
+    HideFromLegend(chart, band);
+    line->setName(name);
+    line->setPen(QPen(colour, 2));
+    Attach(chart, line, x, y);
+}
+
+std::unique_ptr<QChart> StatisticsChart(const Study& study, const Picture& picture)
+{
+    auto chart = NewChart(picture);
+    const int generations = study.info.generations;
+    double top = 1;
+    const Figure shown[] = {Figure::People, Figure::Dead, Figure::Crushed, Figure::Rescued};
+    for (const Figure f : shown) {
+        for (int g = 1; g <= generations; ++g) {
+            top = std::max(top, study.Figures(picture.setting, g, f).p95);
+        }
+    }
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(generations, 2), "%d");
+    QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Liczba ludzi", 0, top, "%d");
+    for (const Figure f : shown) {
+        std::vector<double> mean, low, high;
+        for (int g = 1; g <= generations; ++g) {
+            const FigureRow& row = study.Figures(picture.setting, g, f);
+            mean.push_back(row.mean);
+            low.push_back(row.p5);
+            high.push_back(row.p95);
+        }
+        AddBand(*chart, x, y, Q(StatisticTitle(f)), StatisticColour(f), mean, low, high, 1);
+    }
+    return chart;
+}
+
+std::unique_ptr<QChart> EvacuationChart(const Study& study, const Picture& picture)
+{
+    auto chart = NewChart(picture);
+    const ShareCurve curve = EvacuationCurve(study, picture.setting);
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.info.generations, 2), "%d");
+    QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
+    if (curve.mean.empty()) {
+        chart->setTitle(chart->title() + " — na planszy nie było ludzi");
+        return chart;
+    }
+    AddBand(*chart, x, y, "Średnio uratowani (pasmo 5.–95. centyla)", StatisticColour(Figure::Rescued), curve.mean,
+            curve.p5, curve.p95, 100);
+    return chart;
+}
+
+std::unique_ptr<QChart> EvacuationComparedChart(const Study& study, const Picture& picture)
+{
+    auto chart = NewChart(picture);
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.info.generations, 2), "%d");
+    QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        const ShareCurve curve = EvacuationCurve(study, s);
+        if (curve.mean.empty()) {
+            continue;
+        }
+        auto* line = new QLineSeries;
+        for (std::size_t g = 0; g < curve.mean.size(); ++g) {
+            line->append(static_cast<double>(g + 1), curve.mean[g] * 100);
+        }
+        line->setName(QString::number(s) + ": " + Q(SettingLabel(study, s)));
+        line->setPen(QPen(SeriesColour(s - 1), 2));
+        Attach(*chart, line, x, y);
+    }
+    if (study.SettingCount() > 8) {
+        chart->legend()->setFont(QFont(ChartFontFamily, 7));
+    }
+    return chart;
+}
+
+std::unique_ptr<QChart> HistogramChart(const Study& study, const Picture& picture)
+{
+    auto chart = NewChart(picture);
+    chart->legend()->hide();
+    const std::span<const RunRow> runs = study.RunsOf(picture.setting);
+    const std::vector<std::int64_t> values = MeasureValues(runs, picture.measure);
+    const IntegerBins bins = BinWholeNumbers(values, 20);
+    const bool time = picture.measure == Measure::EvacuationTime;
+    const QString xTitle = time ? "Pokolenie ostatniego ratunku" : "Liczba ludzi w przebiegu";
+    if (bins.counts.empty()) {
+        AddValueAxis(*chart, Qt::AlignBottom, xTitle, 0, 1, "%d");
+        AddValueAxis(*chart, Qt::AlignLeft, "Przebiegi", 0, 1, "%d");
+        chart->setTitle(chart->title() + " — w żadnym przebiegu");
+        return chart;
+    }
+    const auto binCount = static_cast<std::int64_t>(bins.counts.size());
+    const double left = static_cast<double>(bins.first);
+    const double right = static_cast<double>(bins.first + binCount * bins.width);
+    const std::int64_t most = *std::max_element(bins.counts.begin(), bins.counts.end());
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, left, right, "%d");
+    x->setRange(left, right);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(left);
+    x->setTickInterval(static_cast<double>(bins.width * std::max<std::int64_t>(1, (binCount + 9) / 10)));
+    QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Przebiegi", 0, static_cast<double>(most), "%d");
+    // One closed outline per bin, down to zero between bins, so the bars stay apart.
+    auto* outline = new QLineSeries;
+    for (std::int64_t k = 0; k < binCount; ++k) {
+        const double a = left + static_cast<double>(k * bins.width);
+        const double b = a + static_cast<double>(bins.width);
+        const double c = static_cast<double>(bins.counts[static_cast<std::size_t>(k)]);
+        outline->append(a, 0);
+        outline->append(a, c);
+        outline->append(b, c);
+        outline->append(b, 0);
+    }
+    auto* bars = new QAreaSeries(outline);
+    const QColor colour = MeasureColour(picture.measure);
+    QColor fill = colour;
+    fill.setAlpha(150);
+    bars->setBrush(fill);
+    bars->setPen(QPen(colour.darker(130), 1));
+    Attach(*chart, bars, x, y);
+    if (values.size() != runs.size()) {
+        chart->setTitle(chart->title() + QString(" (%1 z %2 przebiegów)").arg(values.size()).arg(runs.size()));
+    }
+    return chart;
+}
+
+std::unique_ptr<QChart> ExitsChart(const Study& study, const Picture& picture)
+{
+    auto chart = NewChart(picture);
+    chart->legend()->hide();
+    const std::span<const RunRow> runs = study.RunsOf(picture.setting);
+    auto* set = new QBarSet("Średnio uratowani w przebiegu");
+    set->setColor(StatisticColour(Figure::Rescued));
+    set->setBorderColor(StatisticColour(Figure::Rescued).darker(130));
+    QStringList names;
+    double most = 1;
+    // Horizontal bars run bottom to top; the first exit goes on top.
+    for (std::size_t e = study.exitColumns.size(); e-- > 0;) {
+        double sum = 0;
+        for (const RunRow& run : runs) {
+            sum += static_cast<double>(run.exitRescues[e]);
+        }
+        const double mean = runs.empty() ? 0 : sum / static_cast<double>(runs.size());
+        most = std::max(most, mean);
+        *set << mean;
+        names << Q(ExitLabel(study.exitColumns[e]));
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setBarWidth(0.7);
+    series->setLabelsVisible(true);
+    series->setLabelsFormat("@value");
+    series->setLabelsPrecision(4);
+    auto* y = new QBarCategoryAxis;
+    y->append(names);
+    y->setLabelsFont(QFont(ChartFontFamily, 8));
+    y->setTitleText("Wyjście");
+    y->setTitleFont(QFont(ChartFontFamily, 9));
+    chart->addAxis(y, Qt::AlignLeft);
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Uratowani w przebiegu (średnio)", 0, most * 1.1, "%.0f");
+    Attach(*chart, series, x, y);
+    return chart;
+}
+
+std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
+{
+    auto chart = NewChart(picture);
+    const std::vector<SweepLine> lines = SweepLines(study, picture.axis, picture.measure);
+    double low = 0, high = 1;
+    std::int64_t first = INT64_MAX, last = INT64_MIN;
+    for (const SweepLine& line : lines) {
+        for (const SweepPoint& p : line.points) {
+            first = std::min(first, p.value);
+            last = std::max(last, p.value);
+            if (p.interval.count > 0) {
+                high = std::max(high, p.interval.high);
+                low = std::min(low, p.interval.low);
+            }
+        }
+    }
+    const double pad = std::max<double>(0.5, static_cast<double>(last - first) * 0.06);
+    const SweepAxis& axis = study.info.sweep[picture.axis];
+    const QString xTitle = Q(SettingTitle(axis.setting) + " (" + axis.name + ")");
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
+                                 static_cast<double>(last) + pad, "%g");
+    const bool time = picture.measure == Measure::EvacuationTime;
+    chart->setTitle(chart->title() + "<br><small>średnia i 95 % przedział ufności</small>");
+    QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, time ? "Pokolenie" : "Liczba ludzi", std::max(0.0, low), high,
+                                 "%g");
+    const double cap = pad * 0.3;
+    // Lines side by side at each value, so that their intervals do not hide each other.
+    const double dodge = lines.size() < 2 ? 0 : std::min(pad * 0.6, 0.3) / static_cast<double>(lines.size() - 1);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const double shift = dodge * (static_cast<double>(k) - static_cast<double>(lines.size() - 1) / 2);
+        const QColor colour = lines.size() == 1 ? MeasureColour(picture.measure) : SeriesColour(static_cast<int>(k));
+        auto* means = new QLineSeries;
+        auto* dots = new QScatterSeries;
+        for (const SweepPoint& p : lines[k].points) {
+            if (p.interval.count == 0) {
+                continue;
+            }
+            const double v = static_cast<double>(p.value) + shift;
+            means->append(v, p.interval.mean);
+            dots->append(v, p.interval.mean);
+            auto* bar = new QLineSeries;  // the interval as an error bar with caps
+            bar->append(v - cap, p.interval.low);
+            bar->append(v + cap, p.interval.low);
+            bar->append(v, p.interval.low);
+            bar->append(v, p.interval.high);
+            bar->append(v - cap, p.interval.high);
+            bar->append(v + cap, p.interval.high);
+            bar->setPen(QPen(colour, 1.5));
+            Attach(*chart, bar, x, y);
+            HideFromLegend(*chart, bar);
+        }
+        means->setName(lines[k].label.empty() ? "Średnia" : Q(lines[k].label));
+        means->setPen(QPen(colour, 2));
+        Attach(*chart, means, x, y);
+        dots->setColor(colour);
+        dots->setBorderColor(colour);
+        dots->setMarkerSize(7);
+        Attach(*chart, dots, x, y);
+        HideFromLegend(*chart, dots);
+    }
+    if (lines.size() == 1 && lines[0].label.empty()) {
+        chart->legend()->hide();
+    }
+    return chart;
+}
+
+std::unique_ptr<QChart> BuildChart(const Study& study, const Picture& picture)
+{
+    switch (picture.kind) {
+    case PictureKind::Statistics: return StatisticsChart(study, picture);
+    case PictureKind::Evacuation: return EvacuationChart(study, picture);
+    case PictureKind::EvacuationCompared: return EvacuationComparedChart(study, picture);
+    case PictureKind::Histogram: return HistogramChart(study, picture);
+    case PictureKind::Exits: return ExitsChart(study, picture);
+    case PictureKind::Sweep: return SweepChart(study, picture);
+    case PictureKind::Map: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ChartDrawing::ChartDrawing(const Study& study, const Picture& picture) : scene_(std::make_unique<QGraphicsScene>())
+{
+    std::unique_ptr<QChart> chart = BuildChart(study, picture);
+    const QRectF area(0, 0, picture.width, picture.height);
+    scene_->setSceneRect(area);
+    if (!chart) {
+        return;
+    }
+    QChart* shown = chart.release();
+    scene_->addItem(shown);
+    shown->setGeometry(area);
+    // Lays the chart out now: the scene is never shown, so no event loop would.
+    shown->layout()->activate();
+}
+
+ChartDrawing::~ChartDrawing() = default;
+
+void ChartDrawing::Paint(QPainter& painter) const
+{
+    const QRectF area = scene_->sceneRect();
+    scene_->render(&painter, area, area);
+}
+
+}  // namespace flarvik::report

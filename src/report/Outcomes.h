@@ -1,0 +1,57 @@
+#pragma once
+// What the report says about the runs of a setting: the figures of each run
+// by name, their means with confidence intervals, the evacuation curve and
+// the points of a sweep chart. No pictures here, only numbers.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/Statistics.h"
+#include "report/Study.h"
+
+namespace flarvik::report {
+
+// The figures of one run that the report summarises. The first four are
+// also drawn as histograms and against the swept settings.
+enum class Measure { Dead, Crushed, Rescued, EvacuationTime, PeopleStart, Left, Rescued50, Rescued90, Cleared };
+inline constexpr Measure ChartedMeasures[] = {Measure::Dead, Measure::Crushed, Measure::Rescued,
+                                              Measure::EvacuationTime};
+inline constexpr Measure TableMeasures[] = {Measure::PeopleStart, Measure::Dead,      Measure::Crushed,
+                                            Measure::Rescued,     Measure::Left,      Measure::EvacuationTime,
+                                            Measure::Rescued50,   Measure::Rescued90, Measure::Cleared};
+
+// None for a time that never came (nobody rescued, share never reached, board never cleared).
+std::optional<std::int64_t> MeasureOf(const RunRow& run, Measure measure);
+// The values over the runs, leaving out the runs where the measure has none.
+std::vector<std::int64_t> MeasureValues(std::span<const RunRow> runs, Measure measure);
+// The mean over those runs with its 95 % confidence interval, cut at zero.
+MeanInterval MeasureInterval(std::span<const RunRow> runs, Measure measure);
+
+// The share of the starting people rescued after each generation (index 0 is
+// generation 1): the mean and the 5th and 95th percentiles of the rescued,
+// over the mean of the starting people. Empty when nobody was on the board.
+struct ShareCurve {
+    std::vector<double> mean;
+    std::vector<double> p5;
+    std::vector<double> p95;
+};
+ShareCurve EvacuationCurve(const Study& study, int setting);
+
+// One line of a sweep chart: the settings that agree on every other swept
+// setting, in the order of the values of the charted one.
+struct SweepPoint {
+    std::int64_t value = 0;
+    MeanInterval interval;
+};
+struct SweepLine {
+    std::string label;  // the other swept settings, "burns=3, group=1"; empty when there are none
+    std::vector<SweepPoint> points;
+};
+std::vector<SweepLine> SweepLines(const Study& study, std::size_t axis, Measure measure);
+
+// "burns=3, group=1": the swept settings of setting s (from 1), or of all when
+// there is no sweep, for captions and tables.
+std::string SettingLabel(const Study& study, int setting);
+
+}  // namespace flarvik::report

@@ -1,0 +1,85 @@
+#include "report/Report.h"
+
+#include <QDir>
+#include <QString>
+
+#include <filesystem>
+
+#include "files/AtomicFileWrite.h"
+#include "platform/Exceptions.h"
+#include "platform/Version.h"
+#include "report/BoardMap.h"
+#include "report/Charts.h"
+#include "report/PictureFiles.h"
+#include "report/ReportPage.h"
+#include "report/ReportPlan.h"
+#include "report/StudyFolder.h"
+
+namespace flarvik::report {
+
+namespace {
+
+// The folder's own name, as the repeat command on the page refers to it.
+std::string FolderName(const std::string& dir)
+{
+    std::filesystem::path path(dir);
+    if (path.filename().empty()) {
+        path = path.parent_path();
+    }
+    const std::string name = path.filename().string();
+    return name.empty() || name == "." ? "badanie" : name;
+}
+
+void WritePictures(const Study& study, const std::vector<Picture>& pictures, const QString& folder)
+{
+    for (const Picture& picture : pictures) {
+        const QString stem = QString::fromStdString(picture.stem);
+        const QString path = folder + "/" + stem;
+        const QString shown = "report/" + stem;
+        const QSize size(picture.width, picture.height);
+        const QString title = QString::fromStdString(picture.title);
+        if (picture.kind == PictureKind::Map) {
+            SavePicture(path, shown, size, title,
+                        [&](QPainter& painter) { PaintBoardMap(painter, study, picture); });
+            continue;
+        }
+        const ChartDrawing chart(study, picture);
+        SavePicture(path, shown, size, title, [&chart](QPainter& painter) { chart.Paint(painter); });
+    }
+}
+
+}  // namespace
+
+const char* ReportVersion()
+{
+    return ProgramVersion;
+}
+
+bool WriteReport(const std::string& dir, std::string& error)
+{
+    try {
+        const Study study = ReadStudyFolder(dir);
+        const std::vector<Picture> pictures = PlanPictures(study);
+        const QString folder = QString::fromStdString((std::filesystem::path(dir) / "report").string());
+        if (!QDir().mkpath(folder)) {
+            throw ReportWriteError("report: the folder cannot be made");
+        }
+        WritePictures(study, pictures, folder);
+        const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion());
+        try {
+            WriteFileAtomically((std::filesystem::path(dir) / "report.html").string(), page);
+        } catch (const Exception&) {
+            throw ReportWriteError("report.html: cannot be written");
+        }
+        return true;
+    } catch (const StudyFolderError& e) {
+        error = e.what();
+    } catch (const ReportWriteError& e) {
+        error = e.what();
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the report";
+    }
+    return false;
+}
+
+}  // namespace flarvik::report

@@ -1,0 +1,21 @@
+#pragma once
+// Writes the report of a study folder: DIR/report.html and its pictures in
+// DIR/report/ (an SVG for the page and a PNG of each). Used by the
+// flarvik-report program and by the window after it saves a study.
+//
+// Needs a QApplication on the calling thread (Qt Charts draws with graphics
+// widgets); without a display, run it on Qt's offscreen platform.
+
+#include <string>
+
+namespace flarvik::report {
+
+// True when the report was written. Otherwise false, with `error` set to a
+// one-line English message that names the file at fault: a missing or
+// damaged file of the study, or a file of the report that cannot be written.
+bool WriteReport(const std::string& dir, std::string& error);
+
+// The version that the report's page names, the project's.
+const char* ReportVersion();
+
+}  // namespace flarvik::report

@@ -1,0 +1,68 @@
+// flarvik-report DIR: writes DIR/report.html and its pictures for a study folder.
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "report/Report.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "flarvik-report DIR\n"
+    "  Writes DIR/report.html, with its pictures in DIR/report/ (SVG and PNG),\n"
+    "  for the study folder DIR that flarvik-batch --out wrote.\n"
+    "  -h, --help     usage\n"
+    "      --version  version\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> folders;
+    bool optionsEnded = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (!optionsEnded && (arg == "-h" || arg == "--help")) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (!optionsEnded && arg == "--version") {
+            std::printf("flarvik-report %s\n", flarvik::report::ReportVersion());
+            return 0;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "flarvik-report: unknown option '%s'\n%s", arg.c_str(), Usage);
+            return 2;
+        }
+        folders.push_back(arg);
+    }
+    if (folders.size() != 1) {
+        std::fprintf(stderr, "flarvik-report: %s\n%s", folders.empty() ? "no study folder given" : "give one study folder",
+                     Usage);
+        return 2;
+    }
+
+    // The report needs no screen: draw on Qt's offscreen platform unless one is chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+
+    std::string error;
+    if (!flarvik::report::WriteReport(folders[0], error)) {
+        std::fprintf(stderr, "flarvik-report: %s: %s\n", folders[0].c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s/report.html\n", folders[0].c_str());
+    return 0;
+}

@@ -1,0 +1,261 @@
+#include "report/ReportPage.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace flarvik::report {
+
+namespace {
+
+const char* const PageStyle = R"(
+body { font-family: "Liberation Sans", Arial, Helvetica, sans-serif; color: #222; background: #fff;
+       margin: 0 auto; max-width: 1400px; padding: 16px 24px 48px; }
+h1 { font-size: 28px; margin: 8px 0 4px; }
+h2 { font-size: 21px; margin: 32px 0 8px; border-bottom: 2px solid #c62828; padding-bottom: 4px; }
+h3 { font-size: 16px; margin: 18px 0 6px; }
+p.lead { color: #555; margin: 0 0 12px; }
+table { border-collapse: collapse; font-size: 13px; }
+th, td { border: 1px solid #ccc; padding: 4px 8px; text-align: right; vertical-align: top; }
+th { background: #f3f3f3; }
+td.name, th.name { text-align: left; }
+table.facts th { text-align: left; width: 220px; }
+table.facts td { text-align: left; }
+pre { background: #f6f6f6; border: 1px solid #ddd; padding: 8px 10px; white-space: pre-wrap;
+      word-break: break-all; font-size: 13px; }
+.pictures { display: grid; grid-template-columns: repeat(auto-fill, minmax(520px, 1fr)); gap: 16px; align-items: start; }
+figure { margin: 0; border: 1px solid #e2e2e2; padding: 6px; background: #fff; }
+figure img { display: block; width: 100%; height: auto; }
+figure.wide { grid-column: 1 / -1; justify-self: start; max-width: 100%; }
+figcaption { font-size: 12px; color: #555; margin-top: 4px; }
+.note { font-size: 12px; color: #666; }
+nav a { margin-right: 12px; }
+)";
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string IntervalCell(std::span<const RunRow> runs, Measure measure)
+{
+    const MeanInterval interval = MeasureInterval(runs, measure);
+    if (interval.count == 0) {
+        return "—<br><span class=\"note\">w żadnym z " + std::to_string(runs.size()) + "</span>";
+    }
+    std::string cell = PolishNumber(interval.mean, 2);
+    if (interval.count > 1) {
+        cell += "<br><span class=\"note\">" + PolishNumber(interval.low, 2) + " – " + PolishNumber(interval.high, 2) +
+                "</span>";
+    }
+    if (static_cast<std::size_t>(interval.count) != runs.size()) {
+        cell += "<br><span class=\"note\">w " + std::to_string(interval.count) + " z " + std::to_string(runs.size()) +
+                "</span>";
+    }
+    return cell;
+}
+
+void FiguresTable(const Study& study, std::string& page)
+{
+    page += "<table class=\"figures\"><tr><th class=\"name\">Ustawienie</th>";
+    for (const Measure measure : TableMeasures) {
+        page += "<th>" + Escape(MeasureTitle(measure)) + "</th>";
+    }
+    page += "</tr>\n";
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        page += "<tr><td class=\"name\"><a href=\"#ustawienie-" + std::to_string(s) + "\">" + std::to_string(s) +
+                "</a><br><span class=\"note\">" + Escape(SettingLabel(study, s)) + "</span></td>";
+        for (const Measure measure : TableMeasures) {
+            page += "<td>" + IntervalCell(study.RunsOf(s), measure) + "</td>";
+        }
+        page += "</tr>\n";
+    }
+    page += "</table>\n<p class=\"note\">Średnia z przebiegów, pod nią 95 % przedział ufności średniej "
+            "(rozkład t Studenta), obcięty do zera. Czasy są numerami pokoleń; liczone tylko w przebiegach, w których nastąpiły.</p>\n";
+}
+
+void Pictures(const std::vector<Picture>& pictures, int setting, bool wholeStudy, std::string& page)
+{
+    page += "<div class=\"pictures\">\n";
+    for (const Picture& p : pictures) {
+        if (p.setting != setting || (p.setting == 0) != wholeStudy) {
+            continue;
+        }
+        const std::string svg = "report/" + p.stem + ".svg";
+        const std::string png = "report/" + p.stem + ".png";
+        page += std::string(p.wide ? "<figure class=\"wide\">" : "<figure>") + "<a href=\"" + svg + "\"><img src=\"" + svg + "\" width=\"" + std::to_string(p.width) +
+                "\" height=\"" + std::to_string(p.height) + "\" alt=\"" + Escape(p.title) + "\"></a><figcaption>" +
+                Escape(p.title) + " · <a href=\"" + png + "\">PNG</a></figcaption></figure>\n";
+    }
+    page += "</div>\n";
+}
+
+bool NeedsQuoting(const std::string& word)
+{
+    if (word.empty()) {
+        return true;
+    }
+    for (const char c : word) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           std::string_view("-_./=:,+@%").find(c) != std::string_view::npos;
+        if (!plain) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Options of flarvik-batch that take no value; every other option takes one.
+bool IsFlag(const std::string& word)
+{
+    return word == "--group" || word == "--help" || word == "-h" || word == "--version";
+}
+
+}  // namespace
+
+std::string PolishNumber(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out = text;
+    if (const std::size_t dot = out.find('.'); dot != std::string::npos) {
+        out[dot] = ',';
+    }
+    return out == "-0,00" || out == "-0,0" ? out.substr(1) : out;
+}
+
+std::string ShellLine(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words) {
+        line += line.empty() ? "" : " ";
+        if (!NeedsQuoting(word)) {
+            line += word;
+            continue;
+        }
+        line += '\'';
+        for (const char c : word) {
+            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        line += '\'';
+    }
+    return line;
+}
+
+std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, const std::string& folderName)
+{
+    std::vector<std::string> repeat;
+    bool boardDone = false;
+    bool optionsEnded = false;
+    for (std::size_t k = 0; k < command.size(); ++k) {
+        const std::string& word = command[k];
+        if (k == 0) {
+            repeat.push_back(word);
+            continue;
+        }
+        const bool option = !optionsEnded && word.size() >= 2 && word[0] == '-';
+        if (option && word == "--") {
+            optionsEnded = true;
+            repeat.push_back(word);
+            continue;
+        }
+        if (!option) {
+            repeat.push_back(boardDone ? word : folderName + "/board.txt");
+            boardDone = true;
+            continue;
+        }
+        if (word == "--out" || word.starts_with("--out=")) {
+            repeat.push_back("--out");
+            repeat.push_back(folderName + "-powtorzenie");
+            k += word == "--out" ? 1 : 0;
+            continue;
+        }
+        repeat.push_back(word);
+        const bool attached = word.find('=') != std::string::npos || (word[1] != '-' && word.size() > 2);
+        if (!IsFlag(word) && !attached && k + 1 < command.size()) {
+            repeat.push_back(command[++k]);
+        }
+    }
+    return repeat;
+}
+
+std::string ReportPage(const Study& study, const std::vector<Picture>& pictures, const std::string& folderName,
+                       const std::string& version)
+{
+    const StudyInfo& info = study.info;
+    const std::uint32_t lastSeed = info.firstSeed + static_cast<std::uint32_t>(info.runs - 1);
+    std::string page;
+    page.reserve(64 * 1024);
+    page += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Raport badania</title>\n"
+            "<style>" + std::string(PageStyle) + "</style>\n</head>\n<body>\n<h1>Raport badania</h1>\n";
+    page += "<p class=\"lead\">Plansza " + std::to_string(info.cols) + " × " + std::to_string(info.rows) + ", " +
+            std::to_string(info.generations) + " pokoleń, " + std::to_string(info.runs) +
+            " przebiegów każdego z " + std::to_string(study.SettingCount()) + " ustawień.</p>\n";
+
+    page += "<nav><a href=\"#badanie\">Badanie</a><a href=\"#wyniki\">Wyniki</a>";
+    if (!info.sweep.empty() || study.SettingCount() > 1) {
+        page += "<a href=\"#porownanie\">Porównanie ustawień</a>";
+    }
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        page += "<a href=\"#ustawienie-" + std::to_string(s) + "\">Ustawienie " + std::to_string(s) + "</a>";
+    }
+    page += "</nav>\n";
+
+    page += "<section id=\"badanie\"><h2>Badanie</h2>\n<table class=\"facts\">\n";
+    auto fact = [&page](const std::string& name, const std::string& value) {
+        page += "<tr><th>" + name + "</th><td>" + value + "</td></tr>\n";
+    };
+    fact("Program", Escape(info.program + " " + info.version));
+    fact("Plansza", Escape(info.boardFile) + " (" + std::to_string(info.cols) + " × " + std::to_string(info.rows) +
+                        "), suma kontrolna " + Escape(info.checksum));
+    fact("Pokolenia w przebiegu", std::to_string(info.generations));
+    fact("Przebiegi na ustawienie", std::to_string(info.runs));
+    fact("Ziarna", std::to_string(info.firstSeed) + " do " + std::to_string(lastSeed) +
+                       ", te same w każdym ustawieniu");
+    std::string swept;
+    for (const SweepAxis& axis : info.sweep) {
+        std::string values;
+        for (const std::int64_t v : axis.values) {
+            values += (values.empty() ? "" : ", ") + std::to_string(v);
+        }
+        swept += (swept.empty() ? "" : "; ") + Escape(axis.name) + ": " + values;
+    }
+    fact("Zmieniane ustawienia", swept.empty() ? "brak (jedno ustawienie)" : swept);
+    page += "</table>\n<h3>Polecenie, które wykonało badanie</h3>\n<pre>" + Escape(ShellLine(info.command)) +
+            "</pre>\n<h3>Jak powtórzyć badanie</h3>\n<p>Z folderu, w którym leży folder badania, uruchom to samo "
+            "polecenie z planszą zapisaną w badaniu, a potem raport nowego folderu. Każdy przebieg to START planszy "
+            "z tym samym ziarnem, więc pliki runs.csv, generations.csv i maps.csv wyjdą identyczne bajt w bajt.</p>\n<pre>" +
+            Escape(ShellLine(RepeatCommand(info.command, folderName))) + "\n" +
+            Escape(ShellLine({"flarvik-report", folderName + "-powtorzenie"})) + "</pre>\n</section>\n";
+
+    page += "<section id=\"wyniki\"><h2>Wyniki</h2>\n";
+    FiguresTable(study, page);
+    page += "</section>\n";
+
+    if (!info.sweep.empty() || study.SettingCount() > 1) {
+        page += "<section id=\"porownanie\"><h2>Porównanie ustawień</h2>\n";
+        Pictures(pictures, 0, true, page);
+        page += "</section>\n";
+    }
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        page += "<section id=\"ustawienie-" + std::to_string(s) + "\"><h2>Ustawienie " + std::to_string(s) + ": " +
+                Escape(SettingLabel(study, s)) + "</h2>\n";
+        Pictures(pictures, s, false, page);
+        page += "</section>\n";
+    }
+    page += "<p class=\"note\">Raport wykonał flarvik-report " + Escape(version) + ".</p>\n</body>\n</html>\n";
+    return page;
+}
+
+}  // namespace flarvik::report

@@ -1,0 +1,30 @@
+#pragma once
+// The report page: self-contained HTML with inline CSS that shows the
+// pictures of report/ by relative path, a table of the figures of every
+// setting, the command that made the study and how to repeat it.
+
+#include <string>
+#include <vector>
+
+#include "report/ReportPlan.h"
+#include "report/Study.h"
+
+namespace flarvik::report {
+
+// `folderName` is the study folder as the user named it, for the repeat
+// command; `version` is flarvik-report's own.
+std::string ReportPage(const Study& study, const std::vector<Picture>& pictures, const std::string& folderName,
+                       const std::string& version);
+
+// The command a user runs to repeat the study into a fresh folder: the
+// original command with the board taken from the study folder and --out
+// pointing next to it.
+std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, const std::string& folderName);
+
+// Words joined by blanks, each quoted for a POSIX shell where needed.
+std::string ShellLine(const std::vector<std::string>& words);
+
+// A number with a decimal comma and `decimals` places.
+std::string PolishNumber(double value, int decimals);
+
+}  // namespace flarvik::report

@@ -1,0 +1,176 @@
+#include "report/ReportPlan.h"
+
+#include <algorithm>
+
+namespace flarvik::report {
+
+namespace {
+
+std::string MeasureStem(Measure measure)
+{
+    switch (measure) {
+    case Measure::Dead: return "dead";
+    case Measure::Crushed: return "crushed";
+    case Measure::Rescued: return "rescued";
+    case Measure::EvacuationTime: return "evacuation-time";
+    default: return "other";
+    }
+}
+
+std::string LayerStem(MapLayer layer)
+{
+    switch (layer) {
+    case MapLayer::Deaths: return "deaths";
+    case MapLayer::Crushings: return "crushings";
+    case MapLayer::Occupancy: return "occupancy";
+    }
+    return {};
+}
+
+// A map's cells are square and fill about 560 pixels along the longer side.
+void SizeMap(Picture& picture, const Study& study)
+{
+    const int cell = std::clamp(560 / std::max(study.info.cols, study.info.rows), 3, 40);
+    picture.width = study.info.cols * cell + 130;  // the colour scale at the right
+    picture.height = std::max(study.info.rows * cell + 60, 260);
+}
+
+}  // namespace
+
+std::vector<Picture> PlanPictures(const Study& study)
+{
+    std::vector<Picture> pictures;
+    const auto& sweep = study.info.sweep;
+    for (std::size_t a = 0; a < sweep.size(); ++a) {
+        for (const Measure measure : ChartedMeasures) {
+            Picture p;
+            p.kind = PictureKind::Sweep;
+            p.axis = a;
+            p.measure = measure;
+            p.stem = "sweep-" + sweep[a].name + "-" + MeasureStem(measure);
+            p.title = MeasureTitle(measure) + " a " + SettingTitle(sweep[a].setting);
+            pictures.push_back(p);
+        }
+    }
+    if (study.SettingCount() > 1) {
+        Picture p;
+        p.kind = PictureKind::EvacuationCompared;
+        p.stem = "evacuation-compared";
+        p.title = "Krzywe ewakuacji wszystkich ustawień (średnia)";
+        p.width = 820;
+        p.height = 460;
+        p.wide = true;
+        pictures.push_back(p);
+    }
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        const std::string prefix = "setting-" + std::to_string(s) + "-";
+        Picture p;
+        p.setting = s;
+        p.kind = PictureKind::Statistics;
+        p.stem = prefix + "statistics";
+        p.title = "Statystyki w kolejnych pokoleniach (średnia, pasmo 5.–95. centyla)";
+        p.width = 820;
+        p.height = 440;
+        p.wide = true;
+        pictures.push_back(p);
+        p.width = 640;
+        p.height = 400;
+        p.wide = false;
+        p.kind = PictureKind::Evacuation;
+        p.stem = prefix + "evacuation";
+        p.title = "Krzywa ewakuacji: odsetek uratowanych z ludzi na początku";
+        pictures.push_back(p);
+        for (const Measure measure : ChartedMeasures) {
+            p.kind = PictureKind::Histogram;
+            p.measure = measure;
+            p.stem = prefix + "histogram-" + MeasureStem(measure);
+            p.title = "Rozkład w przebiegach: " + MeasureTitle(measure);
+            pictures.push_back(p);
+        }
+        for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Crushings, MapLayer::Occupancy}) {
+            Picture map = p;
+            map.kind = PictureKind::Map;
+            map.layer = layer;
+            map.stem = prefix + "map-" + LayerStem(layer);
+            map.title = "Mapa: " + MapLayerTitle(layer);
+            SizeMap(map, study);
+            pictures.push_back(map);
+        }
+        p.kind = PictureKind::Exits;
+        p.stem = prefix + "exits";
+        p.title = "Uratowani przez każde wyjście (średnio na przebieg)";
+        p.height = std::clamp(120 + 28 * static_cast<int>(study.exitColumns.size()), 240, 900);
+        pictures.push_back(p);
+    }
+    return pictures;
+}
+
+std::string MeasureTitle(Measure measure)
+{
+    switch (measure) {
+    case Measure::Dead: return StatisticTitle(Figure::Dead);
+    case Measure::Crushed: return StatisticTitle(Figure::Crushed);
+    case Measure::Rescued: return StatisticTitle(Figure::Rescued);
+    case Measure::EvacuationTime: return "Czas ewakuacji (pokolenie ostatniego ratunku)";
+    case Measure::PeopleStart: return "Ludzie na początku";
+    case Measure::Left: return "Pozostali na planszy";
+    case Measure::Rescued50: return "Pokolenie 50 % uratowanych";
+    case Measure::Rescued90: return "Pokolenie 90 % uratowanych";
+    case Measure::Cleared: return "Pokolenie pustej planszy";
+    }
+    return {};
+}
+
+std::string MapLayerTitle(MapLayer layer)
+{
+    switch (layer) {
+    case MapLayer::Deaths: return "gdzie ludzie zmarli w pożarze";
+    case MapLayer::Crushings: return "gdzie ludzie zostali zmiażdżeni";
+    case MapLayer::Occupancy: return "obecność ludzi (pokolenia z człowiekiem na polu)";
+    }
+    return {};
+}
+
+std::string StatisticTitle(Figure figure)
+{
+    switch (figure) {
+    case Figure::People: return "Liczba ludzi na planszy";
+    case Figure::Dead: return "Liczba ludzi zmarlych w pożarze";
+    case Figure::Crushed: return "Liczba ludzi zmarłych z zagniecenia";
+    case Figure::Rescued: return "Liczba uratowanych ludzi";
+    case Figure::Burning: return "Płonące pola";
+    case Figure::InFire: return "Ludzie w ogniu";
+    }
+    return {};
+}
+
+std::string SettingTitle(std::size_t setting)
+{
+    static const char* const Titles[] = {"dążenie do wyjścia [%]",     "poparzenia do śmierci",
+                                         "efekt grupowy",              "ogień wygasa, gdy sąsiadów mniej niż",
+                                         "ogień wygasa, gdy sąsiadów więcej niż", "nowy ogień od sąsiadów",
+                                         "nowy ogień do sąsiadów"};
+    return setting < std::size(Titles) ? Titles[setting] : std::string(SettingNames.at(setting));
+}
+
+std::string ExitLabel(const std::string& column)
+{
+    std::string name = column.starts_with("exit_") ? column.substr(5) : column;
+    static const std::pair<const char*, const char*> Sides[] = {
+        {"top_", "góra "}, {"right_", "prawo "}, {"bottom_", "dół "}, {"left_", "lewo "}};
+    for (const auto& [side, polish] : Sides) {
+        const std::string prefix = side;
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        std::string cells = name.substr(prefix.size());
+        const std::size_t blank = cells.find('_');
+        if (blank != std::string::npos) {
+            cells.replace(blank, 1, "–");
+        }
+        return polish + cells;
+    }
+    return name;
+}
+
+}  // namespace flarvik::report

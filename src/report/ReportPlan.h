@@ -1,0 +1,49 @@
+#pragma once
+// The pictures of a report and their Polish titles, decided from the study
+// alone: the page lists them and the renderer draws them from the same list.
+
+#include <string>
+#include <vector>
+
+#include "report/Outcomes.h"
+#include "report/Study.h"
+
+namespace flarvik::report {
+
+enum class PictureKind {
+    Statistics,          // the four statistics over the generations, with their bands
+    Evacuation,          // the share rescued against the generation
+    EvacuationCompared,  // the mean share rescued of every setting in one chart
+    Histogram,           // a measure over the runs
+    Map,                 // a map layer over the board
+    Exits,               // mean rescues per exit
+    Sweep,               // a measure's mean and interval against a swept setting
+};
+
+enum class MapLayer { Deaths, Crushings, Occupancy };
+
+struct Picture {
+    PictureKind kind = PictureKind::Statistics;
+    int setting = 0;  // from 1; 0 for the pictures of the whole study
+    Measure measure = Measure::Dead;
+    MapLayer layer = MapLayer::Deaths;
+    std::size_t axis = 0;  // the swept setting of a sweep chart
+    std::string stem;      // file name in report/ without the extension
+    std::string title;
+    int width = 640;  // pixels of the PNG, and the SVG's size
+    int height = 400;
+    bool wide = false;  // takes a whole row of the page
+};
+
+std::vector<Picture> PlanPictures(const Study& study);
+
+// Polish names for the page and the charts.
+std::string MeasureTitle(Measure measure);
+std::string MapLayerTitle(MapLayer layer);
+std::string StatisticTitle(Figure figure);  // the labels under the board for the four statistics
+// "poparzenia do śmierci" for "burns": the setting as the dialogs call it, shortened.
+std::string SettingTitle(std::size_t setting);
+// "góra 12–14" for the column exit_top_12_14; the name after "exit_" when it does not read so.
+std::string ExitLabel(const std::string& column);
+
+}  // namespace flarvik::report

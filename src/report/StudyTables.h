@@ -1,0 +1,21 @@
+#pragma once
+// Reads runs.csv, generations.csv and maps.csv into a Study whose info
+// (from study.json) is already filled, checking every row against it: the
+// columns, the numbers, the settings and seeds of each run and that every
+// setting, generation, figure and cell is there exactly once.
+
+#include <string_view>
+
+#include "report/Study.h"
+
+namespace flarvik::report {
+
+// Each throws StudyFolderError naming the file (and the line) on the first fault.
+void ReadRunsTable(std::string_view text, Study& study);
+void ReadGenerationsTable(std::string_view text, Study& study);
+void ReadMapsTable(std::string_view text, Study& study);
+
+// "fnv1a64:" and the 16 lower-case hex digits of the FNV-1a 64-bit hash of the bytes.
+std::string BoardChecksum(std::string_view bytes);
+
+}  // namespace flarvik::report

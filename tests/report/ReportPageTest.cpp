@@ -1,0 +1,95 @@
+// The page's words and numbers: the repeat command, shell quoting, Polish
+// numbers and exit names, and the lines of a sweep chart.
+
+#include <gtest/gtest.h>
+
+#include "report/Outcomes.h"
+#include "report/ReportPage.h"
+#include "report/ReportPlan.h"
+
+namespace flarvik::report {
+namespace {
+
+TEST(ReportPage, RepeatCommandTakesTheSavedBoardAndANewFolder)
+{
+    struct Case {
+        std::vector<std::string> command;
+        std::vector<std::string> repeat;
+    };
+    const Case cases[] = {
+        {{"flarvik-batch", "plans/hall.txt", "-g", "100", "-r", "50", "--out", "hall"},
+         {"flarvik-batch", "study/board.txt", "-g", "100", "-r", "50", "--out", "study-powtorzenie"}},
+        {{"flarvik-batch", "--group", "-s7", "--sweep", "burns=1:9:2", "a b.txt", "--out=x"},
+         {"flarvik-batch", "--group", "-s7", "--sweep", "burns=1:9:2", "study/board.txt", "--out", "study-powtorzenie"}},
+        {{"flarvik-batch", "--burns=3", "--", "-odd.txt", "--out", "y"},
+         {"flarvik-batch", "--burns=3", "--", "study/board.txt", "--out", "y"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RepeatCommand(c.command, "study"), c.repeat) << ShellLine(c.command);
+    }
+}
+
+TEST(ReportPage, ShellLineQuotesOnlyWhereNeeded)
+{
+    EXPECT_EQ(ShellLine({"flarvik-batch", "a b.txt", "--sweep", "burns=1,2", "it's", ""}),
+              "flarvik-batch 'a b.txt' --sweep burns=1,2 'it'\\''s' ''");
+}
+
+TEST(ReportPage, PolishNumbersAndExitNames)
+{
+    EXPECT_EQ(PolishNumber(12.345, 2), "12,35");
+    EXPECT_EQ(PolishNumber(-0.001, 2), "0,00");
+    EXPECT_EQ(PolishNumber(3, 0), "3");
+    EXPECT_EQ(ExitLabel("exit_top_12_14"), "góra 12–14");
+    EXPECT_EQ(ExitLabel("exit_right_3"), "prawo 3");
+    EXPECT_EQ(ExitLabel("exit_bottom_1_100"), "dół 1–100");
+    EXPECT_EQ(ExitLabel("exit_somewhere"), "somewhere");
+}
+
+// Runs with the given dead counts for each setting, one generation each.
+Study SweepStudy(const std::vector<SettingValues>& settings, const std::vector<std::vector<std::int64_t>>& dead)
+{
+    Study study;
+    study.info.generations = 1;
+    study.info.runs = static_cast<int>(dead[0].size());
+    study.info.settings = settings;
+    study.info.sweep = {{"burns", 1, {3, 5}}, {"group", 2, {0, 1}}};
+    for (std::size_t s = 0; s < settings.size(); ++s) {
+        for (const std::int64_t d : dead[s]) {
+            RunRow run;
+            run.setting = static_cast<int>(s + 1);
+            run.values = settings[s];
+            run.dead = d;
+            study.runs.push_back(run);
+        }
+    }
+    return study;
+}
+
+TEST(ReportPage, SweepLinesGroupByTheOtherSweptSettings)
+{
+    const SettingValues b3g0{50, 3, 0, 1, 3, 3, 4}, b3g1{50, 3, 1, 1, 3, 3, 4};
+    const SettingValues b5g0{50, 5, 0, 1, 3, 3, 4}, b5g1{50, 5, 1, 1, 3, 3, 4};
+    const Study study = SweepStudy({b3g0, b3g1, b5g0, b5g1}, {{1, 3}, {5, 5}, {0, 2}, {4, 4}});
+
+    const std::vector<SweepLine> byBurns = SweepLines(study, 0, Measure::Dead);
+    ASSERT_EQ(byBurns.size(), 2u);
+    EXPECT_EQ(byBurns[0].label, "group=0");
+    EXPECT_EQ(byBurns[1].label, "group=1");
+    ASSERT_EQ(byBurns[0].points.size(), 2u);
+    EXPECT_EQ(byBurns[0].points[0].value, 3);
+    EXPECT_EQ(byBurns[0].points[0].interval.mean, 2);
+    EXPECT_EQ(byBurns[0].points[1].value, 5);
+    EXPECT_EQ(byBurns[0].points[1].interval.mean, 1);
+    // mean 1, sd sqrt(2), t(1) = 12.706: the interval is cut at zero
+    EXPECT_EQ(byBurns[0].points[1].interval.low, 0);
+
+    const std::vector<SweepLine> byGroup = SweepLines(study, 1, Measure::Dead);
+    ASSERT_EQ(byGroup.size(), 2u);
+    EXPECT_EQ(byGroup[1].label, "burns=5");
+    EXPECT_EQ(byGroup[1].points[1].interval.mean, 4);
+    EXPECT_EQ(SettingLabel(study, 4), "burns=5, group=1");
+}
+
+}  // namespace
+}  // namespace flarvik::report

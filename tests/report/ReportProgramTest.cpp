@@ -1,0 +1,102 @@
+// flarvik-report run as a user runs it: usage, version, exit statuses, the
+// message for a refused folder, and a report written without any display.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "files/TempDir.h"
+#include "report/support/SyntheticStudy.h"
+
+namespace flarvik::testing {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the program with a shell line of arguments, with no display and no platform chosen.
+Result RunReport(const std::string& arguments)
+{
+    const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" FLARVIK_REPORT_PATH "' " +
+                             arguments + " 2>&1";
+    Result result;
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        result.output.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Quoted(const std::filesystem::path& path)
+{
+    std::string quoted = "'";
+    return quoted.append(path.string()).append("'");
+}
+
+TEST(ReportProgram, UsageAndVersion)
+{
+    const Result help = RunReport("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("flarvik-report DIR\n", 0), 0u) << help.output;
+    const Result version = RunReport("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "flarvik-report " FLARVIK_VERSION "\n");
+}
+
+TEST(ReportProgram, BadUsageIsStatusTwo)
+{
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "flarvik-report: no study folder given\n"},
+        {"a b", "flarvik-report: give one study folder\n"},
+        {"--colour a", "flarvik-report: unknown option '--colour'\n"},
+    };
+    for (const Case& c : cases) {
+        const Result result = RunReport(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.output.rfind(c.message, 0), 0u) << result.output;
+        EXPECT_NE(result.output.find("flarvik-report DIR"), std::string::npos) << "usage follows";
+    }
+}
+
+TEST(ReportProgram, RefusedFolderIsStatusOneNamingTheFile)
+{
+    TempDir temp;
+    WriteSyntheticStudy(temp.Path().string(), SyntheticStudy{});
+    std::filesystem::remove(temp.Path() / "maps.csv");
+    const Result result = RunReport(Quoted(temp.Path()));
+    EXPECT_EQ(result.status, 1);
+    // Qt may warn about the environment first; the program's own line comes last.
+    const std::string message = "flarvik-report: " + temp.Path().string() + ": maps.csv: missing from the study folder\n";
+    ASSERT_GE(result.output.size(), message.size()) << result.output;
+    EXPECT_EQ(result.output.substr(result.output.size() - message.size()), message) << result.output;
+}
+
+TEST(ReportProgram, WritesTheReportWithoutADisplay)
+{
+    TempDir temp;
+    WriteSyntheticStudy(temp.Path().string(), SyntheticStudy{});
+    const Result result = RunReport(Quoted(temp.Path()));
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("report.html"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report.html"));
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.png"));
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.svg"));
+}
+
+}  // namespace
+}  // namespace flarvik::testing

@@ -1,0 +1,121 @@
+// A study folder with a missing or damaged file is refused, and the message
+// names the file; a report of a refused folder writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "files/TempDir.h"
+#include "report/Report.h"
+#include "report/StudyFolder.h"
+#include "report/support/SyntheticStudy.h"
+
+namespace flarvik::testing {
+namespace {
+
+void Replace(const std::filesystem::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = ReadBytes(file.string());
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    text.replace(at, from.size(), to);
+    WriteBytes(file.string(), text);
+}
+
+void CutLastLine(const std::filesystem::path& file)
+{
+    std::string text = ReadBytes(file.string());
+    text.pop_back();
+    text.erase(text.rfind('\n') + 1);
+    WriteBytes(file.string(), text);
+}
+
+TEST(StudyFolder, GoodFolderIsRead)
+{
+    TempDir temp;
+    SyntheticStudy shape;
+    shape.sweep = {{"exit_seek", {20, 80}}};
+    WriteSyntheticStudy(temp.Path().string(), shape);
+    const report::Study study = report::ReadStudyFolder(temp.Path().string());
+    EXPECT_EQ(study.SettingCount(), 2);
+    EXPECT_EQ(study.runs.size(), 10u);
+    EXPECT_EQ(study.info.sweep[0].values, (std::vector<std::int64_t>{20, 80}));
+    EXPECT_EQ(study.info.command.front(), "flarvik-batch");
+    EXPECT_EQ(study.board.cell[0][0], '1');
+}
+
+TEST(StudyFolder, DamagedFilesAreRefusedByName)
+{
+    using Damage = std::function<void(const std::filesystem::path&)>;
+    struct Case {
+        const char* name;
+        Damage damage;
+        std::string message;  // the start of the message
+    };
+    const Case cases[] = {
+        {"runs.csv missing", [](auto dir) { std::filesystem::remove(dir / "runs.csv"); },
+         "runs.csv: missing from the study folder"},
+        {"generations.csv missing", [](auto dir) { std::filesystem::remove(dir / "generations.csv"); },
+         "generations.csv: missing"},
+        {"maps.csv missing", [](auto dir) { std::filesystem::remove(dir / "maps.csv"); }, "maps.csv: missing"},
+        {"board.txt missing", [](auto dir) { std::filesystem::remove(dir / "board.txt"); }, "board.txt: missing"},
+        {"study.json missing", [](auto dir) { std::filesystem::remove(dir / "study.json"); }, "study.json: missing"},
+        {"study.json cut short", [](auto dir) { Replace(dir / "study.json", "\"seeds\"", ""); },
+         "study.json: not valid JSON at byte"},
+        {"study.json without runs", [](auto dir) { Replace(dir / "study.json", "\"runs\":5,", ""); },
+         "study.json: no \"runs\""},
+        {"study.json of a shard",
+         [](auto dir) { Replace(dir / "study.json", "\"generations\"", "\"shard\":{\"index\":1,\"count\":2},\"generations\""); },
+         "study.json: the folder holds one shard"},
+        {"study.json with a text for a number", [](auto dir) { Replace(dir / "study.json", "\"runs\":5", "\"runs\":\"5\""); },
+         "study.json: \"runs\" is not a whole number"},
+        {"board.txt changed", [](auto dir) { Replace(dir / "board.txt", "0", "2"); }, "board.txt: checksum"},
+        {"board.txt of another size", [](auto dir) { CutLastLine(dir / "board.txt"); }, "board.txt: 12 x 7 cells"},
+        {"board.txt empty", [](auto dir) { WriteBytes((dir / "board.txt").string(), ""); }, "board.txt: not a board file"},
+        {"runs.csv cut short", [](auto dir) { CutLastLine(dir / "runs.csv"); }, "runs.csv: 9 runs, expected 10"},
+        {"runs.csv with a word", [](auto dir) { Replace(dir / "runs.csv", "\n1,2,8,", "\n1,2,eight,"); },
+         "runs.csv line 3: seed 'eight' is not a whole number"},
+        {"generations.csv cut short", [](auto dir) { CutLastLine(dir / "generations.csv"); },
+         "generations.csv: no row for setting 2, generation 30, figure in_fire"},
+        {"generations.csv with a bad header", [](auto dir) { Replace(dir / "generations.csv", "p95", "p99"); },
+         "generations.csv line 1: header is"},
+        {"maps.csv cut short", [](auto dir) { CutLastLine(dir / "maps.csv"); },
+         "maps.csv: no row for setting 2, cell 11,7"},
+        {"maps.csv with a short row", [](auto dir) { Replace(dir / "maps.csv", "\n1,0,0,0,0,0\n", "\n1,0,0,0\n"); },
+         "maps.csv line 2: 4 fields, expected 6"},
+    };
+    for (const Case& c : cases) {
+        TempDir temp;
+        SyntheticStudy shape;
+        shape.sweep = {{"exit_seek", {20, 80}}};
+        WriteSyntheticStudy(temp.Path().string(), shape);
+        c.damage(temp.Path());
+        std::string error;
+        EXPECT_FALSE(report::WriteReport(temp.Path().string(), error)) << c.name;
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << c.name << ": " << error;
+        EXPECT_FALSE(std::filesystem::exists(temp.Path() / "report.html")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(temp.Path() / "report")) << c.name;
+    }
+}
+
+TEST(StudyFolder, FolderThatIsNoFolder)
+{
+    TempDir temp;
+    std::string error;
+    EXPECT_FALSE(report::WriteReport((temp.Path() / "nothing").string(), error));
+    EXPECT_NE(error.find("nothing: not a folder"), std::string::npos) << error;
+}
+
+TEST(StudyFolder, ReportThatCannotBeWrittenNamesTheFile)
+{
+    TempDir temp;
+    WriteSyntheticStudy(temp.Path().string(), SyntheticStudy{});
+    WriteBytes((temp.Path() / "report").string(), "a file where the picture folder goes");
+    std::string error;
+    EXPECT_FALSE(report::WriteReport(temp.Path().string(), error));
+    EXPECT_EQ(error.rfind("report", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace flarvik::testing
