@@ -145,7 +145,8 @@ std::unique_ptr<QChart> EvacuationChart(const Study& study, const Picture& pictu
     QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.info.generations, 2), "%d");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
     if (curve.mean.empty()) {
-        chart->setTitle(chart->title() + " — na planszy nie było ludzi");
+        chart->setTitle(chart->title() + (study.info.generations == 0 ? " — badanie bez pokoleń"
+                                                                        : " — na planszy nie było ludzi"));
         return chart;
     }
     AddBand(*chart, x, y, "Średnio uratowani (pasmo 5.–95. centyla)", StatisticColour(Figure::Rescued), curve.mean,

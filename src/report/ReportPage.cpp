@@ -152,11 +152,13 @@ std::string ShellLine(const std::vector<std::string>& words)
     return line;
 }
 
-std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, const std::string& folderName)
+std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, const std::string& folderName,
+                                       std::uint32_t firstSeed)
 {
     std::vector<std::string> repeat;
     bool boardDone = false;
     bool optionsEnded = false;
+    bool seeded = false;
     for (std::size_t k = 0; k < command.size(); ++k) {
         const std::string& word = command[k];
         if (k == 0) {
@@ -175,17 +177,22 @@ std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, 
             continue;
         }
         if (word == "--out" || word.starts_with("--out=")) {
-            repeat.push_back("--out");
-            repeat.push_back(folderName + "-powtorzenie");
-            k += word == "--out" ? 1 : 0;
+            k += word == "--out" ? 1 : 0;  // a new folder goes at the end
             continue;
         }
+        seeded = seeded || word.starts_with("-s") || word == "--seed" || word.starts_with("--seed=");
         repeat.push_back(word);
         const bool attached = word.find('=') != std::string::npos || (word[1] != '-' && word.size() > 2);
         if (!IsFlag(word) && !attached && k + 1 < command.size()) {
             repeat.push_back(command[++k]);
         }
     }
+    if (!seeded) {
+        repeat.push_back("--seed");
+        repeat.push_back(std::to_string(firstSeed));
+    }
+    repeat.push_back("--out");
+    repeat.push_back(folderName + "-powtorzenie");
     return repeat;
 }
 
@@ -232,11 +239,11 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
         swept += (swept.empty() ? "" : "; ") + Escape(axis.name) + ": " + values;
     }
     fact("Zmieniane ustawienia", swept.empty() ? "brak (jedno ustawienie)" : swept);
-    page += "</table>\n<h3>Polecenie, które wykonało badanie</h3>\n<pre>" + Escape(ShellLine(info.command)) +
+    page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.command)) +
             "</pre>\n<h3>Jak powtórzyć badanie</h3>\n<p>Z folderu, w którym leży folder badania, uruchom to samo "
             "polecenie z planszą zapisaną w badaniu, a potem raport nowego folderu. Każdy przebieg to START planszy "
             "z tym samym ziarnem, więc pliki runs.csv, generations.csv i maps.csv wyjdą identyczne bajt w bajt.</p>\n<pre>" +
-            Escape(ShellLine(RepeatCommand(info.command, folderName))) + "\n" +
+            Escape(ShellLine(RepeatCommand(info.command, folderName, info.firstSeed))) + "\n" +
             Escape(ShellLine({"flarvik-report", folderName + "-powtorzenie"})) + "</pre>\n</section>\n";
 
     page += "<section id=\"wyniki\"><h2>Wyniki</h2>\n";

@@ -3,6 +3,7 @@
 // pictures of report/ by relative path, a table of the figures of every
 // setting, the command that made the study and how to repeat it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
                        const std::string& version);
 
 // The command a user runs to repeat the study into a fresh folder: the
-// original command with the board taken from the study folder and --out
-// pointing next to it.
-std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, const std::string& folderName);
+// recorded command with the board taken from the study folder, the first
+// seed added when the clock chose it, and --out pointing next to the folder.
+std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, const std::string& folderName,
+                                       std::uint32_t firstSeed);
 
 // Words joined by blanks, each quoted for a POSIX shell where needed.
 std::string ShellLine(const std::vector<std::string>& words);

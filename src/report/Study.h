@@ -49,6 +49,15 @@ struct SweepAxis {
     std::vector<std::int64_t> values;
 };
 
+// An exit as study.json describes it: its runs.csv column, its side of the
+// frame (top, right, bottom, left) and its first and last cell along that side, from 1.
+struct ExitInfo {
+    std::string column;
+    std::string side;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
 struct StudyInfo {
     std::string program;
     std::string version;
@@ -57,11 +66,13 @@ struct StudyInfo {
     int cols = 0;
     int rows = 0;
     std::string checksum;
-    int generations = 0;
+    int generations = 0;  // may be 0: then no generation ran
     int runs = 0;
     std::uint32_t firstSeed = 0;
     std::vector<SweepAxis> sweep;
     std::vector<SettingValues> settings;
+    bool exitsListed = false;  // study.json has "exits" (older folders may not)
+    std::vector<ExitInfo> exits;
 };
 
 struct RunRow {

@@ -98,7 +98,7 @@ StudyInfo ParseStudyJson(std::string_view bytes)
     info.cols = static_cast<int>(Whole(board, "cols", 1, MaxBoardTextSize, " of \"board\""));
     info.rows = static_cast<int>(Whole(board, "rows", 1, MaxBoardTextSize, " of \"board\""));
     info.checksum = Text(board, "checksum", " of \"board\"");
-    info.generations = static_cast<int>(Whole(root, "generations", 1, INT32_MAX));
+    info.generations = static_cast<int>(Whole(root, "generations", 0, INT32_MAX));
     info.runs = static_cast<int>(Whole(root, "runs", 1, INT32_MAX));
     info.firstSeed = static_cast<std::uint32_t>(Whole(root, "first_seed", 0, 0xFFFFFFFFLL));
 
@@ -138,6 +138,19 @@ StudyInfo ParseStudyJson(std::string_view bytes)
             SettingValue(values, f) = Whole(setting, name.c_str(), INT32_MIN, INT32_MAX, where);
         }
         info.settings.push_back(values);
+    }
+    // The exits' names; older folders may lack the list, and then the columns name them.
+    info.exitsListed = root.contains(QLatin1String("exits"));
+    if (info.exitsListed) {
+        for (const QJsonValue exitValue : Array(root, "exits")) {
+            const QJsonObject exit = exitValue.toObject();
+            ExitInfo info1;
+            info1.column = Text(exit, "column", " of an exit");
+            info1.side = Text(exit, "side", " of an exit");
+            info1.first = Whole(exit, "first", 1, MaxBoardTextSize, " of an exit");
+            info1.last = Whole(exit, "last", 1, MaxBoardTextSize, " of an exit");
+            info.exits.push_back(std::move(info1));
+        }
     }
     return info;
 }

@@ -55,6 +55,15 @@ void ReadRunsTable(std::string_view text, Study& study)
         expected.emplace_back(header[k]);
     }
     csv.ExpectHeader(expected);
+    if (info.exitsListed) {
+        std::vector<std::string> listed;
+        for (const ExitInfo& exit : info.exits) {
+            listed.push_back(exit.column);
+        }
+        if (listed != study.exitColumns) {
+            csv.Fail("the exit columns differ from the exits of study.json");
+        }
+    }
 
     const std::int64_t maxCount = static_cast<std::int64_t>(info.cols) * info.rows;
     const auto exits = study.exitColumns.size();

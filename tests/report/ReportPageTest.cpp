@@ -17,15 +17,20 @@ TEST(ReportPage, RepeatCommandTakesTheSavedBoardAndANewFolder)
         std::vector<std::string> repeat;
     };
     const Case cases[] = {
-        {{"flarvik-batch", "plans/hall.txt", "-g", "100", "-r", "50", "--out", "hall"},
-         {"flarvik-batch", "study/board.txt", "-g", "100", "-r", "50", "--out", "study-powtorzenie"}},
+        {{"flarvik-batch", "plans/hall.txt", "-g", "100", "-r", "50", "-s", "9"},
+         {"flarvik-batch", "study/board.txt", "-g", "100", "-r", "50", "-s", "9", "--out", "study-powtorzenie"}},
         {{"flarvik-batch", "--group", "-s7", "--sweep", "burns=1:9:2", "a b.txt", "--out=x"},
          {"flarvik-batch", "--group", "-s7", "--sweep", "burns=1:9:2", "study/board.txt", "--out", "study-powtorzenie"}},
-        {{"flarvik-batch", "--burns=3", "--", "-odd.txt", "--out", "y"},
-         {"flarvik-batch", "--burns=3", "--", "study/board.txt", "--out", "y"}},
+        {{"flarvik-batch", "-", "--seed=3"},
+         {"flarvik-batch", "study/board.txt", "--seed=3", "--out", "study-powtorzenie"}},
+        // The clock chose the seed: the first seed of the study is written out.
+        {{"flarvik-batch", "hall.txt", "-r", "5"},
+         {"flarvik-batch", "study/board.txt", "-r", "5", "--seed", "42", "--out", "study-powtorzenie"}},
+        {{"flarvik-batch", "--burns=3", "--", "-odd.txt", "-s", "1"},
+         {"flarvik-batch", "--burns=3", "--", "study/board.txt", "-s", "1", "--seed", "42", "--out", "study-powtorzenie"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RepeatCommand(c.command, "study"), c.repeat) << ShellLine(c.command);
+        EXPECT_EQ(RepeatCommand(c.command, "study", 42), c.repeat) << ShellLine(c.command);
     }
 }
 

@@ -71,6 +71,18 @@ TEST(ReportWrite, OneSettingHasEveryPicture)
     ExpectWholeReport(dir, 10);
 }
 
+TEST(ReportWrite, StudyWithoutGenerations)
+{
+    TempDir temp;
+    const auto dir = Folder(temp, "no-generations");
+    SyntheticStudy shape;
+    shape.generations = 0;
+    WriteSyntheticStudy(dir.string(), shape);
+    std::string error;
+    EXPECT_TRUE(report::WriteReport(dir.string(), error)) << error;
+    EXPECT_NE(ReadBytes((dir / "report.html").string()).find("setting-1-statistics.svg"), std::string::npos);
+}
+
 TEST(ReportWrite, SweepAddsComparisons)
 {
     TempDir temp;

@@ -111,17 +111,21 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
         std::replace(name.begin(), name.end(), '_', '-');
         json += ",\"--sweep\",\"" + name + "=" + list + "\"";
     }
-    json += ",\"--out\",\"" + folder.filename().string() + "\"],\"board\":{\"file\":\"board.txt\",\"cols\":" +
+    json += "],\"board\":{\"file\":\"board.txt\",\"cols\":" +
             std::to_string(shape.cols) + ",\"rows\":" + std::to_string(shape.rows) + ",\"checksum\":\"" +
             report::BoardChecksum(board) + "\"},\"generations\":" + std::to_string(shape.generations) +
             ",\"runs\":" + std::to_string(shape.runs) + ",\"first_seed\":" + std::to_string(shape.firstSeed) +
+            ",\"seeds\":\"" + std::to_string(shape.firstSeed) + " to " +
+            std::to_string(shape.firstSeed + static_cast<std::uint32_t>(shape.runs - 1)) + " for every setting\"" +
             ",\"sweep\":[";
     for (std::size_t a = 0; a < shape.sweep.size(); ++a) {
         std::string list;
         for (const std::int64_t v : shape.sweep[a].values) {
             list.append(list.empty() ? "" : ",").append(std::to_string(v));
         }
-        json += std::string(a == 0 ? "" : ",") + "{\"name\":\"" + shape.sweep[a].name + "\",\"values\":[" + list + "]}";
+        std::string name = shape.sweep[a].name;
+        std::replace(name.begin(), name.end(), '_', '-');
+        json += std::string(a == 0 ? "" : ",") + "{\"name\":\"" + name + "\",\"values\":[" + list + "]}";
     }
     json += "],\"settings\":[";
     for (std::size_t s = 0; s < settings.size(); ++s) {
@@ -131,7 +135,12 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
         }
         json += "}";
     }
-    json += "],\"seeds\":\"S to S+R-1 for every setting\"}\n";
+    const std::string topFirst = std::to_string(shape.cols / 2), topLast = std::to_string(shape.cols / 2 + 2);
+    const std::string right = std::to_string(shape.rows / 3 + 1);
+    json += "],\"exits\":[{\"exit\":1,\"name\":\"top " + topFirst + "-" + topLast + "\",\"column\":\"exit_top_" +
+            topFirst + "_" + topLast + "\",\"side\":\"top\",\"first\":" + topFirst + ",\"last\":" + topLast +
+            "},{\"exit\":2,\"name\":\"right " + right + "\",\"column\":\"exit_right_" + right +
+            "\",\"side\":\"right\",\"first\":" + right + ",\"last\":" + right + "}]}\n";
     Write(folder / "study.json", json);
 
     std::string runsCsv = "setting,run,seed";
