@@ -1,6 +1,7 @@
 #include "report/BoardMap.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -64,8 +65,8 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
 {
     const int cols = study.info.cols;
     const int rows = study.info.rows;
-    const int cell = std::clamp(std::min((picture.width - 130) / cols, (picture.height - 60) / rows), 1, 40);
-    const QPoint origin(10, 40);
+    const int cell = std::clamp(std::min((picture.width - 150) / cols, (picture.height - 70) / rows), 1, 40);
+    const QPoint origin(16, 44);  // room for the exits' marks outside the frame
 
     QFont titleFont(ChartFontFamily, 11);
     titleFont.setBold(true);
@@ -82,8 +83,11 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
             total += v;
         }
     }
+    // The cells go into one image first: an SVG of one rectangle per cell
+    // would be megabytes for the largest board, and the page shows many maps.
     const QGradientStops stops = ScaleStops(picture.layer);
-    painter.setPen(Qt::NoPen);
+    QImage cells(cols * cell, rows * cell, QImage::Format_RGB32);
+    QPainter cellPainter(&cells);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const char ch = study.board.cell[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
@@ -96,9 +100,11 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
             } else if (v > 0) {
                 colour = ScaleColour(stops, most <= 1 ? 1.0 : static_cast<double>(v - 1) / static_cast<double>(most - 1));
             }
-            painter.fillRect(QRect(origin.x() + c * cell, origin.y() + r * cell, cell, cell), colour);
+            cellPainter.fillRect(QRect(c * cell, r * cell, cell, cell), colour);
         }
     }
+    cellPainter.end();
+    painter.drawImage(QRect(origin, cells.size()), cells);
     // A thin grid on large cells, and an outline of the board.
     if (cell >= 6) {
         painter.setPen(QPen(QColor(0xe4, 0xe4, 0xe4), 0));
@@ -112,9 +118,23 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(origin.x(), origin.y(), cols * cell, rows * cell));
+    // Exits marked outside the frame too, so that one-cell exits of a large board are seen.
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (!OnFrame(study, c, r) || study.board.cell[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == '1') {
+                continue;
+            }
+            const int x = origin.x() + c * cell;
+            const int y = origin.y() + r * cell;
+            if (r == 0) painter.fillRect(QRect(x, origin.y() - 7, cell, 5), ExitGreen);
+            if (r == rows - 1) painter.fillRect(QRect(x, origin.y() + rows * cell + 2, cell, 5), ExitGreen);
+            if (c == 0) painter.fillRect(QRect(origin.x() - 7, y, 5, cell), ExitGreen);
+            if (c == cols - 1) painter.fillRect(QRect(origin.x() + cols * cell + 2, y, 5, cell), ExitGreen);
+        }
+    }
 
     // The colour scale, largest value on top.
-    const int scaleX = origin.x() + cols * cell + 18;
+    const int scaleX = origin.x() + cols * cell + 22;
     const int scaleHeight = std::clamp(rows * cell - 70, 60, 220);
     QLinearGradient gradient(0, origin.y() + scaleHeight, 0, origin.y());
     gradient.setStops(stops);

@@ -160,22 +160,19 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
         std::vector<std::array<std::vector<double>, 6>> series(static_cast<std::size_t>(G));
         for (int run = 1; run <= shape.runs; ++run) {
             std::mt19937 random(shape.firstSeed + static_cast<std::uint32_t>(run) * 7919u + static_cast<std::uint32_t>(s));
-            std::uniform_real_distribution<double> unit(0, 1);
             std::int64_t left = people, dead = 0, crushed = 0, rescued = 0, top = 0, right = 0;
             std::int64_t last = 0, r50 = 0, r90 = 0, cleared = 0;
             for (int g = 1; g <= G; ++g) {
-                std::int64_t out = 0;
-                for (std::int64_t p = 0; p < left; ++p) {
-                    const double u = unit(random);
-                    if (u < speed) {
-                        ++out;
-                        (unit(random) < 0.7 ? top : right) += 1;
-                    } else if (u < speed + danger * 0.1) {
-                        ++dead;
-                    } else if (u < speed + danger * 0.1 + 0.003) {
-                        ++crushed;
-                    }
-                }
+                // People leave, burn or are crushed each with their own chance.
+                const std::int64_t out = std::binomial_distribution<std::int64_t>(left, speed)(random);
+                const std::int64_t burnt = std::binomial_distribution<std::int64_t>(left - out, danger * 0.1)(random);
+                const std::int64_t crush =
+                    std::binomial_distribution<std::int64_t>(left - out - burnt, 0.003)(random);
+                const std::int64_t viaTop = std::binomial_distribution<std::int64_t>(out, 0.7)(random);
+                top += viaTop;
+                right += out - viaTop;
+                dead += burnt;
+                crushed += crush;
                 rescued += out;
                 left = people - rescued - dead - crushed;
                 if (out > 0) last = g;
