@@ -238,14 +238,10 @@ std::unique_ptr<QChart> ExitsChart(const Study& study, const Picture& picture)
     QStringList names;
     double most = 1;
     // Horizontal bars run bottom to top; the first exit goes on top.
-    for (std::size_t e = study.exitColumns.size(); e-- > 0;) {
-        double sum = 0;
-        for (const RunRow& run : runs) {
-            sum += static_cast<double>(run.exitRescues[e]);
-        }
-        const double mean = runs.empty() ? 0 : sum / static_cast<double>(runs.size());
-        most = std::max(most, mean);
-        *set << mean;
+    const std::vector<double> means = MeanExitRescues(runs, study.exitColumns.size());
+    for (std::size_t e = means.size(); e-- > 0;) {
+        most = std::max(most, means[e]);
+        *set << means[e];
         names << Q(ExitLabel(study.exitColumns[e]));
     }
     auto* series = new QHorizontalBarSeries;

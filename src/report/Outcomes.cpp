@@ -43,6 +43,20 @@ MeanInterval MeasureInterval(std::span<const RunRow> runs, Measure measure)
     return interval;
 }
 
+std::vector<double> MeanExitRescues(std::span<const RunRow> runs, std::size_t exits)
+{
+    std::vector<double> means(exits, 0.0);
+    for (const RunRow& run : runs) {
+        for (std::size_t e = 0; e < exits; ++e) {
+            means[e] += static_cast<double>(run.exitRescues[e]);
+        }
+    }
+    for (double& mean : means) {
+        mean = runs.empty() ? 0 : mean / static_cast<double>(runs.size());
+    }
+    return means;
+}
+
 ShareCurve EvacuationCurve(const Study& study, int setting)
 {
     ShareCurve curve;

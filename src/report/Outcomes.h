@@ -28,6 +28,9 @@ std::vector<std::int64_t> MeasureValues(std::span<const RunRow> runs, Measure me
 // The mean over those runs with its 95 % confidence interval, cut at zero.
 MeanInterval MeasureInterval(std::span<const RunRow> runs, Measure measure);
 
+// The mean rescues per run through each exit, in the order of the exit columns.
+std::vector<double> MeanExitRescues(std::span<const RunRow> runs, std::size_t exits);
+
 // The share of the starting people rescued after each generation (index 0 is
 // generation 1): the mean and the 5th and 95th percentiles of the rescued,
 // over the mean of the starting people. Empty when nobody was on the board.

@@ -84,6 +84,29 @@ void FiguresTable(const Study& study, std::string& page)
             "(rozkład t Studenta), obcięty do zera. Czasy są numerami pokoleń; liczone tylko w przebiegach, w których nastąpiły.</p>\n";
 }
 
+// Mean rescues per run through each exit, a row per setting.
+void ExitsTable(const Study& study, std::string& page)
+{
+    if (study.exitColumns.empty()) {
+        page += "<p>Plansza nie ma wyjść.</p>\n";
+        return;
+    }
+    page += "<h3>Uratowani przez każde wyjście (średnio na przebieg)</h3>\n<table class=\"exits\"><tr><th class=\"name\">"
+            "Ustawienie</th>";
+    for (const std::string& column : study.exitColumns) {
+        page += "<th>" + Escape(ExitLabel(column)) + "</th>";
+    }
+    page += "</tr>\n";
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        page += "<tr><td class=\"name\">" + std::to_string(s) + "</td>";
+        for (const double mean : MeanExitRescues(study.RunsOf(s), study.exitColumns.size())) {
+            page += "<td>" + PolishNumber(mean, 2) + "</td>";
+        }
+        page += "</tr>\n";
+    }
+    page += "</table>\n";
+}
+
 void Pictures(const std::vector<Picture>& pictures, int setting, bool wholeStudy, std::string& page)
 {
     page += "<div class=\"pictures\">\n";
@@ -248,6 +271,7 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
 
     page += "<section id=\"wyniki\"><h2>Wyniki</h2>\n";
     FiguresTable(study, page);
+    ExitsTable(study, page);
     page += "</section>\n";
 
     if (!info.sweep.empty() || study.SettingCount() > 1) {

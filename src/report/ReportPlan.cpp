@@ -96,6 +96,9 @@ std::vector<Picture> PlanPictures(const Study& study)
             SizeMap(map, study);
             pictures.push_back(map);
         }
+        if (study.exitColumns.empty()) {
+            continue;  // the page says that the board has no exits
+        }
         p.kind = PictureKind::Exits;
         p.stem = prefix + "exits";
         p.title = "Uratowani przez każde wyjście (średnio na przebieg)";

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "report/StudyJson.h"
 #include "report/StudyTables.h"
+#include "study/StudyFiles.h"
 
 namespace flarvik::report {
 

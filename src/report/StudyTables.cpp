@@ -1,6 +1,5 @@
 #include "report/StudyTables.h"
 
-#include <cstdio>
 #include <string>
 
 #include "report/CsvReader.h"
@@ -202,18 +201,6 @@ void ReadMapsTable(std::string_view text, Study& study)
                          std::to_string(cell / static_cast<std::size_t>(info.cols)));
         }
     }
-}
-
-std::string BoardChecksum(std::string_view bytes)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string("fnv1a64:") + text;
 }
 
 }  // namespace flarvik::report

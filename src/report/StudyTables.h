@@ -15,7 +15,4 @@ void ReadRunsTable(std::string_view text, Study& study);
 void ReadGenerationsTable(std::string_view text, Study& study);
 void ReadMapsTable(std::string_view text, Study& study);
 
-// "fnv1a64:" and the 16 lower-case hex digits of the FNV-1a 64-bit hash of the bytes.
-std::string BoardChecksum(std::string_view bytes);
-
 }  // namespace flarvik::report

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -96,6 +97,34 @@ TEST(ReportProgram, WritesTheReportWithoutADisplay)
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report.html"));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.png"));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.svg"));
+}
+
+// The whole road: flarvik-batch writes a sweep into a folder, flarvik-report reports on it.
+TEST(ReportProgram, ReportsOnAStudyOfFlarvikBatch)
+{
+    TempDir temp;
+    const std::string board =
+        "1111110001111\r\n"
+        "1030303030301\r\n"
+        "1303030303030\r\n"
+        "1111111100001\r\n"
+        "1030303030301\r\n"
+        "1203030303031\r\n"
+        "1111111111111\r\n";
+    WriteBytes((temp.Path() / "hall.txt").string(), board);
+    const std::filesystem::path dir = temp.Path() / "study";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "hall.txt") +
+                              " -g 40 -r 6 -s 11 --sweep burns=2,6 --sweep group=0,1 --out " + Quoted(dir) +
+                              " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(batch.c_str()), 0) << batch;
+
+    const Result result = RunReport(Quoted(dir));
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string page = ReadBytes((dir / "report.html").string());
+    EXPECT_NE(page.find("burns=6, group=1"), std::string::npos);
+    EXPECT_NE(page.find("góra 7–9"), std::string::npos) << "the exit in the top side, columns 7 to 9";
+    EXPECT_TRUE(std::filesystem::exists(dir / "report" / "sweep-burns-dead.svg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "report" / "setting-4-map-occupancy.png"));
 }
 
 }  // namespace

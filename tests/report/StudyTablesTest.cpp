@@ -170,11 +170,5 @@ TEST(StudyTables, MapsTableNeedsEveryCellOnce)
     EXPECT_THROW(ReadMapsTable(text + "1,3,0,0,0,0\n", outside), StudyFolderError);
 }
 
-TEST(StudyTables, BoardChecksumIsFnv1a64)
-{
-    EXPECT_EQ(BoardChecksum(""), "fnv1a64:cbf29ce484222325");
-    EXPECT_EQ(BoardChecksum("a"), "fnv1a64:af63dc4c8601ec8c");
-}
-
 }  // namespace
 }  // namespace flarvik::report

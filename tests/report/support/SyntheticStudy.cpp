@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-#include "report/StudyTables.h"
+#include "study/StudyFiles.h"
 
 namespace flarvik::testing {
 
@@ -113,7 +113,7 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
     }
     json += "],\"board\":{\"file\":\"board.txt\",\"cols\":" +
             std::to_string(shape.cols) + ",\"rows\":" + std::to_string(shape.rows) + ",\"checksum\":\"" +
-            report::BoardChecksum(board) + "\"},\"generations\":" + std::to_string(shape.generations) +
+            BoardChecksum(board) + "\"},\"generations\":" + std::to_string(shape.generations) +
             ",\"runs\":" + std::to_string(shape.runs) + ",\"first_seed\":" + std::to_string(shape.firstSeed) +
             ",\"seeds\":\"" + std::to_string(shape.firstSeed) + " to " +
             std::to_string(shape.firstSeed + static_cast<std::uint32_t>(shape.runs - 1)) + " for every setting\"" +
