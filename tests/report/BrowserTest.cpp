@@ -71,7 +71,7 @@ TEST(Browser, ChartsAreDrawnInChromium)
     // Root in CI needs --no-sandbox; a profile of its own keeps parallel runs apart.
     const std::string command = "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
                                 "--no-first-run --disable-extensions --user-data-dir='" +
-                                (work / "chromium-profile").string() + "' --window-size=1360,3200 --screenshot='" +
+                                (work / "chromium-profile").string() + "' --window-size=1360,4400 --screenshot='" +
                                 shot.string() + "' 'file://" + (dir / "report.html").string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "chromium failed (is the Debian package chromium installed?)";
     const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
