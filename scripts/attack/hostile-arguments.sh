@@ -12,6 +12,9 @@ program=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/release/src/tools/flarvi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Files the lists name without a folder (-o 1, --out --merge) land there.
+mkdir "$work/cwd"
+cd "$work/cwd" || exit 1
 printf '111\r\n131\r\n111\r\n' >"$work/boxed.txt"
 printf '1111111\r\n1030301\r\n1322231\r\n1030300\r\n1111111\r\n' >"$work/crowd.txt"
 printf '111\r\n11\r\n' >"$work/short.txt"
