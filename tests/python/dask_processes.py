@@ -44,7 +44,9 @@ class DaskProcesses:
 
     def _start(self, name, args):
         log = open(os.path.join(self.folder.name, name + ".log"), "wb")
-        env = dict(os.environ, DASK_DISTRIBUTED__ADMIN__TICK__LIMIT="30s")
+        # The processes run in a folder of their own: the module path made absolute.
+        path = os.pathsep.join(os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p)
+        env = dict(os.environ, PYTHONPATH=path, DASK_DISTRIBUTED__ADMIN__TICK__LIMIT="30s")
         return subprocess.Popen(_dask_command(args[0]) + args[1:], stdin=subprocess.DEVNULL, stdout=log,
                                 stderr=subprocess.STDOUT, cwd=self.folder.name, env=env)
 

@@ -7,9 +7,9 @@ import pytest
 import flarvik
 from support import random_arrays, read_folder, run_batch
 
-def board_file(tmp_path, seed, cols=30, rows=20):
+def board_file(tmp_path, seed, cols=30, rows=20, **shape):
     rng = np.random.default_rng(seed)
-    fire, person, wall = random_arrays(rng, cols, rows, fire=0.03)
+    fire, person, wall = random_arrays(rng, cols, rows, **{"fire": 0.03, **shape})
     path = tmp_path / f"board{seed}.txt"
     flarvik.Board.from_arrays(fire=fire, person=person, wall=wall).save(str(path))
     return str(path)
@@ -64,3 +64,26 @@ def test_a_study_of_a_board_repeats_from_its_own_folder(tmp_path, monkeypatch):
 def test_a_study_that_cannot_run_is_refused(arguments, error):
     with pytest.raises(error):
         flarvik.study(flarvik.Board(5, 5), **{"runs": 2, "seed": 1, **arguments})
+
+
+def test_a_runs_figures_are_its_line_and_maps_in_a_one_run_study(tmp_path):
+    pandas = pytest.importorskip("pandas")
+    board = flarvik.Board.load(board_file(tmp_path, 9, cols=25, rows=18, fire=0.15, exits=0.05, people=0.4))
+    settings = flarvik.Settings(exit_seek=70, burns=2)
+    result = flarvik.run(board, settings, 60, seed=12, figures=True)
+    one = flarvik.study(board, settings, runs=1, seed=12, generations=60)
+    line = one.runs.iloc[0]
+    for name, value in result.row.items():
+        if name == "exits":
+            exits = [e["column"] for e in one.info["exits"]]
+            assert [value[e["name"]] for e in one.info["exits"]] == [line[c] for c in exits]
+        elif value is None:
+            assert pandas.isna(line[name])
+        else:
+            assert value == line[name], name
+    assert all(line[name] > 0 for name in ("dead", "crushed", "rescued"))
+    maps = one.maps
+    for name, cells in result.maps.items():
+        assert cells.shape == board.shape
+        assert (cells[maps.row, maps.col] == maps[name]).all()
+    assert result.to_csv() == flarvik.run(board, settings, 60, seed=12).to_csv()
