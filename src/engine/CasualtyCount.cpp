@@ -31,28 +31,19 @@ void AccountCell(Cell& cell, int i, int j, bool onFrame, const GenerationInput& 
         ++people;
 }
 
-}  // namespace
-
-void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
-                     std::int32_t& rescued)
+// The interior sixteen bytes at a time: death and head count only. Every
+// cell of the interior is independent of the others, so the order of the
+// visit does not change the result. A threshold beyond the byte range means
+// nobody (127 or more) or everybody (below -128) dies. With Report, the
+// deaths of each chunk are kept until the column is done, and the sink is
+// told where they were; without, the loop is what it would be with no sink
+// at all.
+template <bool Report>
+void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead)
 {
     using namespace lanes;
     const int spanCols = in.SpanCols;
     const int spanRows = in.SpanRows;
-    const int lastCol = spanCols - 2;
-    const int lastRow = spanRows - 2;
-
-    // The frame, cell by cell.
-    for (int i = 1; i <= lastCol; ++i) {
-        const bool frameCol = i == 1 || i == lastCol;
-        for (int j = 1; j <= lastRow; j += (frameCol || j == lastRow) ? 1 : lastRow - 1)
-            AccountCell(cells[i][j], i, j, true, in, people, dead, rescued);
-    }
-
-    // The interior sixteen bytes at a time: death and head count only.
-    // Every cell of the interior is independent of the others, so the order
-    // of the visit does not change the result. A threshold beyond the byte
-    // range means nobody (127 or more) or everybody (below -128) dies.
     const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
     const ColumnMask interiorPerson(PersonByte, 2, spanRows - 3);
     const Lanes threshold = Splat(ClampToByte(burnsToDeath));
@@ -63,16 +54,15 @@ void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& p
         std::uint8_t* col = Column(cells, i);
         Lanes deadLanes{};
         Lanes peopleLanes{};
-        // The deaths of every chunk, kept until the column is done so that
-        // a sink can be told where they were.
-        Lanes deaths[ColumnBytes / LaneCount + 1];
+        [[maybe_unused]] Lanes deaths[Report ? ColumnBytes / LaneCount + 1 : 1];
         int chunk = 0;
         for (int b = first; b < end; b += LaneCount, ++chunk) {
             const Lanes mask = interiorPerson.At(b);
             const Lanes person = Load(col + b);
             const Lanes dies = ((person > threshold) | everybody) & mask;
             const Lanes left = person & ~dies;
-            deaths[chunk] = dies;
+            if constexpr (Report)
+                deaths[chunk] = dies;
             deadLanes -= dies;
             peopleLanes -= (left != 0) & mask;
             Store(col + b, left);
@@ -80,7 +70,9 @@ void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& p
         const int columnDead = SumLanes(deadLanes);
         dead += columnDead;
         people += SumLanes(peopleLanes);
-        if (in.Sink != nullptr && columnDead != 0) {
+        if constexpr (Report) {
+            if (columnDead == 0)
+                continue;
             // A set lane k of chunk c is the Person byte at first + 16c + k.
             for (int c = 0; c < chunk; ++c) {
                 for (std::uint32_t bits = LaneBits(deaths[c]); bits != 0; bits &= bits - 1) {
@@ -90,6 +82,27 @@ void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& p
             }
         }
     }
+}
+
+}  // namespace
+
+void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
+                     std::int32_t& rescued)
+{
+    const int lastCol = in.SpanCols - 2;
+    const int lastRow = in.SpanRows - 2;
+
+    // The frame, cell by cell.
+    for (int i = 1; i <= lastCol; ++i) {
+        const bool frameCol = i == 1 || i == lastCol;
+        for (int j = 1; j <= lastRow; j += (frameCol || j == lastRow) ? 1 : lastRow - 1)
+            AccountCell(cells[i][j], i, j, true, in, people, dead, rescued);
+    }
+
+    if (in.Sink != nullptr)
+        CountInterior<true>(cells, in, people, dead);
+    else
+        CountInterior<false>(cells, in, people, dead);
 }
 
 }  // namespace flarvik

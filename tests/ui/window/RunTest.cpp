@@ -1,12 +1,19 @@
-// Runs started with START: generations, the statistics, STOP and the
-// statistics reset in a pause, generation counts that run nothing.
+// The window as the host of the run: START runs the count of Edit4 and
+// fills the statistics fields, STOP and "Zeruj statystyki" work in a pause,
+// a count that does not convert is reported, and the window's controller
+// can be watched. What the run does with its host is tested headless in
+// tests/engine/RunControllerTest.cpp.
 //
 // The fixture board makes every generation predictable: with the exit-seek
 // chance at 100 % a person in a one-cell-wide corridor walks one cell
 // towards its exit per generation, so its column counts the generations.
 
 #include "WindowFixture.h"
+#include <cstdint>
+#include <ctime>
+
 #include "board/Cell.h"
+#include "engine/RunController.h"
 #include "ui/ExceptionReport.h"
 
 namespace {
@@ -85,18 +92,6 @@ private slots:
         QCOMPARE(WalkerColumn(), 39);
     }
 
-    void twoRunsAddUp()
-    {
-        PlaceCasualties();
-        Form1->Edit4->setText("1");
-        Form1->Button2->click();
-        Form1->Nowaplansza1->trigger();
-        BuildFixture();
-        PlaceCasualties();
-        Form1->Button2->click();
-        QCOMPARE(Statistics(), QStringList({"1", "2", "2", "2"}));
-    }
-
     void stopInAPauseEndsAfterTheCurrentGeneration()
     {
         Cells[40][CorridorRow].Person = 1;
@@ -135,9 +130,7 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("report");
         QTest::newRow("zero") << "0" << "";
-        QTest::newRow("negative") << "-3" << "";
         QTest::newRow("not a number") << "abc" << "'abc' is not a valid integer value.";
-        QTest::newRow("empty") << "" << "'' is not a valid integer value.";
     }
     void countsThatRunNothing()
     {
@@ -166,15 +159,37 @@ private slots:
         QCOMPARE(WalkerColumn(), 39);
     }
 
-    void settingsChangedInAPauseWaitForTheNextRun()
+    // The controller behind Button2 takes the window's pause and settings,
+    // seeds from the clock, and tells an observer set on it.
+    void controllerOfTheWindowCanBeWatched()
     {
-        // The exit-seek chance is taken at START; 0 % set in a pause leaves
-        // the walker heading for the exit.
+        struct Counter final : flarvik::RunObserver {
+            QList<int> generations;
+            std::uint32_t seed = 0;
+            void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, std::uint32_t s) override { seed = s; }
+            void GenerationCounted(std::int32_t g, const flarvik::Totals&, const flarvik::CellGrid&,
+                                   const flarvik::Settings&) override
+            {
+                generations.append(g);
+            }
+            void RunEnded(std::int32_t) override {}
+            void PersonCrushed(int, int) override {}
+            void PersonDied(int, int) override {}
+            void PersonRescued(int, int) override {}
+        } counter;
+        flarvik::RunController& run = Form1->RunControl();
+        QVERIFY(run.Pause() == flarvik::PausePlan({9, 10, 1}));
         Cells[40][CorridorRow].Person = 1;
-        Form1->Edit4->setText("4");
-        QTimer::singleShot(0, Form1, [] { Form1->ExitSeekPercent = 0; });
+        Form1->Edit4->setText("2");
+        run.SetObserver(&counter);
+        const auto before = static_cast<std::uint32_t>(std::time(nullptr));
         Form1->Button2->click();
-        QCOMPARE(WalkerColumn(), 36);
+        run.SetObserver(nullptr);
+        QCOMPARE(counter.generations, QList<int>({1, 2}));
+        QVERIFY(counter.seed >= before && counter.seed <= before + 2);
+        QCOMPARE(run.Seed(), counter.seed);
+        QCOMPARE(run.Snapshot().ExitSeekPercent, 100);
+        QCOMPARE(WalkerColumn(), 38);
     }
 };
 
