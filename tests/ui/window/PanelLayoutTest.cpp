@@ -7,6 +7,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "WindowFixture.h"
 
@@ -60,6 +63,17 @@ void CheckWhole(const QLabel* label)
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(Describe(label)));
 }
 
+// A button's caption fits in the area the style draws it in.
+void CheckWhole(const QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= contents.width(),
+             qPrintable(button->text() + " in " + QString::number(contents.width())));
+}
+
 // The rows of the grabbed group box image where its frame is drawn, found
 // down and up a column right of the title and the legend's rows.
 std::pair<int, int> FrameLines(const QImage& box)
@@ -96,9 +110,17 @@ private slots:
         if (QFontInfo(Form1->Label3->font()).family() != family)
             QSKIP(qPrintable(family + " is not installed"));
 
-        for (QWidget* w : Children(Form1->Panel1) + Children(Form1->GroupBox1))
-            if (auto* label = qobject_cast<QLabel*>(w))
+        for (QWidget* w : Children(Form1->Panel1) + Children(Form1->GroupBox1)) {
+            if (const auto* label = qobject_cast<QLabel*>(w))
                 CheckWhole(label);
+            if (const auto* button = qobject_cast<QPushButton*>(w))
+                CheckWhole(button);
+        }
+        // "STOP" and "Ściany", the other captions of the two buttons that change.
+        Form1->Button2->setText(QStringLiteral("STOP"));
+        Form1->Button3->setText(QStringLiteral("Ściany"));
+        CheckWhole(Form1->Button2);
+        CheckWhole(Form1->Button3);
         CheckPlacement(Children(Form1->Panel1), Form1->Panel1->contentsRect());
         CheckPlacement(Children(Form1->GroupBox1), Form1->GroupBox1->contentsRect());
     }
