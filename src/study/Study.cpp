@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "engine/HeadlessHost.h"
@@ -124,10 +126,11 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
         std::atomic<bool> stopped{false};
         std::mutex mutex;
         std::condition_variable allDone;
+        std::exception_ptr failure;
 
         const auto work = [&](Worker& worker) {
             for (;;) {
-                if (Cancelled(control)) {
+                if (Cancelled(control) || stopped.load()) {
                     stopped.store(true);
                     break;
                 }
@@ -135,7 +138,17 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
                 if (k >= count) {
                     break;
                 }
-                RunOne(board, plan, first + k, worker, rows[static_cast<std::size_t>(k)]);
+                try {
+                    RunOne(board, plan, first + k, worker, rows[static_cast<std::size_t>(k)]);
+                } catch (...) {
+                    // Handed to the calling thread, which throws it on.
+                    const std::lock_guard lock(mutex);
+                    if (!failure) {
+                        failure = std::current_exception();
+                    }
+                    stopped.store(true);
+                    break;
+                }
                 done.fetch_add(1, std::memory_order_release);
             }
             const std::lock_guard lock(mutex);
@@ -143,9 +156,18 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
         };
 
         {
+            // As many threads as the system gives; with none, the runs are
+            // made here.
             std::vector<std::jthread> running;
             for (auto& worker : workers) {
-                running.emplace_back(work, std::ref(*worker));
+                try {
+                    running.emplace_back(work, std::ref(*worker));
+                } catch (const std::system_error&) {
+                    break;
+                }
+            }
+            if (running.empty()) {
+                work(*workers[0]);
             }
             if (control.Progress) {
                 std::unique_lock lock(mutex);
@@ -156,6 +178,9 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
                 }
             }
         }  // joins
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
         if (stopped.load()) {
             return false;
         }

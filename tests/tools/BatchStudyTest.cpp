@@ -78,6 +78,49 @@ TEST_F(BatchStudy, WritesTheFolderAndNothingOnStdout)
               std::string::npos);
 }
 
+// The fields of a CSV line.
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+        fields.push_back(line.substr(start, comma - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+TEST_F(BatchStudy, EveryRowIsTheRunOfItsSeed)
+{
+    const auto plain = RunProgram(tmp, {board, "-g", "9", "-r", "6", "-s", "4294967294", "--group"});
+    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(RunProgram(tmp, {board, "-g", "9", "-r", "6", "-s", "4294967294", "--group", "--out", tmp.File("s")})
+                  .status,
+              0);
+    const std::vector<std::string> runs = Lines(plain.out);
+    const std::vector<std::string> study = Lines(ReadBytes(tmp.File("s/runs.csv")));
+    ASSERT_EQ(runs.size(), 7u);
+    ASSERT_EQ(study.size(), 7u);
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        // run,seed,people,dead,crushed,rescued against
+        // setting,run,seed,...,dead(12),crushed,rescued,left(15)
+        const auto a = Fields(runs[k]);
+        const auto b = Fields(study[k]);
+        EXPECT_EQ((std::vector<std::string>{a[0], a[1], a[3], a[4], a[5], a[2]}),
+                  (std::vector<std::string>{b[1], b[2], b[12], b[13], b[14], b[15]}));
+    }
+}
+
 TEST_F(BatchStudy, ThreadsAndFolderNameChangeNoByte)
 {
     ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("a"), "-j", "1"})).status, 0);
