@@ -144,32 +144,51 @@ TEST(BatchHardening, ThreadsThatCannotBeStartedLeaveTheRunsToTheOthers)
                                                  ~std::filesystem::perms::group_write);
     const std::string board = dir.File("board.txt");
     WriteBytes(board, Boxed);
-    const std::vector<std::string> args = {board, "-s", "7", "-g", "3", "-r", "40", "-j", "8"};
-    const ChildOutcome unlimited = RunBatch(dir, Batch(args));
-    ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+    const std::string studies = dir.File("studies");  // where nobody may write
+    std::filesystem::create_directory(studies);
+    std::filesystem::permissions(studies, std::filesystem::perms::all);
 
-    ChildSetup setup = Batch(args);
-    // The sanitizers' leak check at the end needs a thread of its own, which
-    // this limit refuses too.
-    setup.unsetEnv = {"ASAN_OPTIONS"};
-    setup.setEnv = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
-    const bool root = ::geteuid() == 0;
-    setup.inChild = [root] {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(99);
+    const std::vector<std::string> runs = {board, "-s", "7", "-g", "3", "-r", "40", "-j", "8"};
+    // Many runs printed, and a study written to a folder.
+    for (const bool study : {false, true}) {
+        const auto with = [&](const std::string& name) {
+            std::vector<std::string> args = runs;
+            if (study) {
+                args.insert(args.end(), {"--out", studies + "/" + name});
+            }
+            return Batch(args);
+        };
+        const ChildOutcome unlimited = RunBatch(dir, with("unlimited"));
+        ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+
+        ChildSetup setup = with("limited");
+        // The sanitizers' leak check at the end needs a thread of its own,
+        // which this limit refuses too.
+        setup.unsetEnv = {"ASAN_OPTIONS"};
+        setup.setEnv = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
+        const bool root = ::geteuid() == 0;
+        setup.inChild = [root] {
+            if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                ::_exit(99);
+            }
+            const rlimit one{1, 1};
+            if (::setrlimit(RLIMIT_NPROC, &one) != 0) {
+                ::_exit(99);
+            }
+        };
+        const ChildOutcome limited = RunBatch(dir, setup);
+        if (limited.status == 99) {
+            GTEST_SKIP() << "cannot become another user or set the process limit here";
         }
-        const rlimit one{1, 1};
-        if (::setrlimit(RLIMIT_NPROC, &one) != 0) {
-            ::_exit(99);
+        EXPECT_EQ(limited.status, 0) << limited.err;
+        EXPECT_EQ(limited.out, unlimited.out);
+        if (!study) {
+            EXPECT_EQ(limited.err, unlimited.err);  // a study names its folder there
+        } else {
+            EXPECT_EQ(testing::ReadBytes(studies + "/limited/runs.csv"),
+                      testing::ReadBytes(studies + "/unlimited/runs.csv"));
         }
-    };
-    const ChildOutcome limited = RunBatch(dir, setup);
-    if (limited.status == 99) {
-        GTEST_SKIP() << "cannot become another user or set the process limit here";
     }
-    EXPECT_EQ(limited.status, 0) << limited.err;
-    EXPECT_EQ(limited.out, unlimited.out);
-    EXPECT_EQ(limited.err, unlimited.err);
 }
 
 // An address-space limit leaves room for few thread stacks, or too little
