@@ -117,3 +117,24 @@ cell_color() {
 # A click at (x, y) relative to the panel's top left corner.
 panel_click() { xdotool mousemove $((win_x + $1)) $((panel_y + $2)) click 1; sleep 0.2; }
 start_button() { panel_click $((214 + 48)) $((7 + 16)); }
+
+# Plik > Wczytaj planszę, from the given file.
+load_board() {
+  xdotool key alt+p
+  sleep 0.5
+  xdotool key w
+  wait_window "$open_title"
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_window "$open_title" gone
+  sleep 0.5
+}
+
+# Types a number of generations into "ilość pokoleń" and presses START.
+run_generations() {
+  panel_click $((101 + 48)) $((11 + 10))
+  xdotool key ctrl+a
+  xdotool type "$1"
+  start_button
+}

@@ -84,10 +84,7 @@ shot drawn
 [ "$(cell_color drawn 1 0)" = FFFFFF ] || fail "the exit is not drawn as floor"
 
 # --- Run three generations.
-panel_click $((101 + 48)) $((11 + 10))
-xdotool key ctrl+a
-xdotool type "3"
-start_button
+run_generations 3
 sleep 3
 shot after-run
 [ "$(cell_color after-run 1 1)" = FFFFFF ] || fail "the person is still drawn on the board"

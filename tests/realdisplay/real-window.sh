@@ -29,15 +29,7 @@ end_button() { panel_click $((336 + 41)) $((143 + 17)); }
 
 # --- Load, run, look, close through the menu.
 start_program
-xdotool key alt+p
-sleep 0.5
-xdotool key w
-wait_window "$open_title"
-sleep 0.5
-xdotool type --delay 20 "$board"
-xdotool key Return
-wait_window "$open_title" gone
-sleep 0.5
+load_board "$board"
 shot loaded
 [ "$(cell_color loaded 10 10)" = FF0000 ] || fail "the loaded fire is not drawn red: $(cell_color loaded 10 10)"
 [ "$(cell_color loaded 30 30)" = 0000FF ] || fail "the loaded person is not drawn blue"
@@ -45,10 +37,7 @@ shot loaded
 [ "$(cell_color loaded 20 20)" = FFFFFF ] || fail "the floor is not drawn white"
 
 # Ten generations, a second or so.
-panel_click $((101 + 48)) $((11 + 10))   # into "ilość pokoleń"
-xdotool key ctrl+a
-xdotool type "10"
-start_button
+run_generations 10
 sleep 3
 shot after-run
 [ "$(cell_color after-run 10 10)" = FFFFFF ] || fail "the fire did not change during the run"

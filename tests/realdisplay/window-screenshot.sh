@@ -11,25 +11,14 @@ out=${FLARVIK_SHOTS:-$(cd "$(dirname "$0")/../.." && pwd)/build/window-screensho
 board="$FLARVIK_ROOT/examples/office-two-exits.txt"
 
 start_program
-xdotool key alt+p
-sleep 0.5
-xdotool key w
-wait_window "$open_title"
-sleep 0.5
-xdotool type --delay 20 "$board"
-xdotool key Return
-wait_window "$open_title" gone
-sleep 0.5
+load_board "$board"
 shot loaded
 [ "$(cell_color loaded 0 0)" = 808080 ] || fail "the example board is not drawn"
 [ "$(cell_color loaded 9 0)" = FFFFFF ] || fail "the example's exit is not drawn as floor"
 [ "$(cell_color loaded 26 20)" = FF0000 ] || fail "the example's fire is not drawn red"
 [ "$(cell_color loaded 5 3)" = 0000FF ] || fail "the example's person is not drawn blue"
 
-panel_click $((101 + 48)) $((11 + 10))   # into "ilość pokoleń"
-xdotool key ctrl+a
-xdotool type "12"
-start_button
+run_generations 12
 sleep 3
 shot after-run
 "$convert" "$work/after-run.xwd" -crop "${WIDTH}x${HEIGHT}+${win_x}+${win_y}" +repage "$out/window.png"
