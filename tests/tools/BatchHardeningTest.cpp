@@ -167,8 +167,12 @@ TEST(BatchHardening, ThreadsThatCannotBeStartedLeaveTheRunsToTheOthers)
         setup.unsetEnv = {"ASAN_OPTIONS"};
         setup.setEnv = {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"};
         const bool root = ::geteuid() == 0;
-        setup.inChild = [root] {
+        setup.inChild = [root, &board] {
             if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                ::_exit(99);
+            }
+            // The build may lie in a folder that nobody cannot enter.
+            if (::access(FLARVIK_BATCH_PATH, X_OK) != 0 || ::access(board.c_str(), R_OK) != 0) {
                 ::_exit(99);
             }
             const rlimit one{1, 1};
@@ -178,7 +182,7 @@ TEST(BatchHardening, ThreadsThatCannotBeStartedLeaveTheRunsToTheOthers)
         };
         const ChildOutcome limited = RunBatch(dir, setup);
         if (limited.status == 99) {
-            GTEST_SKIP() << "cannot become another user or set the process limit here";
+            GTEST_SKIP() << "cannot become another user, reach the program as that user, or set the process limit";
         }
         EXPECT_EQ(limited.status, 0) << limited.err;
         EXPECT_EQ(limited.out, unlimited.out);
