@@ -34,7 +34,9 @@ every person steps towards the nearest exit or at random. The window counts
 the people left, the dead, the crushed and the rescued.
 .
 flarvik-batch runs a board file without the window and prints the figures as
-CSV, also for many runs with different seeds on several threads. Example
+CSV, also for many runs with different seeds on several threads, or writes
+a study (many runs over swept settings) into a folder; flarvik-report turns
+such a folder into an HTML page with charts and maps. Example
 boards are in /usr/share/flarvik/examples. The interface is in Polish.")
 
 include(CPack)

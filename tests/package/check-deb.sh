@@ -3,8 +3,8 @@
 # and built tree with CPack, has lintian check it (no error, no warning),
 # checks its control data and file list, validates the desktop entry, the
 # AppStream metadata and the manual pages it holds, installs it into a
-# throw-away root with dpkg, runs the installed flarvik-batch there and
-# removes the package again.
+# throw-away root with dpkg, runs the installed flarvik-batch there (a study
+# too, and the installed flarvik-report on it) and removes the package again.
 set -euo pipefail
 build=$1
 version=$2
@@ -31,14 +31,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = flarvik ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), expected $version"
 depends=$(field Depends)
-for lib in libc6 libstdc++6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6widgets6 libqt6charts6 libqt6svg6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$work/files"
-for path in /usr/bin/flarvik /usr/bin/flarvik-batch \
+for path in /usr/bin/flarvik /usr/bin/flarvik-batch /usr/bin/flarvik-report \
     /usr/share/applications/flarvik.desktop /usr/share/metainfo/org.flarvik.flarvik.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/flarvik.svg /usr/share/icons/hicolor/48x48/apps/flarvik.png \
-    /usr/share/man/man1/flarvik.1.gz /usr/share/man/man1/flarvik-batch.1.gz \
+    /usr/share/man/man1/flarvik.1.gz /usr/share/man/man1/flarvik-batch.1.gz /usr/share/man/man1/flarvik-report.1.gz \
     /usr/share/doc/flarvik/copyright /usr/share/doc/flarvik/changelog.gz; do
   grep -qx "$path" "$work/files" || fail "$path is not in the package"
 done
@@ -58,6 +58,13 @@ got=$("$root/usr/bin/flarvik-batch" --version)
 echo "package: installed $got"
 rows=$("$root/usr/bin/flarvik-batch" "$root/usr/share/flarvik/examples/maze.txt" -g 10 -s 1 | wc -l)
 [ "$rows" -eq 11 ] || fail "the installed flarvik-batch printed $rows lines for an installed example"
+
+# A study of an installed example and its report, by the installed programs.
+"$root/usr/bin/flarvik-batch" "$root/usr/share/flarvik/examples/maze.txt" -g 10 -s 1 -r 3 --out "$work/study" 2>/dev/null ||
+  fail "the installed flarvik-batch could not write a study"
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/flarvik-report" "$work/study" >/dev/null 2>&1 ||
+  fail "the installed flarvik-report could not report on it"
+[ -s "$work/study/report.html" ] || fail "the installed flarvik-report wrote no report.html"
 
 desktop-file-validate "$root/usr/share/applications/flarvik.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.flarvik.flarvik.metainfo.xml" || fail "AppStream metadata"
