@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test with the CMake
-# presets: the Release tree (unit, window, real-display and package tests),
-# the Debug tree with AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# minute of fuzzing in the libFuzzer tree; then any step in scripts/test.d.
+# presets: a minute of fuzzing in the libFuzzer tree, the Debug tree with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Release tree
+# (unit, window, real-display, package and Python tests); then any step in
+# scripts/test.d.
 set -euo pipefail
 FLARVIK_ROOT=$(cd "$(dirname "$0")" && pwd)
 . "$FLARVIK_ROOT/scripts/setup.sh"
@@ -21,9 +22,11 @@ run_suite() {
   (cd "$FLARVIK_ROOT" && ctest --preset "$preset" -j "$(nproc)") || status=1
 }
 
-run_suite release
-run_suite asan
+# The Release tree last: it holds every kind of test, and its summary closes
+# the output.
 run_suite fuzz
+run_suite asan
+run_suite release
 
 for extra in "$FLARVIK_ROOT"/scripts/test.d/*.sh; do
   [ -e "$extra" ] || continue
