@@ -127,7 +127,7 @@ def _run_shard(board, spec, index, count):
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
-          threads=None, shards=None):
+          threads=None, shards=None, progress=None):
     """Runs a study and returns a Study; with `out`, also writes its folder.
 
     board: a Board, or the path of a board file (the command in study.json
@@ -141,6 +141,9 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         parts (four per worker thread by default), run on the cluster's
         workers and merged here; the result is byte for byte the study run
         here. Without a client it runs on `threads` threads (all cores when None).
+    progress: progress(done, total) is called now and then with the runs
+        done (shards done on a cluster); an exception it raises, or Ctrl-C,
+        stops the study.
     """
     from . import Board, Settings
 
@@ -165,20 +168,33 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch:
         folder = out if out is not None else os.path.join(scratch, "study")
         if client is None:
-            _core.write_study(folder, board, spec, threads=threads or os.cpu_count() or 1)
+            _core.write_study(folder, board, spec, threads=threads or os.cpu_count() or 1, progress=progress)
         else:
-            _run_on_cluster(client, board, spec, total, shards, folder, scratch)
+            _run_on_cluster(client, board, spec, total, shards, folder, scratch, progress)
         files = _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 
-def _run_on_cluster(client, board, spec, total, shards, folder, scratch):
+def _run_on_cluster(client, board, spec, total, shards, folder, scratch, progress):
     if shards is None:
         cluster_threads = sum(w["nthreads"] for w in client.scheduler_info()["workers"].values())
         shards = max(1, min(total, 4 * max(cluster_threads, 1)))
-    from distributed import as_completed
 
     futures = {client.submit(_run_shard, board, spec, k, shards, pure=False): k for k in range(1, shards + 1)}
+    try:
+        shard_folders = _gather_shards(client, futures, scratch, shards, progress)
+    except BaseException:
+        client.cancel(list(futures))  # an interrupt, a failed shard or progress said stop
+        raise
+    _core.merge_study(folder, shard_folders)
+    for shard_folder in shard_folders:
+        shutil.rmtree(shard_folder)
+
+
+def _gather_shards(client, futures, scratch, shards, progress):
+    """Writes each shard's files into a folder of its own as it comes."""
+    from distributed import as_completed
+
     shard_folders = []
     for future in as_completed(futures, loop=client.loop):
         files = future.result()
@@ -189,6 +205,6 @@ def _run_on_cluster(client, board, spec, total, shards, folder, scratch):
                 f.write(data)
         shard_folders.append(shard_folder)
         future.release()
-    _core.merge_study(folder, shard_folders)
-    for shard_folder in shard_folders:
-        shutil.rmtree(shard_folder)
+        if progress is not None:
+            progress(len(shard_folders), shards)
+    return shard_folders

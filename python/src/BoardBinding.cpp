@@ -271,7 +271,8 @@ that field of every visible cell.)");
             LoadBoardFile(path, board.data->Cells, board.data->NextCells, board.data->Settings);
             return board;
         },
-        py::arg("path"), "Loads a board file; a file that is not a board raises BoardFormatError.");
+        py::arg("path"), py::call_guard<py::gil_scoped_release>(),
+        "Loads a board file; a file that is not a board raises BoardFormatError.");
     cls.def_static(
         "from_text", [](const py::bytes& bytes, const std::string& name) { return FromText(std::string_view(bytes), name); },
         py::arg("data"), py::arg("name") = "<text>",
@@ -281,7 +282,7 @@ that field of every visible cell.)");
                    "A board of the arrays' shape [rows, columns]; fields not given are those of a new board.");
     cls.def("save", [](const Board& b, const std::string& path) {
         SaveBoardFile(path, b.data->Cells, b.data->Settings.SpanCols, b.data->Settings.SpanRows);
-    }, py::arg("path"), "Saves the board as a board file.");
+    }, py::arg("path"), py::call_guard<py::gil_scoped_release>(), "Saves the board as a board file.");
     cls.def("to_text", [](const Board& b) {
         return py::bytes(FormatBoardText(b.data->Cells, b.data->Settings.SpanCols, b.data->Settings.SpanRows));
     }, "The bytes a board file of this board holds.");

@@ -4,7 +4,9 @@
 // the spec; the folder is byte for byte what flarvik-batch --out writes for
 // the command the spec records.
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,8 +60,13 @@ StudyPlan PlanOf(const py::dict& spec, const std::optional<std::pair<std::uint32
     }
 }
 
+// Runs the study with the interpreter lock released. Now and then (the
+// study's progress calls, about ten a second) it takes the lock back to hand
+// `progress` the runs done and to see whether Ctrl-C was pressed; either an
+// interrupt or an exception from `progress` cancels the study and is raised
+// once it has stopped.
 void WriteStudy(const std::string& folder, const Board& board, const py::dict& spec, unsigned threads,
-                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard)
+                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress)
 {
     const StudyPlan plan = PlanOf(spec, shard);
     const StudyIdentity identity{"flarvik-batch", ProgramVersion, spec["command"].cast<std::vector<std::string>>()};
@@ -71,8 +78,32 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& s
     studyBoard->NextCells = board.data->NextCells;
     StudyControl control;
     control.Threads = threads == 0 ? 1 : threads;
-    const py::gil_scoped_release unlocked;
-    WriteStudyFolder(folder, *studyBoard, plan, identity, control);
+    std::atomic<bool> cancel{false};
+    control.Cancel = &cancel;
+    std::optional<py::error_already_set> raised;
+    control.Progress = [&](std::uint64_t done, std::uint64_t total) {
+        const py::gil_scoped_acquire locked;
+        try {
+            if (PyErr_CheckSignals() != 0) {
+                throw py::error_already_set();
+            }
+            if (!progress.is_none()) {
+                progress(done, total);
+            }
+        } catch (py::error_already_set& e) {
+            if (!raised) {
+                raised.emplace(std::move(e));
+            }
+            cancel = true;
+        }
+    };
+    {
+        const py::gil_scoped_release unlocked;
+        WriteStudyFolder(folder, *studyBoard, plan, identity, control);
+    }
+    if (raised) {
+        throw std::move(*raised);
+    }
 }
 
 }  // namespace
@@ -83,7 +114,8 @@ void BindStudy(py::module_& m)
     m.def("plan_study", [](const py::dict& spec) { return PlanOf(spec, std::nullopt).TotalRuns; }, py::arg("spec"),
           "Checks a study spec; returns the number of runs of the whole study.");
     m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("spec"), py::arg("threads") = 1,
-          py::arg("shard") = py::none(), "Runs the study (or shard (index, count)) into `folder`.");
+          py::arg("shard") = py::none(), py::arg("progress") = py::none(),
+          "Runs the study (or shard (index, count)) into `folder`; progress(done, total) now and then.");
     m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards) {
         const py::gil_scoped_release unlocked;
         MergeStudyFolders(out, shards);

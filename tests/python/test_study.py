@@ -1,5 +1,8 @@
 """Studies through the module against flarvik-batch's study folders."""
 import os
+import signal
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -87,3 +90,35 @@ def test_a_runs_figures_are_its_line_and_maps_in_a_one_run_study(tmp_path):
         assert cells.shape == board.shape
         assert (cells[maps.row, maps.col] == maps[name]).all()
     assert result.to_csv() == flarvik.run(board, settings, 60, seed=12).to_csv()
+
+
+def test_progress_is_told_and_can_stop_a_study(tmp_path):
+    board = flarvik.Board.load(board_file(tmp_path, 5))
+    told = []
+    flarvik.study(board, None, runs=300, seed=1, generations=30, threads=2,
+                  progress=lambda done, total: told.append((done, total)))
+    assert told and told == sorted(told) and told[-1] == (300, 300)
+
+    class Enough(Exception):
+        pass
+
+    def stop(done, total):
+        raise Enough
+
+    with pytest.raises(Enough):
+        flarvik.study(board, None, runs=300, seed=1, generations=30, threads=2, progress=stop,
+                      out=str(tmp_path / "stopped"))
+    assert not (tmp_path / "stopped" / "study.json").exists()
+
+
+def test_ctrl_c_stops_a_long_study_soon(tmp_path):
+    board = flarvik.Board.load(board_file(tmp_path, 6, cols=100, rows=100))
+    timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            flarvik.study(board, None, runs=20000, seed=1, generations=100, threads=2)
+    finally:
+        timer.cancel()
+    assert time.monotonic() - started < 3
