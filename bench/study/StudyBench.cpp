@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -22,9 +20,8 @@
 #include "study/Study.h"
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
+#include "tools/BatchProgram.h"
 #include "tools/BatchRun.h"
-
-extern char** environ;
 
 namespace flarvik {
 namespace {
@@ -82,16 +79,22 @@ public:
     std::uint64_t runs = 0;
 };
 
-// The same runs as a study: the observer on every run, figures summed.
-void BM_StudyRuns(benchmark::State& state)
+// The plain runs as a study of one setting.
+StudyPlan OpenFloorPlan(const StudyBoard& board)
 {
-    const auto board = OpenFloorBoard<StudyBoard>();
     StudySpec spec;
     spec.Generations = Generations;
     spec.Runs = Runs;
     spec.FirstSeed = 1;
-    spec.Base = FromSettings(board->Settings);
-    const StudyPlan plan = PlanStudy(spec);
+    spec.Base = FromSettings(board.Settings);
+    return PlanStudy(spec);
+}
+
+// The same runs as a study: the observer on every run, figures summed.
+void BM_StudyRuns(benchmark::State& state)
+{
+    const auto board = OpenFloorBoard<StudyBoard>();
+    const StudyPlan plan = OpenFloorPlan(*board);
     StudyControl control;
     control.Threads = static_cast<unsigned>(state.range(0));
     DiscardingSink sink;
@@ -106,12 +109,7 @@ void BM_StudyRuns(benchmark::State& state)
 void BM_StudyFolder(benchmark::State& state)
 {
     const auto board = OpenFloorBoard<StudyBoard>();
-    StudySpec spec;
-    spec.Generations = Generations;
-    spec.Runs = Runs;
-    spec.FirstSeed = 1;
-    spec.Base = FromSettings(board->Settings);
-    const StudyPlan plan = PlanStudy(spec);
+    const StudyPlan plan = OpenFloorPlan(*board);
     StudyControl control;
     control.Threads = static_cast<unsigned>(state.range(0));
     const auto dir = std::filesystem::temp_directory_path() / ("flarvik-bench-study-" + std::to_string(::getpid()));
@@ -150,28 +148,13 @@ Scratch& TheScratch()
 // The largest resident size in kB of flarvik-batch run with `args`.
 long MaxResidentKb(const std::vector<std::string>& args)
 {
-    std::vector<std::string> all{FLARVIK_BATCH_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) {
-        argv.push_back(a.data());
+    const pid_t pid = test::SpawnProgram(args, "/dev/null", "/dev/null", "/dev/null");
+    int status = 0;
+    struct rusage usage {};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return usage.ru_maxrss;
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    long kb = -1;
-    if (posix_spawn(&pid, FLARVIK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        struct rusage usage {};
-        if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            kb = usage.ru_maxrss;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return kb;
+    return -1;
 }
 
 std::string OpenFloorFile()

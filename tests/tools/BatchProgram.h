@@ -22,19 +22,16 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with `args`, stdin from `stdinPath` (empty by default),
-// stdout and stderr captured; stdout goes to `otherStdout` instead when that
-// is given (and is not read).
-inline Outcome RunProgram(const testing::TempDir& dir, const std::vector<std::string>& args,
-                          const char* otherStdout = nullptr, const char* stdinPath = "/dev/null")
+// Starts the program with `args`, its stdin, stdout and stderr opened from
+// the three paths; returns its process id, or -1 when it could not start.
+inline pid_t SpawnProgram(const std::vector<std::string>& args, const char* stdinPath, const char* stdoutPath,
+                          const char* stderrPath)
 {
-    const std::string outPath = otherStdout != nullptr ? otherStdout : dir.File("stdout");
-    const std::string errPath = dir.File("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, stdinPath, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     std::vector<std::string> all{FLARVIK_BATCH_PATH};
     all.insert(all.end(), args.begin(), args.end());
@@ -44,14 +41,26 @@ inline Outcome RunProgram(const testing::TempDir& dir, const std::vector<std::st
     }
     argv.push_back(nullptr);
 
-    Outcome outcome;
     pid_t pid = 0;
-    if (posix_spawn(&pid, FLARVIK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    const bool started = posix_spawn(&pid, FLARVIK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : -1;
+}
+
+// Runs the program with `args`, stdin from `stdinPath` (empty by default),
+// stdout and stderr captured; stdout goes to `otherStdout` instead when that
+// is given (and is not read).
+inline Outcome RunProgram(const testing::TempDir& dir, const std::vector<std::string>& args,
+                          const char* otherStdout = nullptr, const char* stdinPath = "/dev/null")
+{
+    const std::string outPath = otherStdout != nullptr ? otherStdout : dir.File("stdout");
+    const std::string errPath = dir.File("stderr");
+    Outcome outcome;
+    if (const pid_t pid = SpawnProgram(args, stdinPath, outPath.c_str(), errPath.c_str()); pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
     if (otherStdout == nullptr) {
         outcome.out = testing::ReadBytes(outPath);
     }
