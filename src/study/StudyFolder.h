@@ -17,7 +17,8 @@ namespace flarvik {
 class StudyFolderWriter final : public StudySink {
 public:
     // Creates the folder (and its parents) if needed and writes board.txt
-    // and the files' headers. Throws StudyFolderError.
+    // and the files' headers. `plan` must outlive the writer. Throws
+    // StudyFolderError.
     StudyFolderWriter(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
                       StudyIdentity identity);
 
