@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "report/ChartColors.h"
 #include "report/ReportPlan.h"
@@ -54,6 +55,25 @@ QColor ScaleColour(const QGradientStops& stops, double t)
     return stops.back().second;
 }
 
+// Counts that span more than a few dozen (occupancy above all: crowded doors
+// against empty corners) are shown on a logarithmic scale, others linearly.
+bool LogarithmicScale(std::int64_t most)
+{
+    return most > 30;
+}
+
+// Where a value from 1 to `most` lies on the colour scale, from 0 to 1.
+double ScalePosition(std::int64_t value, std::int64_t most)
+{
+    if (most <= 1) {
+        return 1.0;
+    }
+    if (LogarithmicScale(most)) {
+        return std::log(static_cast<double>(value)) / std::log(static_cast<double>(most));
+    }
+    return static_cast<double>(value - 1) / static_cast<double>(most - 1);
+}
+
 bool OnFrame(const Study& study, int col, int row)
 {
     return col == 0 || row == 0 || col == study.info.cols - 1 || row == study.info.rows - 1;
@@ -65,7 +85,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
 {
     const int cols = study.info.cols;
     const int rows = study.info.rows;
-    const int cell = std::clamp(std::min((picture.width - 150) / cols, (picture.height - 70) / rows), 1, 40);
+    const int cell = std::clamp(std::min((picture.width - 170) / cols, (picture.height - 70) / rows), 1, 40);
     const QPoint origin(16, 44);  // room for the exits' marks outside the frame
 
     QFont titleFont(ChartFontFamily, 11);
@@ -98,7 +118,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
             } else if (OnFrame(study, c, r)) {
                 colour = ExitGreen;
             } else if (v > 0) {
-                colour = ScaleColour(stops, most <= 1 ? 1.0 : static_cast<double>(v - 1) / static_cast<double>(most - 1));
+                colour = ScaleColour(stops, ScalePosition(v, most));
             }
             cellPainter.fillRect(QRect(c * cell, r * cell, cell, cell), colour);
         }
@@ -146,8 +166,15 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     const QString top = QString::number(std::max<std::int64_t>(most, 1));
     painter.drawText(QPoint(scaleX + 22, origin.y() + 9), top);
     painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight), most > 1 ? "1" : "");
+    if (LogarithmicScale(most)) {
+        const auto middle = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(most))));
+        painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight / 2 + 4), QString::number(middle));
+    }
     painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
-    const int keyY = origin.y() + scaleHeight + 30;
+    if (LogarithmicScale(most)) {
+        painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 32), "skala logarytmiczna");
+    }
+    const int keyY = origin.y() + scaleHeight + 44;
     const std::pair<QColor, const char*> keys[] = {{Floor, "0"}, {WallGrey, "ściana"}, {ExitGreen, "wyjście"}};
     for (std::size_t k = 0; k < std::size(keys); ++k) {
         const int y = keyY + static_cast<int>(k) * 18;

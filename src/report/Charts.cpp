@@ -172,7 +172,10 @@ std::unique_ptr<QChart> EvacuationComparedChart(const Study& study, const Pictur
         line->setPen(QPen(SeriesColour(s - 1), 2));
         Attach(*chart, line, x, y);
     }
-    if (study.SettingCount() > 8) {
+    // Beyond 20 lines a legend no longer fits; the colours then go round as in the table's order.
+    if (study.SettingCount() > 20) {
+        chart->legend()->hide();
+    } else if (study.SettingCount() > 8) {
         chart->legend()->setFont(QFont(ChartFontFamily, 7));
     }
     return chart;

@@ -31,8 +31,8 @@ std::string LayerStem(MapLayer layer)
 void SizeMap(Picture& picture, const Study& study)
 {
     const int cell = std::clamp(560 / std::max(study.info.cols, study.info.rows), 3, 40);
-    picture.width = study.info.cols * cell + 150;  // the colour scale at the right
-    picture.height = std::max(study.info.rows * cell + 70, 260);
+    picture.width = study.info.cols * cell + 170;  // the colour scale at the right
+    picture.height = std::max(study.info.rows * cell + 70, 370);  // room for the scale and its key
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "report/StudyTables.h"
@@ -36,6 +37,26 @@ std::string GoodRuns()
            "2,2,0,50,7,0,1,3,3,4,2,1,0,0,1,0,1,1,1,1,0,1";  // no line break after the last row
 }
 
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    std::string message;  // the start of the message
+};
+
+// Every text is refused by `read` on a fresh SmallStudy with a message starting as told.
+void ExpectRefused(void (*read)(std::string_view, Study&), std::span<const RefusedCase> cases)
+{
+    for (const RefusedCase& c : cases) {
+        Study study = SmallStudy();
+        try {
+            read(c.text, study);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const StudyFolderError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << c.name;
+        }
+    }
+}
+
 TEST(StudyTables, RunsTableGivesEveryRun)
 {
     Study study = SmallStudy();
@@ -54,12 +75,7 @@ TEST(StudyTables, RunsTableGivesEveryRun)
 TEST(StudyTables, DamagedRunsRefusedWithLine)
 {
     const std::string good = "1,1,4294967295,50,5,0,1,3,3,4,2,1,0,0,1,0,2,2,2,2,1,0\n";
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string message;
-    };
-    const Case cases[] = {
+    const RefusedCase cases[] = {
         {"empty file", "", "runs.csv: empty file, no header line"},
         {"column missing from header", "setting,run\n", "runs.csv line 1: header is 'setting,run'"},
         {"short row", RunsHeader + "1,1,4294967295,50\n", "runs.csv line 2: 4 fields, expected 22"},
@@ -82,15 +98,7 @@ TEST(StudyTables, DamagedRunsRefusedWithLine)
         {"runs missing", RunsHeader + good, "runs.csv: 1 runs, expected 4 (2 settings of 2 runs)"},
         {"extra run", GoodRuns() + "\n" + good, "runs.csv line 6: more runs than the 4 of study.json"},
     };
-    for (const Case& c : cases) {
-        Study study = SmallStudy();
-        try {
-            ReadRunsTable(c.text, study);
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const StudyFolderError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << c.name;
-        }
-    }
+    ExpectRefused(ReadRunsTable, cases);
 }
 
 std::string Generations(int settings, int generations)
@@ -114,12 +122,7 @@ TEST(StudyTables, GenerationsTableNeedsEveryRowOnce)
 
     const std::string whole = Generations(2, 2);
     const std::string lastRow = "2,2,in_fire,1.5,0.5,1,2,1,2\n";
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string message;
-    };
-    const Case cases[] = {
+    const RefusedCase cases[] = {
         {"row missing", whole.substr(0, whole.size() - lastRow.size()),
          "generations.csv: no row for setting 2, generation 2, figure in_fire"},
         {"row twice", whole + lastRow, "generations.csv line 26: a second row for setting 2, generation 2, figure in_fire"},
@@ -129,15 +132,7 @@ TEST(StudyTables, GenerationsTableNeedsEveryRowOnce)
         {"not a number", whole.substr(0, whole.size() - lastRow.size()) + "2,2,in_fire,nan,0,1,2,1,2\n",
          "generations.csv line 25: mean 'nan' is not a number"},
     };
-    for (const Case& c : cases) {
-        Study fresh = SmallStudy();
-        try {
-            ReadGenerationsTable(c.text, fresh);
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const StudyFolderError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message) << c.name;
-        }
-    }
+    ExpectRefused(ReadGenerationsTable, cases);
 }
 
 TEST(StudyTables, MapsTableNeedsEveryCellOnce)
@@ -155,19 +150,12 @@ TEST(StudyTables, MapsTableNeedsEveryCellOnce)
     ReadMapsTable(text, study);
     EXPECT_EQ(study.Map(2, 1, 2).occupancy, 21);
 
-    Study cut = SmallStudy();
-    EXPECT_THROW(
-        {
-            try {
-                ReadMapsTable(text.substr(0, text.rfind("2,2,2")), cut);
-            } catch (const StudyFolderError& e) {
-                EXPECT_STREQ(e.what(), "maps.csv: no row for setting 2, cell 2,2");
-                throw;
-            }
-        },
-        StudyFolderError);
-    Study outside = SmallStudy();
-    EXPECT_THROW(ReadMapsTable(text + "1,3,0,0,0,0\n", outside), StudyFolderError);
+    const RefusedCase cases[] = {
+        {"cell missing", text.substr(0, text.rfind("2,2,2")), "maps.csv: no row for setting 2, cell 2,2"},
+        {"cell outside the board", text + "1,3,0,0,0,0\n", "maps.csv line 20: col 3 is not from 0 to 2"},
+        {"cell twice", text + "1,0,0,0,0,0\n", "maps.csv line 20: a second row for setting 1, cell 0,0"},
+    };
+    ExpectRefused(ReadMapsTable, cases);
 }
 
 }  // namespace
