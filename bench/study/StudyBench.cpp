@@ -27,7 +27,12 @@ namespace flarvik {
 namespace {
 
 constexpr std::int32_t Generations = 100;
-constexpr std::uint32_t Runs = 64;
+// Runs per benchmark pass: 32 per thread, so that the last runs of a pass,
+// when threads fall idle, weigh little.
+std::uint32_t RunsFor(const benchmark::State& state)
+{
+    return 32 * static_cast<std::uint32_t>(state.range(0));
+}
 
 unsigned Cores()
 {
@@ -59,7 +64,7 @@ void BM_PlainRuns(benchmark::State& state)
     const auto board = OpenFloorBoard<BatchBoard>();
     BatchJob job;
     job.FirstSeed = 1;
-    job.Runs = Runs;
+    job.Runs = RunsFor(state);
     job.Generations = Generations;
     job.Threads = static_cast<unsigned>(state.range(0));
     std::int64_t people = 0;
@@ -67,7 +72,7 @@ void BM_PlainRuns(benchmark::State& state)
         RunBatch(*board, job, [&](std::uint64_t, const RunFigures& f) { people += f.People; });
     }
     benchmark::DoNotOptimize(people);
-    CountRuns(state, Runs);
+    CountRuns(state, RunsFor(state));
 }
 
 // A sink that keeps nothing, for the cost of the runs and their figures.
@@ -80,11 +85,11 @@ public:
 };
 
 // The plain runs as a study of one setting.
-StudyPlan OpenFloorPlan(const StudyBoard& board)
+StudyPlan OpenFloorPlan(const StudyBoard& board, std::uint32_t runs)
 {
     StudySpec spec;
     spec.Generations = Generations;
-    spec.Runs = Runs;
+    spec.Runs = runs;
     spec.FirstSeed = 1;
     spec.Base = FromSettings(board.Settings);
     return PlanStudy(spec);
@@ -94,7 +99,7 @@ StudyPlan OpenFloorPlan(const StudyBoard& board)
 void BM_StudyRuns(benchmark::State& state)
 {
     const auto board = OpenFloorBoard<StudyBoard>();
-    const StudyPlan plan = OpenFloorPlan(*board);
+    const StudyPlan plan = OpenFloorPlan(*board, RunsFor(state));
     StudyControl control;
     control.Threads = static_cast<unsigned>(state.range(0));
     DiscardingSink sink;
@@ -102,14 +107,14 @@ void BM_StudyRuns(benchmark::State& state)
         RunStudy(*board, plan, sink, control);
     }
     benchmark::DoNotOptimize(sink.people);
-    CountRuns(state, Runs);
+    CountRuns(state, RunsFor(state));
 }
 
 // The same again, written into a study folder.
 void BM_StudyFolder(benchmark::State& state)
 {
     const auto board = OpenFloorBoard<StudyBoard>();
-    const StudyPlan plan = OpenFloorPlan(*board);
+    const StudyPlan plan = OpenFloorPlan(*board, RunsFor(state));
     StudyControl control;
     control.Threads = static_cast<unsigned>(state.range(0));
     const auto dir = std::filesystem::temp_directory_path() / ("flarvik-bench-study-" + std::to_string(::getpid()));
@@ -117,7 +122,7 @@ void BM_StudyFolder(benchmark::State& state)
         WriteStudyFolder(dir.string(), *board, plan, {"flarvik-batch", "bench", {"flarvik-batch"}}, control);
     }
     std::filesystem::remove_all(dir);
-    CountRuns(state, Runs);
+    CountRuns(state, RunsFor(state));
 }
 
 #define FLARVIK_THROUGHPUT(name)                                                                         \
