@@ -60,7 +60,7 @@ struct RunRange {
 // floor((K-1) * total / N) to floor(K * total / N).
 RunRange ShardRange(std::uint64_t total, const Shard& shard);
 
-// The spec with its settings expanded and the runs of its part worked out.
+// What to run, with its settings expanded and the runs of its part worked out.
 struct StudyPlan {
     StudySpec Spec;
     std::vector<StudySetting> Settings;  // setting k (from 1) is settings[k - 1]
