@@ -17,7 +17,8 @@ p.lead { color: #555; margin: 0 0 12px; }
 table { border-collapse: collapse; font-size: 13px; }
 th, td { border: 1px solid #ccc; padding: 4px 8px; text-align: right; vertical-align: top; }
 th { background: #f3f3f3; }
-td.name, th.name { text-align: left; }
+td { white-space: nowrap; }
+td.name, th.name { text-align: left; white-space: normal; }
 table.facts th { text-align: left; width: 220px; }
 table.facts td { text-align: left; }
 pre { background: #f6f6f6; border: 1px solid #ddd; padding: 8px 10px; white-space: pre-wrap;
@@ -54,7 +55,7 @@ std::string IntervalCell(std::span<const RunRow> runs, Measure measure)
         return "—<br><span class=\"note\">w żadnym z " + std::to_string(runs.size()) + "</span>";
     }
     std::string cell = PolishNumber(interval.mean, 2);
-    if (interval.count > 1) {
+    if (interval.count > 1 && interval.high > interval.low) {
         cell += "<br><span class=\"note\">" + PolishNumber(interval.low, 2) + " – " + PolishNumber(interval.high, 2) +
                 "</span>";
     }
