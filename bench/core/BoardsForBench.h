@@ -43,14 +43,14 @@ inline std::unique_ptr<Simulation> OpenFloor(std::uint32_t seed)
     std::uniform_int_distribution<int> pos(2, kSpan - 3);
     const int interior = (kSpan - 4) * (kSpan - 4);
     for (int burning = 0; burning < interior * 3 / 10;) {
-        Cell& c = sim->Cells[pos(rng)][pos(rng)];
+        const CellRef c = sim->Cells[pos(rng)][pos(rng)];
         if (c.Fire == 0) {
             c.Fire = 1;
             ++burning;
         }
     }
     for (int people = 0; people < 2000;) {
-        Cell& c = sim->Cells[pos(rng)][pos(rng)];
+        const CellRef c = sim->Cells[pos(rng)][pos(rng)];
         if (c.Person == 0) {
             c.Person = 1;
             ++people;
@@ -83,22 +83,26 @@ inline std::unique_ptr<Simulation> Serpentine(std::uint32_t seed)
 }
 
 // The parts of a simulation a generation changes, for restoring between
-// iterations.
+// iterations. The movement's exit preferences depend only on the exit field,
+// which all variants of a board share, so they stay in the simulation.
 struct SavedState {
     CellGrid cells;
     CellGrid nextCells;
-    MoveState move;
+    decltype(MoveState::MoveIntent) intent;
+    Step chosen;
     RandomSource random;
 
     explicit SavedState(const Simulation& sim)
-        : cells(sim.Cells), nextCells(sim.NextCells), move(sim.Move), random(sim.Random)
+        : cells(sim.Cells), nextCells(sim.NextCells), intent(sim.Move.MoveIntent),
+          chosen(sim.Move.ChosenStep), random(sim.Random)
     {
     }
     void RestoreInto(Simulation& sim) const
     {
         sim.Cells = cells;
         sim.NextCells = nextCells;
-        sim.Move = move;
+        sim.Move.MoveIntent = intent;
+        sim.Move.ChosenStep = chosen;
         sim.Random = random;
     }
 };

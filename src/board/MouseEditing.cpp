@@ -4,7 +4,7 @@ namespace flarvik {
 
 namespace {
 
-Cell& At(CellGrid& cells, int c, int r) { return cells[c + 1][r + 1]; }
+CellRef At(CellGrid& cells, int c, int r) { return cells[c + 1][r + 1]; }
 
 }  // namespace
 
@@ -26,13 +26,13 @@ CellClass ClassifyCell(int c, int r, int spanCols, int spanRows)
     return CellClass::Interior;
 }
 
-void ToggleFire(Cell& cell) { cell.Fire = cell.Fire == 0 ? 1 : 0; }
+void ToggleFire(CellRef cell) { cell.Fire = cell.Fire == 0 ? 1 : 0; }
 
-void TogglePerson(Cell& cell) { cell.Person = cell.Person == 0 ? 1 : 0; }
+void TogglePerson(CellRef cell) { cell.Person = cell.Person == 0 ? 1 : 0; }
 
-void ToggleWall(Cell& cell) { cell.Wall = cell.Wall == WallNone ? WallSolid : WallNone; }
+void ToggleWall(CellRef cell) { cell.Wall = cell.Wall == WallNone ? WallSolid : WallNone; }
 
-void ToggleCornerWall(Cell& cell) { cell.Wall = cell.Wall == WallSolid ? WallHidden : WallSolid; }
+void ToggleCornerWall(CellRef cell) { cell.Wall = cell.Wall == WallSolid ? WallHidden : WallSolid; }
 
 Brush BrushFromCaption(std::string_view caption)
 {
@@ -51,7 +51,7 @@ std::string_view NextBrushCaption(std::string_view caption)
 std::int32_t PressEdit(CellGrid& cells, int c, int r, int spanCols, int spanRows, PressButton button,
                        Brush brush, std::int32_t dragMode)
 {
-    Cell& cell = At(cells, c, r);
+    const CellRef cell = At(cells, c, r);
     // The class comes first: on the frame every button edits the wall.
     switch (ClassifyCell(c, r, spanCols, spanRows)) {
     case CellClass::FrameCorner:
@@ -85,7 +85,7 @@ std::int32_t PressEdit(CellGrid& cells, int c, int r, int spanCols, int spanRows
 
 void MoveEdit(CellGrid& cells, int c, int r, int spanCols, int spanRows, std::int32_t dragMode)
 {
-    Cell& cell = At(cells, c, r);
+    const CellRef cell = At(cells, c, r);
     switch (dragMode) {
     case DragFire:
         ToggleFire(cell);

@@ -38,10 +38,10 @@ bool IsBoardCell(int c, int r, int spanCols, int spanRows);
 CellClass ClassifyCell(int c, int r, int spanCols, int spanRows);
 
 // Each toggle reverses one field and leaves the other two alone.
-void ToggleFire(Cell& cell);        // 0 -> 1, anything else -> 0
-void TogglePerson(Cell& cell);      // 0 -> 1 (unhurt), anything else -> 0
-void ToggleWall(Cell& cell);        // 0 -> solid, anything else -> 0
-void ToggleCornerWall(Cell& cell);  // solid -> hidden, anything else -> solid
+void ToggleFire(CellRef cell);      // 0 -> 1, anything else -> 0
+void TogglePerson(CellRef cell);    // 0 -> 1 (unhurt), anything else -> 0
+void ToggleWall(CellRef cell);      // 0 -> solid, anything else -> 0
+void ToggleCornerWall(CellRef cell);  // solid -> hidden, anything else -> solid
 
 // Exact, case-sensitive comparison: first with the fire caption, then with
 // the walls caption.

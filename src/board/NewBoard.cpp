@@ -8,8 +8,8 @@ void NewBoard(CellGrid& cells, CellGrid& nextCells, int spanCols, int spanRows)
 {
     for (int i = 0; i < spanCols; ++i) {
         for (int j = 0; j < spanRows; ++j) {
-            Cell& c = cells[i][j];
-            Cell& n = nextCells[i][j];
+            const CellRef c = cells[i][j];
+            const CellRef n = nextCells[i][j];
             c.Fire = 0;
             c.Person = 0;
             n.Fire = 0;

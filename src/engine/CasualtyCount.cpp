@@ -10,7 +10,7 @@ namespace flarvik {
 namespace {
 
 // Death, rescue and head count for one cell, in that order.
-void AccountCell(Cell& cell, int i, int j, bool onFrame, const GenerationInput& in, std::int32_t& people,
+void AccountCell(CellRef cell, int i, int j, bool onFrame, const GenerationInput& in, std::int32_t& people,
                  std::int32_t& dead, std::int32_t& rescued)
 {
     if (cell.Person > in.Snapshot.BurnsToDeath) {
@@ -31,7 +31,7 @@ void AccountCell(Cell& cell, int i, int j, bool onFrame, const GenerationInput& 
         ++people;
 }
 
-// The interior sixteen bytes at a time: death and head count only. Every
+// The interior sixteen rows at a time: death and head count only. Every
 // cell of the interior is independent of the others, so the order of the
 // visit does not change the result. A threshold beyond the byte range means
 // nobody (127 or more) or everybody (below -128) dies. With Report, the
@@ -44,41 +44,40 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
     using namespace lanes;
     const int spanCols = in.SpanCols;
     const int spanRows = in.SpanRows;
+    if (spanRows <= 4)
+        return;
     const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
-    const ColumnMask interiorPerson(PersonByte, 2, spanRows - 3);
+    const RowMask interior(2, spanRows - 3);
     const Lanes threshold = Splat(ClampToByte(burnsToDeath));
     const Lanes everybody = Splat(burnsToDeath < -128 ? -1 : 0);
-    const int first = 2 * CellBytes + PersonByte;
-    const int end = CellBytes * (spanRows - 2);
+    const int chunks = (spanRows - 4 + LaneCount - 1) / LaneCount;
     for (int i = 2; i <= spanCols - 3; ++i) {
-        std::uint8_t* col = Column(cells, i);
+        std::int8_t* column = cells.PersonPlane.Column(i);
         Lanes deadLanes{};
         Lanes peopleLanes{};
-        [[maybe_unused]] Lanes deaths[Report ? ColumnBytes / LaneCount + 1 : 1];
-        int chunk = 0;
-        for (int b = first; b < end; b += LaneCount, ++chunk) {
-            const Lanes mask = interiorPerson.At(b);
-            const Lanes person = Load(col + b);
+        [[maybe_unused]] Lanes deaths[Report ? ChunksPerColumn : 1];
+        for (int t = 0; t < chunks; ++t) {
+            const int j = 2 + t * LaneCount;
+            const Lanes mask = interior.At(j);
+            const Lanes person = Load(column + j);
             const Lanes dies = ((person > threshold) | everybody) & mask;
             const Lanes left = person & ~dies;
             if constexpr (Report)
-                deaths[chunk] = dies;
+                deaths[t] = dies;
             deadLanes -= dies;
             peopleLanes -= (left != 0) & mask;
-            Store(col + b, left);
+            Store(column + j, left);
         }
-        const int columnDead = SumLanes(deadLanes);
+        const int columnDead = SumLanes(std::bit_cast<WrappingLanes>(deadLanes));
         dead += columnDead;
-        people += SumLanes(peopleLanes);
+        people += SumLanes(std::bit_cast<WrappingLanes>(peopleLanes));
         if constexpr (Report) {
             if (columnDead == 0)
                 continue;
-            // A set lane k of chunk c is the Person byte at first + 16c + k.
-            for (int c = 0; c < chunk; ++c) {
-                for (std::uint32_t bits = LaneBits(deaths[c]); bits != 0; bits &= bits - 1) {
-                    const int byte = first + LaneCount * c + std::countr_zero(bits);
-                    in.Sink->PersonDied(i, byte / CellBytes);
-                }
+            // A set lane k of chunk t is row 2 + 16t + k.
+            for (int t = 0; t < chunks; ++t) {
+                for (std::uint32_t bits = LaneBits(deaths[t]); bits != 0; bits &= bits - 1)
+                    in.Sink->PersonDied(i, 2 + LaneCount * t + std::countr_zero(bits));
             }
         }
     }

@@ -1,64 +1,50 @@
 #pragma once
-// Sixteen bytes of a grid column at a time. A column of a CellGrid is 306
-// contiguous bytes (102 cells of Fire, Person, Wall), so the same field of
-// successive cells lies three bytes apart: lane k of a 16-byte load at byte
-// offset b of a column holds field (b + k) % 3 of the cell in row (b + k) / 3.
-// Loads at b - 3 and b + 3 bring the cells above and below into the same
-// lanes, so neighbour sums and per-cell rules work lane by lane; lanes of
-// the other fields carry garbage that a lane mask keeps out of every store.
-// The vectors are the compiler's generic ones (SSE2 on x86-64, NEON on ARM).
+// Sixteen rows of a grid column at a time. Each field of a grid is a plane of
+// its own with the rows of a column next to each other (board/Cell.h), so a
+// 16-byte load at row j of a column holds the field of rows j..j+15 and the
+// loads at j - 1 and j + 1 bring the rows above and below into the same
+// lanes: neighbour sums and per-cell rules then work lane by lane. Chunks may
+// run past the last row of a column into the next one; a row mask keeps
+// those lanes out of every result. The vectors are the compiler's generic
+// ones (SSE2 on x86-64, NEON on ARM); lane bits and lane sums use SSE2's own
+// instructions where they exist. Checked against the plain cell-by-cell
+// versions in tests/support/PlainGeneration.h.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/Cell.h"
 
 namespace flarvik::lanes {
 
 using Lanes = std::int8_t __attribute__((vector_size(16)));
-// For sums over whole chunks: the lanes of other fields may wrap, which is
-// defined only for unsigned lanes.
+// For sums: wrapping is defined only for unsigned lanes.
 using WrappingLanes = std::uint8_t __attribute__((vector_size(16)));
 
 inline constexpr int LaneCount = 16;
-inline constexpr int CellBytes = 3;
-inline constexpr int ColumnBytes = GridCapacity * CellBytes;
-inline constexpr int FireByte = 0;
-inline constexpr int PersonByte = 1;
-inline constexpr int WallByte = 2;
+// Chunks of a column's rows 0..GridCapacity-1.
+inline constexpr int ChunksPerColumn = (GridCapacity + LaneCount - 1) / LaneCount;
 
-static_assert(sizeof(Cell) == CellBytes);
-static_assert(sizeof(CellGrid) == static_cast<std::size_t>(GridCapacity) * ColumnBytes,
-              "the grid is one contiguous block of columns");
-
-inline std::uint8_t* Column(CellGrid& grid, int i)
-{
-    return reinterpret_cast<std::uint8_t*>(grid.data()) + i * ColumnBytes;
-}
-
-inline Lanes Load(const std::uint8_t* p)
+inline Lanes Load(const void* p)
 {
     Lanes v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline Lanes Load(const std::int8_t* p)
-{
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline WrappingLanes LoadWrapping(const std::uint8_t* p)
+inline WrappingLanes LoadWrapping(const void* p)
 {
     WrappingLanes v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void Store(std::uint8_t* p, Lanes v)
+inline void Store(void* p, Lanes v)
 {
     std::memcpy(p, &v, sizeof v);
 }
@@ -74,17 +60,12 @@ inline Lanes Choose(Lanes mask, Lanes a, Lanes b)
     return (mask & a) | (~mask & b);
 }
 
-inline int SumLanes(Lanes v)
-{
-    int sum = 0;
-    for (int k = 0; k < LaneCount; ++k)
-        sum += v[k];
-    return sum;
-}
-
 // One bit per lane: bit k is set when lane k is set (lanes are 0 or -1).
 inline std::uint32_t LaneBits(Lanes mask)
 {
+#if defined(__SSE2__)
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(mask)));
+#else
     std::uint64_t half[2];
     std::memcpy(half, &mask, sizeof half);
     // Gathers the top bit of each byte of a word into its top byte.
@@ -93,6 +74,27 @@ inline std::uint32_t LaneBits(Lanes mask)
     const auto low = static_cast<std::uint32_t>(((half[0] & top) * gather) >> 56);
     const auto high = static_cast<std::uint32_t>(((half[1] & top) * gather) >> 56);
     return low | (high << 8);
+#endif
+}
+
+// The number of set lanes (lanes are 0 or -1).
+inline int CountLanes(Lanes mask)
+{
+    return __builtin_popcount(LaneBits(mask));
+}
+
+// The sum of the lanes taken as bytes 0..255.
+inline int SumLanes(WrappingLanes v)
+{
+#if defined(__SSE2__)
+    const __m128i sums = _mm_sad_epu8(reinterpret_cast<__m128i>(v), _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int sum = 0;
+    for (int k = 0; k < LaneCount; ++k)
+        sum += v[k];
+    return sum;
+#endif
 }
 
 // A 32-bit threshold clamped into the signed byte range; comparisons with
@@ -102,30 +104,33 @@ inline int ClampToByte(std::int32_t value)
     return static_cast<int>(std::clamp<std::int32_t>(value, -128, 127));
 }
 
-// One byte per byte of a column, set where that byte is field `field` of a
-// cell in rows firstRow..lastRow; padded so any 16-byte load from a column
-// offset below ColumnBytes stays inside.
-struct ColumnMask {
-    std::int8_t byte[ColumnBytes + LaneCount];
+// One byte per row, set on rows first..last; padded so that a chunk that
+// starts on any row of a column can be loaded.
+struct RowMask {
+    std::int8_t row[ChunksPerColumn * LaneCount + LaneCount];
 
-    ColumnMask(int field, int firstRow, int lastRow)
+    RowMask(int first, int last)
     {
-        std::memset(byte, 0, sizeof byte);
-        for (int row = std::max(firstRow, 0); row <= std::min(lastRow, GridCapacity - 1); ++row)
-            byte[row * CellBytes + field] = -1;
+        std::memset(row, 0, sizeof row);
+        for (int j = std::max(first, 0); j <= std::min(last, GridCapacity - 1); ++j)
+            row[j] = -1;
     }
 
-    Lanes At(int offset) const { return Load(byte + offset); }
+    Lanes At(int j) const { return Load(row + j); }
 };
 
-// Chunk starts covering bytes [0, end) of a column without reading past
-// the column: the last chunk is pulled back to end inside it. Chunks may
-// then overlap, so what is done to a chunk must not depend on being done once.
+// Bits 0..127 of a column: bit j for row j.
+__extension__ typedef unsigned __int128 ColumnBits;
+
+// The rows 0..GridCapacity-1 of a column (and a few past it) where
+// `lanesAt(j)` (the 16 lanes from row j on) is set.
 template <typename F>
-inline void ForEachChunk(int end, F&& f)
+inline ColumnBits RowBits(F&& lanesAt)
 {
-    for (int b = 0; b < end; b += LaneCount)
-        f(std::min(b, ColumnBytes - LaneCount));
+    ColumnBits bits = 0;
+    for (int t = 0; t < ChunksPerColumn; ++t)
+        bits |= static_cast<ColumnBits>(LaneBits(lanesAt(t * LaneCount))) << (t * LaneCount);
+    return bits;
 }
 
 }  // namespace flarvik::lanes

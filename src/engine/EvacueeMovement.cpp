@@ -1,6 +1,12 @@
 #include "engine/EvacueeMovement.h"
 
+#include <array>
 #include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
@@ -11,33 +17,43 @@ using namespace lanes;
 
 namespace {
 
-// Whether a person may step onto [i][j]: nobody has claimed it in this
-// generation and it is no wall. Fire and the current occupant do not matter.
-inline bool IsFree(const CellGrid& cells, const CellGrid& nextCells, int i, int j)
+// The eight neighbours and the person's own cell by their place in the 3 x 3
+// block around it: g = (dx + 1) * 3 + (dy + 1), so g = 4 is the own cell and
+// g / 3, g % 3 are the column and the row within the block.
+constexpr int OwnCell = 4;
+
+constexpr int PlaneOffset(int g)
 {
-    return (nextCells[i][j].Person | cells[i][j].Wall) == 0;  // both empty; no branch
+    return (g / 3 - 1) * GridCapacity + (g % 3 - 1);
 }
 
-// Exit-seeking: the free, reachable neighbour with the smallest distance;
-// the first in the directed order wins a tie.
-bool ChooseExitStep(const CellGrid& cells, const CellGrid& nextCells, const DistanceGrid& distance,
-                    int i, int j, Step& chosen)
+constexpr Step StepOf(int g)
 {
-    std::int32_t best = FarDistance;
-    int bestIndex = -1;
-    for (int d = 0; d < 8; ++d) {
-        const int ti = i + DirectedOrder[d].dx;
-        const int tj = j + DirectedOrder[d].dy;
-        const std::int32_t dist = distance[ti][tj];
-        const bool better = IsFree(cells, nextCells, ti, tj) & (dist != Unreached) & (dist < best);
-        best = better ? dist : best;
-        bestIndex = better ? d : bestIndex;
-    }
-    if (bestIndex < 0)
-        return false;
-    chosen = DirectedOrder[bestIndex];
-    return true;
+    return {g / 3 - 1, g % 3 - 1};
 }
+
+constexpr int PlaceOf(Step d)
+{
+    return (d.dx + 1) * 3 + (d.dy + 1);
+}
+
+// The free neighbours in the random order, for every set of free places
+// (bit g for place g): the count in the low four bits, then the places one
+// per four bits.
+constexpr std::array<std::uint64_t, 512> RandomLists = [] {
+    std::array<std::uint64_t, 512> lists{};
+    for (unsigned free = 0; free < 512; ++free) {
+        std::uint64_t list = 0;
+        int count = 0;
+        for (const Step& d : RandomOrder) {
+            const int g = PlaceOf(d);
+            if ((free >> g) & 1u)
+                list |= static_cast<std::uint64_t>(g) << (4 + 4 * count++);
+        }
+        lists[free] = list | static_cast<std::uint64_t>(count);
+    }
+    return lists;
+}();
 
 // value % count for a random value (below 32768) and a count of 1 to 8, by
 // a multiplication instead of a division: floor(value * ceil(2^20 / count)
@@ -51,80 +67,181 @@ inline int RemainderOfDraw(int value, int count)
     return value - quotient * count;
 }
 
-// Random step: one of the free neighbours, listed in the random order.
-bool ChooseRandomStep(const CellGrid& cells, const CellGrid& nextCells, RandomSource& random, int i,
-                      int j, Step& chosen)
+constexpr std::uint32_t DrawFactor = 22695477u;
+
+inline int DrawValue(std::uint32_t state)
 {
-    int candidates[8];
-    int count = 0;
-    for (int d = 0; d < 8; ++d) {
-        candidates[count] = d;
-        count += IsFree(cells, nextCells, i + RandomOrder[d].dx, j + RandomOrder[d].dy);
-    }
-    if (count == 0)
-        return false;
-    chosen = RandomOrder[candidates[RemainderOfDraw(random.Next(), count)]];
-    return true;
+    return static_cast<int>((state >> 16) & 0x7FFFu);
 }
 
-// Moves or crushes the person on [i][j] and passes the chosen step on.
-void MovePerson(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exitDistance, MoveState& state,
-                RandomSource& random, const GenerationInput& in, std::int32_t& crushed, int i, int j)
+// The candidates of an exit-seeking person on [i][j] in the order it tries
+// them: the reachable neighbours below FarDistance by distance, the earlier
+// in the directed order first on a tie.
+std::uint64_t OrderOfPreference(const DistanceGrid& distance, int i, int j)
 {
-    auto& intent = state.MoveIntent;
-    Step& chosen = state.ChosenStep;
+    int place[8];
+    std::int32_t far[8];
+    int count = 0;
+    for (const Step& d : DirectedOrder) {
+        const std::int32_t t = distance[i + d.dx][j + d.dy];
+        if (t != Unreached && t < FarDistance) {
+            place[count] = PlaceOf(d);
+            far[count++] = t;
+        }
+    }
+    std::uint64_t list = ~std::uint64_t{0};
+    for (int k = 0; k < count; ++k) {
+        int rank = 0;
+        for (int m = 0; m < count; ++m)
+            rank += far[m] < far[k] || (far[m] == far[k] && m < k);
+        list &= ~(std::uint64_t{15} << (4 * rank));
+        list |= static_cast<std::uint64_t>(place[k]) << (4 * rank);
+    }
+    return list;
+}
 
-    const int draw = random.Next() % 100;
-    const SmallStep proposal = intent[i][j];
-    bool steps;
-    // Reading the proposed target is safe even without a proposal: (0, 0)
-    // names the person's own cell.
-    const bool follows = in.Snapshot.GroupEffect & ((proposal.dx | proposal.dy) != 0) &
-                         IsFree(cells, nextCells, i + proposal.dx, j + proposal.dy);
-    if (follows) {
-        chosen = {proposal.dx, proposal.dy};
-        steps = true;
-    } else if (draw < in.Snapshot.ExitSeekPercent && exitDistance[i][j] != Unreached) {
-        steps = ChooseExitStep(cells, nextCells, exitDistance, i, j, chosen);
-    } else {
-        steps = ChooseRandomStep(cells, nextCells, random, i, j, chosen);
+// The preferences of `state` for `distance`, emptied when the field differs
+// from the one they were made from.
+ExitPreferences& PreferencesFor(const DistanceGrid& distance, MoveState& state)
+{
+    ExitPreferences& p = state.Preferences;
+    if (!p.made || !(p.madeFrom == distance)) {
+        p.madeFrom = distance;
+        p.made = true;
+        p.ready.fill(0);
+    }
+    return p;
+}
+
+// Which rows of a column are taken: a wall, or claimed by a person already
+// moved in this generation.
+inline ColumnBits TakenRows(const CellGrid& cells, const CellGrid& next, int i)
+{
+    const std::uint8_t* wall = cells.WallPlane.Column(i);
+    const std::int8_t* claim = next.PersonPlane.Column(i);
+    return RowBits([&](int j) { return (Load(wall + j) != 0) | (Load(claim + j) != 0); });
+}
+
+// The people of one generation, column after column. The hot state lives in
+// locals: the random state, the crushed count, the chosen step and the
+// taken rows of the columns left of, at and right of the current one, the
+// only columns a step can reach.
+class Mover {
+public:
+    Mover(CellGrid& cells, CellGrid& next, const DistanceGrid& distance, MoveState& state,
+          const GenerationInput& in, std::uint32_t random)
+        : random_(random), chosen_(state.ChosenStep), person_(cells.PersonPlane.at),
+          claims_(next.PersonPlane.at), distance_(distance), intent_(state.MoveIntent),
+          exitSeekPercent_(in.Snapshot.ExitSeekPercent), groupEffect_(in.Snapshot.GroupEffect), sink_(in.Sink)
+    {
     }
 
-    if (steps) {
-        nextCells[i + chosen.dx][j + chosen.dy].Person = cells[i][j].Person;
+    void StartColumn(ColumnBits left, ColumnBits mid, ColumnBits right)
+    {
+        taken_[0] = left;
+        taken_[1] = mid;
+        taken_[2] = right;
+    }
+    ColumnBits Taken(int k) const { return taken_[k]; }
+
+    void Move(int i, int j, ExitPreferences* preferences);
+
+    std::uint32_t random_;  // the random source's state
+    std::int32_t crushed_ = 0;
+    Step chosen_;
+
+private:
+    const std::int8_t* person_;
+    std::int8_t* claims_;
+    const DistanceGrid& distance_;
+    std::array<std::array<SmallStep, GridCapacity>, GridCapacity>& intent_;
+    const std::int32_t exitSeekPercent_;
+    const bool groupEffect_;
+    CasualtySink* sink_;
+    ColumnBits taken_[3] = {};
+};
+
+// `a` if `pick`, else `b`, without a branch: the choices below depend on
+// the draw, which no predictor can guess.
+template <typename T>
+inline T Pick(bool pick, T a, T b)
+{
+    return b ^ ((a ^ b) & (T{0} - static_cast<T>(pick)));
+}
+
+// Moves or crushes the person on [i][j] and passes the chosen step on. The
+// draw decides nothing by a branch: the group step, the exit-seeking step
+// and the random step are all found and one of them is taken; the second
+// draw is kept only when the random step is taken.
+inline void Mover::Move(int i, int j, ExitPreferences* preferences)
+{
+    // Places 0..8 of the 3 x 3 block that are taken; the own place counts
+    // as taken, so that a proposal of (0, 0) is never followed.
+    const unsigned shift = static_cast<unsigned>(j - 1);
+    const unsigned taken = (static_cast<unsigned>(taken_[0] >> shift) & 7u) |
+                           (static_cast<unsigned>(taken_[1] >> shift) & 7u) << 3 |
+                           (static_cast<unsigned>(taken_[2] >> shift) & 7u) << 6 | 1u << OwnCell;
+    const unsigned free = ~taken & 0x1FFu;
+
+    random_ = random_ * DrawFactor + 1u;
+    const int draw = DrawValue(random_) % 100;
+
+    // The group step: the proposal's target is free.
+    const SmallStep proposal = intent_[i][j];
+    const unsigned proposed = static_cast<unsigned>((proposal.dx + 1) * 3 + (proposal.dy + 1));
+    const bool follows = groupEffect_ & ((free >> proposed) & 1u);
+
+    const int at = i * GridCapacity + j;
+    unsigned place;
+    bool steps;
+    if (follows) {
+        place = proposed;
+        steps = true;
+    } else if (draw < exitSeekPercent_ && distance_[i][j] != Unreached) {
+        // The exit-seeking step: the free neighbour first in the cell's
+        // order, made the first time somebody seeks the exit there. The
+        // end of the order (15) counts as free.
+        const auto cell = static_cast<std::size_t>(at);
+        if (!preferences->ready[cell]) {
+            preferences->byCell[cell] = OrderOfPreference(distance_, i, j);
+            preferences->ready[cell] = 1;
+        }
+        std::uint64_t order = preferences->byCell[cell];
+        const unsigned candidates = free | 1u << 15;
+        while (((candidates >> (order & 15u)) & 1u) == 0)
+            order >>= 4;
+        place = static_cast<unsigned>(order & 15u);
+        steps = place != 15u;
     } else {
-        ++crushed;  // ChosenStep keeps the step chosen for an earlier person
-        if (in.Sink != nullptr)
-            in.Sink->PersonCrushed(i, j);
+        // The random step, with its own draw.
+        const std::uint64_t list = RandomLists[free];
+        const int count = static_cast<int>(list & 15u);
+        steps = count != 0;
+        const std::uint32_t afterSecond = random_ * DrawFactor + 1u;
+        random_ = Pick(steps, afterSecond, random_);
+        const int k = RemainderOfDraw(DrawValue(afterSecond), count + !steps);
+        place = static_cast<unsigned>(list >> (4 + 4 * k)) & 15u;
+    }
+    if (steps) {
+        chosen_ = StepOf(static_cast<int>(place));
+        claims_[at + PlaneOffset(static_cast<int>(place))] = person_[at];
+        const ColumnBits bit = static_cast<ColumnBits>(1) << (shift + place % 3);
+        const unsigned column = place / 3;
+        taken_[0] |= Pick<ColumnBits>(column == 0, bit, 0);
+        taken_[1] |= Pick<ColumnBits>(column == 1, bit, 0);
+        taken_[2] |= Pick<ColumnBits>(column == 2, bit, 0);
+    } else {
+        ++crushed_;  // the chosen step stays the one chosen for an earlier person
+        if (sink_ != nullptr)
+            sink_->PersonCrushed(i, j);
     }
 
     // Propose the step to the four neighbours the scan reaches later.
-    const SmallStep pass{static_cast<std::int8_t>(chosen.dx), static_cast<std::int8_t>(chosen.dy)};
-    intent[i][j + 1] = pass;
-    intent[i + 1][j - 1] = pass;
-    intent[i + 1][j] = pass;
-    intent[i + 1][j + 1] = pass;
-}
-
-// The rows of interior column `col` whose cell holds a person to move
-// (Person != 0 on open floor), as bits of two words: rows 0..63, 64..127.
-// Chunks start on Person bytes and step six cells, so the person lanes
-// are lanes 0, 3, ..., 15 of every chunk.
-void PeopleRows(const std::uint8_t* col, int end, const ColumnMask& interiorPerson, std::uint64_t (&rows)[2])
-{
-    rows[0] = rows[1] = 0;
-    constexpr int RowsPerChunk = 6;
-    for (int b = 2 * CellBytes + PersonByte, row = 2; b < end; b += RowsPerChunk * CellBytes, row += RowsPerChunk) {
-        const Lanes person = Load(col + b);
-        const Lanes wall = Load(col + b + 1);  // the Wall byte follows the Person byte
-        const std::uint32_t bits = LaneBits((person != 0) & (wall == 0) & interiorPerson.At(b));
-        const std::uint64_t six = (bits & 1u) | ((bits >> 2) & 2u) | ((bits >> 4) & 4u) | ((bits >> 6) & 8u) |
-                                  ((bits >> 8) & 16u) | ((bits >> 10) & 32u);
-        if (row < 64)
-            rows[0] |= six << row;
-        if (row > 58)
-            rows[1] |= row >= 64 ? six << (row - 64) : six >> (64 - row);
-    }
+    const SmallStep pass{static_cast<std::int8_t>(chosen_.dx), static_cast<std::int8_t>(chosen_.dy)};
+    intent_[i][j + 1] = pass;
+    intent_[i + 1][j - 1] = pass;
+    intent_[i + 1][j] = pass;
+    intent_[i + 1][j + 1] = pass;
 }
 
 }  // namespace
@@ -134,31 +251,44 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
                   std::int32_t& crushed)
 {
     state.MoveIntent = {};
+    const int spanCols = in.SpanCols;
+    const int spanRows = in.SpanRows;
 
     // Moves change only nextCells, so which cells hold somebody to move can
     // be read column by column before the column's people are moved; they
     // are then taken in row order, exactly as a plain scan would.
-    const ColumnMask interiorPerson(PersonByte, 2, in.SpanRows - 3);
-    const int end = CellBytes * (in.SpanRows - 2);
-    for (int i = 2; i <= in.SpanCols - 3; ++i) {
-        std::uint64_t rows[2];
-        PeopleRows(Column(cells, i), end, interiorPerson, rows);
-        for (int w = 0; w < 2; ++w) {
-            for (std::uint64_t bits = rows[w]; bits != 0; bits &= bits - 1) {
-                const int j = 64 * w + std::countr_zero(bits);
-                MovePerson(cells, nextCells, exitDistance, state, random, in, crushed, i, j);
+    if (spanCols > 4 && spanRows > 4) {
+        Mover mover(cells, nextCells, exitDistance, state, in, random.State());
+        ExitPreferences* preferences = nullptr;  // checked when the first person moves
+        mover.StartColumn(0, TakenRows(cells, nextCells, 1), TakenRows(cells, nextCells, 2));
+        const RowMask interior(2, spanRows - 3);
+        for (int i = 2; i <= spanCols - 3; ++i) {
+            mover.StartColumn(mover.Taken(1), mover.Taken(2), TakenRows(cells, nextCells, i + 1));
+            const std::int8_t* person = cells.PersonPlane.Column(i);
+            const std::uint8_t* wall = cells.WallPlane.Column(i);
+            const ColumnBits people = RowBits(
+                [&](int j) { return (Load(person + j) != 0) & (Load(wall + j) == 0) & interior.At(j); });
+            if (people != 0 && preferences == nullptr)
+                preferences = &PreferencesFor(exitDistance, state);
+            for (int half = 0; half < 2; ++half) {
+                for (auto bits = static_cast<std::uint64_t>(people >> (64 * half)); bits != 0; bits &= bits - 1)
+                    mover.Move(i, 64 * half + std::countr_zero(bits), preferences);
             }
         }
+        random.Seed(mover.random_);
+        crushed += mover.crushed_;
+        state.ChosenStep = mover.chosen_;
     }
 
     // Copy-back of the claims over the whole span area.
-    const ColumnMask spanPerson(PersonByte, 0, in.SpanRows - 1);
-    for (int i = 0; i < in.SpanCols; ++i) {
-        std::uint8_t* col = Column(cells, i);
-        const std::uint8_t* next = Column(nextCells, i);
-        ForEachChunk(CellBytes * in.SpanRows,
-                     [&](int b) { Store(col + b, Choose(spanPerson.At(b), Load(next + b), Load(col + b))); });
+    if (spanCols <= 0 || spanRows <= 0)
+        return;
+    if (spanRows == GridCapacity) {
+        std::memcpy(cells.PersonPlane.at, nextCells.PersonPlane.at, static_cast<std::size_t>(spanCols) * GridCapacity);
+        return;
     }
+    for (int i = 0; i < spanCols; ++i)
+        std::memcpy(cells.PersonPlane.Column(i), nextCells.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
 }
 
 }  // namespace flarvik

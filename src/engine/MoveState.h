@@ -1,8 +1,13 @@
 #pragma once
+// The movement state of one run: the steps proposed to neighbours, the step
+// chosen last, and the exit-seeking preferences worked out from the run's
+// exit-distance field.
+
 #include <array>
 #include <cstdint>
 
 #include "board/Cell.h"
+#include "board/ExitDistance.h"
 
 namespace flarvik {
 
@@ -18,6 +23,19 @@ struct SmallStep {
     std::int8_t dy = 0;
 };
 
+// For every cell, the neighbours an exit-seeking person standing there
+// tries, in order, worked out from the exit-distance field alone the first
+// time somebody seeks the exit from the cell: one place per four bits
+// (place (dx + 1) * 3 + (dy + 1) of the 3 x 3 block), the first in the low
+// bits, 15 after the last. A cache: the movement empties it whenever the
+// field it is given differs from the one it was made from.
+struct ExitPreferences {
+    bool made = false;
+    DistanceGrid madeFrom{};
+    std::array<std::uint64_t, GridCapacity * GridCapacity> byCell{};
+    std::array<std::uint8_t, GridCapacity * GridCapacity> ready{};
+};
+
 // The movement state of one run.
 struct MoveState {
     // The step an already-moved neighbour proposes to whoever stands on the
@@ -26,6 +44,7 @@ struct MoveState {
     // The step chosen last in the run; kept across persons and generations,
     // left alone when a person is crushed. Starts every run at (0, 0).
     Step ChosenStep{};
+    ExitPreferences Preferences{};
 
     void Reset()
     {

@@ -114,7 +114,7 @@ protected:
     static constexpr int Span = 12;
     CellGrid cells{};
 
-    Cell& At(int c, int r) { return cells[c + 1][r + 1]; }
+    CellRef At(int c, int r) { return cells[c + 1][r + 1]; }
 };
 
 struct PressCase {

@@ -159,11 +159,11 @@ TEST(AdvanceFire, BurnsFromTheFireAtTheStart)
 TEST(AdvanceFire, NoBurnOnWallsOrTheFrame)
 {
     auto sim = MakeSimulation({"######", "#FF..#", "#F...#", "#....#", "######"});
-    Cell& wall = sim->Cells[3][3];
+    const CellRef wall = sim->Cells[3][3];
     wall = Cell{1, 1, WallSolid};
-    Cell& hidden = sim->Cells[1][1];
+    const CellRef hidden = sim->Cells[1][1];
     hidden = Cell{1, 1, WallHidden};
-    Cell& exit = sim->Cells[1][4];
+    const CellRef exit = sim->Cells[1][4];
     exit = Cell{1, 1, WallNone};
     Advance(*sim);
     EXPECT_EQ(wall.Person, 1);

@@ -36,7 +36,7 @@ void EditBetweenGenerations(Simulation& sim, std::mt19937& rng)
     std::uniform_int_distribution<int> col(1, spanCols - 2);
     std::uniform_int_distribution<int> row(1, spanRows - 2);
     for (int k = 0; k < 6; ++k) {
-        Cell& c = sim.Cells[col(rng)][row(rng)];
+        const CellRef c = sim.Cells[col(rng)][row(rng)];
         switch (k % 3) {
         case 0: c.Person = 1; break;
         case 1: c.Fire = 1; break;

@@ -89,7 +89,7 @@ TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
         test::FillRandomBoard(lib->cells, lib->next, spanCols, spanRows, rng, shape);
         // Burn counters near the top of their range, to meet the saturation.
         for (int k = 0; k < 20; ++k) {
-            Cell& c = lib->cells[std::uniform_int_distribution<int>(0, GridCapacity - 1)(rng)]
+            const CellRef c = lib->cells[std::uniform_int_distribution<int>(0, GridCapacity - 1)(rng)]
                                 [std::uniform_int_distribution<int>(0, GridCapacity - 1)(rng)];
             if (c.Person != 0)
                 c.Person = static_cast<std::int8_t>(std::uniform_int_distribution<int>(120, 127)(rng));

@@ -62,7 +62,7 @@ inline void FillRandomBoard(CellGrid& cells, CellGrid& nextCells, int spanCols, 
     NewBoard(cells, nextCells, spanCols, spanRows);
     for (int i = 0; i < spanCols; ++i) {
         for (int j = 0; j < spanRows; ++j) {
-            Cell& cell = cells[i][j];
+            const CellRef cell = cells[i][j];
             if (InInterior(i, j, spanCols, spanRows)) {
                 if (u(rng) < shape.wallChance) {
                     cell.Wall = WallSolid;

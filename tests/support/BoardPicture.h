@@ -25,7 +25,7 @@ namespace flarvik::test {
 
 using Picture = std::vector<std::string>;
 
-inline void DrawCell(Cell& cell, char ch)
+inline void DrawCell(CellRef cell, char ch)
 {
     cell = Cell{};
     switch (ch) {

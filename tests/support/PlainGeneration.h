@@ -22,7 +22,7 @@ inline void PlainAdvanceFire(CellGrid& cells, CellGrid& next, const GenerationIn
     const int spanRows = in.SpanRows;
     for (int i = 2; i <= spanCols - 3; ++i) {
         for (int j = 2; j <= spanRows - 3; ++j) {
-            Cell& c = cells[i][j];
+            const CellRef c = cells[i][j];
             if (c.Wall != 0)
                 continue;
             if (c.Fire == 1 && c.Person != 0 && c.Person < 127)
@@ -109,7 +109,7 @@ inline void PlainCountCasualties(CellGrid& cells, const GenerationInput& in, std
     const int spanRows = in.SpanRows;
     for (int i = 1; i <= spanCols - 2; ++i) {
         for (int j = 1; j <= spanRows - 2; ++j) {
-            Cell& c = cells[i][j];
+            const CellRef c = cells[i][j];
             if (c.Person > in.Snapshot.BurnsToDeath) {
                 ++dead;
                 c.Person = 0;

@@ -28,7 +28,7 @@ QPoint At(int c, int r, int dx = 4, int dy = 4)
     return QPoint((c - Grid()->LeftCol()) * TStringGrid::Pitch + dx, (r - Grid()->TopRow()) * TStringGrid::Pitch + dy);
 }
 
-Cell& Board(int c, int r) { return Cells[c + 1][r + 1]; }
+flarvik::CellRef Board(int c, int r) { return Cells[c + 1][r + 1]; }
 
 QString Text(const Cell& c)
 {
