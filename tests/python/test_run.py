@@ -77,6 +77,27 @@ def test_threads_run_at_once_with_the_same_results():
     assert together == alone
 
 
+def test_python_goes_on_while_a_run_is_in_the_core():
+    rng = np.random.default_rng(6)
+    fire, person, wall = random_arrays(rng, 100, 100, exits=0.0)  # nobody gets out: people move to the end
+    board = flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+    started, finished = threading.Event(), threading.Event()
+
+    def work():
+        started.set()
+        flarvik.run(board, flarvik.Settings(lonely=9, birth_min=9, birth_max=9), 10000, seed=1)
+        finished.set()
+
+    worker = threading.Thread(target=work)
+    worker.start()
+    started.wait()
+    steps = 0
+    while not finished.is_set() and steps < 1000000:
+        steps += 1  # Python runs here only while the run has let go of the interpreter lock
+    worker.join()
+    assert steps >= 1000000
+
+
 def test_seed_and_generations_outside_the_range_are_refused():
     board = flarvik.Board(3, 3)
     with pytest.raises(ValueError):
