@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs every test with the CMake
 # presets: a minute of fuzzing in the libFuzzer tree, the Debug tree with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the Release tree
-# (unit, window, real-display, package and Python tests); then any step in
+# (unit, window, report, real-display, package and Python tests); then any step in
 # scripts/test.d.
 set -euo pipefail
 FLARVIK_ROOT=$(cd "$(dirname "$0")" && pwd)

@@ -50,26 +50,27 @@ void WriteReportOf(benchmark::State& state, const std::string& dir)
     state.counters["picture_bytes"] = static_cast<double>(bytes);
 }
 
-// One setting: 100 runs of 500 generations.
-void BM_ReportOneSetting(benchmark::State& state)
+// The largest board, 100 runs of 500 generations for each setting.
+SyntheticStudy LargeStudy()
 {
     SyntheticStudy shape;
     shape.cols = 100;
     shape.rows = 100;
     shape.generations = 500;
     shape.runs = 100;
-    WriteReportOf(state, StudyFolder("one", shape));
+    return shape;
+}
+
+void BM_ReportOneSetting(benchmark::State& state)
+{
+    WriteReportOf(state, StudyFolder("one", LargeStudy()));
 }
 BENCHMARK(BM_ReportOneSetting)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A sweep of 20 settings (exit seeking 5 to 100 %), 100 runs of 500 generations each.
+// A sweep of 20 settings: exit seeking 5 to 100 %.
 void BM_ReportSweepOf20(benchmark::State& state)
 {
-    SyntheticStudy shape;
-    shape.cols = 100;
-    shape.rows = 100;
-    shape.generations = 500;
-    shape.runs = 100;
+    SyntheticStudy shape = LargeStudy();
     shape.sweep = {{"exit_seek", {}}};
     for (int v = 5; v <= 100; v += 5) {
         shape.sweep[0].values.push_back(v);
