@@ -50,6 +50,12 @@ std::unique_ptr<QChart> NewChart(const Picture& picture)
     return chart;
 }
 
+// A second, smaller title line.
+void AddSubtitle(QChart& chart, const QString& text)
+{
+    chart.setTitle(chart.title() + "<br><small>" + text + "</small>");
+}
+
 QValueAxis* AddValueAxis(QChart& chart, Qt::Alignment where, const QString& title, double low, double high,
                          const char* format)
 {
@@ -145,8 +151,7 @@ std::unique_ptr<QChart> EvacuationChart(const Study& study, const Picture& pictu
     QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.info.generations, 2), "%d");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
     if (curve.mean.empty()) {
-        chart->setTitle(chart->title() + (study.info.generations == 0 ? " — badanie bez pokoleń"
-                                                                        : " — na planszy nie było ludzi"));
+        AddSubtitle(*chart, study.info.generations == 0 ? "badanie bez pokoleń" : "na planszy nie było ludzi");
         return chart;
     }
     AddBand(*chart, x, y, "Średnio uratowani (pasmo 5.–95. centyla)", StatisticColour(Figure::Rescued), curve.mean,
@@ -193,7 +198,7 @@ std::unique_ptr<QChart> HistogramChart(const Study& study, const Picture& pictur
     if (bins.counts.empty()) {
         AddValueAxis(*chart, Qt::AlignBottom, xTitle, 0, 1, "%d");
         AddValueAxis(*chart, Qt::AlignLeft, "Przebiegi", 0, 1, "%d");
-        chart->setTitle(chart->title() + " — w żadnym przebiegu");
+        AddSubtitle(*chart, "w żadnym przebiegu");
         return chart;
     }
     const auto binCount = static_cast<std::int64_t>(bins.counts.size());
@@ -225,7 +230,7 @@ std::unique_ptr<QChart> HistogramChart(const Study& study, const Picture& pictur
     bars->setPen(QPen(colour.darker(130), 1));
     Attach(*chart, bars, x, y);
     if (values.size() != runs.size()) {
-        chart->setTitle(chart->title() + QString(" (%1 z %2 przebiegów)").arg(values.size()).arg(runs.size()));
+        AddSubtitle(*chart, QString("%1 z %2 przebiegów").arg(values.size()).arg(runs.size()));
     }
     return chart;
 }
@@ -286,7 +291,7 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
     QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
                                  static_cast<double>(last) + pad, "%g");
     const bool time = picture.measure == Measure::EvacuationTime;
-    chart->setTitle(chart->title() + "<br><small>średnia i 95 % przedział ufności</small>");
+    AddSubtitle(*chart, "średnia i 95 % przedział ufności");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, time ? "Pokolenie" : "Liczba ludzi", std::max(0.0, low), high,
                                  "%g");
     const double cap = pad * 0.3;

@@ -83,6 +83,22 @@ TEST(ReportWrite, StudyWithoutGenerations)
     EXPECT_NE(ReadBytes((dir / "report.html").string()).find("setting-1-statistics.svg"), std::string::npos);
 }
 
+// No exits and nobody on the board: no exits chart, and the page says why.
+TEST(ReportWrite, ClosedEmptyHall)
+{
+    TempDir temp;
+    const auto dir = Folder(temp, "closed");
+    SyntheticStudy shape;
+    shape.closed = true;
+    WriteSyntheticStudy(dir.string(), shape);
+    std::string error;
+    ASSERT_TRUE(report::WriteReport(dir.string(), error)) << error;
+    const std::string page = ReadBytes((dir / "report.html").string());
+    EXPECT_NE(page.find("Plansza nie ma wyjść."), std::string::npos);
+    EXPECT_EQ(page.find("setting-1-exits"), std::string::npos);
+    EXPECT_NE(page.find("setting-1-evacuation.svg"), std::string::npos);
+}
+
 TEST(ReportWrite, SweepAddsComparisons)
 {
     TempDir temp;

@@ -33,7 +33,7 @@ std::string Real(double v)
 // The board: frame walls with an exit of three cells in the top side and one
 // cell in the right side, a wall across the middle with a gap, people on
 // every third interior cell and a fire in the lower left corner.
-std::string BoardText(int cols, int rows)
+std::string BoardText(int cols, int rows, bool closed)
 {
     std::string text;
     for (int r = 0; r < rows; ++r) {
@@ -43,12 +43,12 @@ std::string BoardText(int cols, int rows)
             if (frame) {
                 const bool topExit = r == 0 && c >= cols / 2 - 1 && c <= cols / 2 + 1;
                 const bool rightExit = c == cols - 1 && r == rows / 3;
-                ch = topExit || rightExit ? '0' : '1';
+                ch = (topExit || rightExit) && !closed ? '0' : '1';
             } else if (r == rows / 2 && c < cols * 2 / 3) {
                 ch = '1';
             } else if (r == rows - 2 && c == 1) {
                 ch = '2';
-            } else if ((c + r) % 3 == 0) {
+            } else if ((c + r) % 3 == 0 && !closed) {
                 ch = '3';
             }
             text += ch;
@@ -72,7 +72,7 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
 {
     const std::filesystem::path folder(dir);
     std::filesystem::create_directories(folder);
-    const std::string board = BoardText(shape.cols, shape.rows);
+    const std::string board = BoardText(shape.cols, shape.rows, shape.closed);
     Write(folder / "board.txt", board);
 
     // The settings: the cartesian product of the sweep, the first axis varying slowest.
@@ -137,19 +137,25 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
     }
     const std::string topFirst = std::to_string(shape.cols / 2), topLast = std::to_string(shape.cols / 2 + 2);
     const std::string right = std::to_string(shape.rows / 3 + 1);
-    json += "],\"exits\":[{\"exit\":1,\"name\":\"top " + topFirst + "-" + topLast + "\",\"column\":\"exit_top_" +
-            topFirst + "_" + topLast + "\",\"side\":\"top\",\"first\":" + topFirst + ",\"last\":" + topLast +
-            "},{\"exit\":2,\"name\":\"right " + right + "\",\"column\":\"exit_right_" + right +
-            "\",\"side\":\"right\",\"first\":" + right + ",\"last\":" + right + "}]}\n";
+    json += "],\"exits\":[";
+    if (!shape.closed) {
+        json += "{\"exit\":1,\"name\":\"top " + topFirst + "-" + topLast + "\",\"column\":\"exit_top_" + topFirst +
+                "_" + topLast + "\",\"side\":\"top\",\"first\":" + topFirst + ",\"last\":" + topLast +
+                "},{\"exit\":2,\"name\":\"right " + right + "\",\"column\":\"exit_right_" + right +
+                "\",\"side\":\"right\",\"first\":" + right + ",\"last\":" + right + "}";
+    }
+    json += "]}\n";
     Write(folder / "study.json", json);
 
     std::string runsCsv = "setting,run,seed";
     for (const char* name : SettingColumns) {
         runsCsv += std::string(",") + name;
     }
-    runsCsv += ",generations,people_start,dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared,"
-               "exit_top_" + std::to_string(shape.cols / 2) + "_" + std::to_string(shape.cols / 2 + 2) +
-               ",exit_right_" + std::to_string(shape.rows / 3 + 1) + "\n";
+    runsCsv += ",generations,people_start,dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared";
+    if (!shape.closed) {
+        runsCsv += ",exit_top_" + topFirst + "_" + topLast + ",exit_right_" + right;
+    }
+    runsCsv += "\n";
     std::string generationsCsv = "setting,generation,figure,mean,sd,min,max,p5,p95\n";
     std::string mapsCsv = "setting,col,row,deaths,crushings,occupancy\n";
     const int G = shape.generations;
@@ -196,8 +202,11 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
             for (const std::string& field :
                  {std::to_string(G), std::to_string(people), std::to_string(dead), std::to_string(crushed),
                   std::to_string(rescued), std::to_string(left), optional(last), optional(r50), optional(r90),
-                  optional(cleared), std::to_string(top), std::to_string(right)}) {
+                  optional(cleared)}) {
                 runsCsv.append(",").append(field);
+            }
+            if (!shape.closed) {
+                runsCsv.append(",").append(std::to_string(top)).append(",").append(std::to_string(right));
             }
             runsCsv += "\n";
         }

@@ -21,6 +21,7 @@ struct SyntheticStudy {
     int runs = 5;
     std::uint32_t firstSeed = 7;
     std::vector<SyntheticSweep> sweep;  // none: one setting
+    bool closed = false;                // a walled hall without exits and without people
 };
 
 // Writes study.json, board.txt, runs.csv, generations.csv and maps.csv into `dir` (made if needed).
