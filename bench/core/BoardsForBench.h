@@ -14,6 +14,21 @@ namespace flarvik::bench {
 
 inline constexpr int kSpan = 102;  // 100 x 100 visible cells
 
+// Every simulation of the benchmarks starts on a page boundary, and a saved
+// state is kept in one too, so a restore copies between addresses with the
+// same offset within a page whatever the size of Simulation. Left to the
+// heap, the two blocks could lie a few bytes apart modulo 4096, and the copy
+// (part of every timed iteration) then ran three times slower through false
+// store-to-load aliasing: a change of Simulation's size by a few bytes moved
+// every timing by microseconds.
+struct alignas(4096) BenchSimulation : Simulation {};
+using SimulationPtr = std::unique_ptr<BenchSimulation>;
+
+inline SimulationPtr NewSimulation()
+{
+    return std::make_unique<BenchSimulation>();
+}
+
 inline RunSnapshot BenchSnapshot()
 {
     RunSnapshot s;
@@ -26,9 +41,9 @@ inline RunSnapshot BenchSnapshot()
 // (a) Open floor, a ten-cell exit in the middle of each side, 30 % of the
 // interior burning and 2,000 people on distinct interior cells, placed at
 // random from `seed`.
-inline std::unique_ptr<Simulation> OpenFloor(std::uint32_t seed)
+inline SimulationPtr OpenFloor(std::uint32_t seed)
 {
-    auto sim = std::make_unique<Simulation>();
+    auto sim = NewSimulation();
     SetDefaultSettings(sim->Settings);
     sim->Settings.SpanCols = kSpan;
     sim->Settings.SpanRows = kSpan;
@@ -62,9 +77,9 @@ inline std::unique_ptr<Simulation> OpenFloor(std::uint32_t seed)
 
 // (b) The serpentine of one-cell corridors with its one exit, a person on
 // a quarter of the corridor cells, chosen at random from `seed`, and no fire.
-inline std::unique_ptr<Simulation> Serpentine(std::uint32_t seed)
+inline SimulationPtr Serpentine(std::uint32_t seed)
 {
-    auto sim = std::make_unique<Simulation>();
+    auto sim = NewSimulation();
     SetDefaultSettings(sim->Settings);
     sim->Settings.SpanCols = kSpan;
     sim->Settings.SpanRows = kSpan;
@@ -86,24 +101,23 @@ inline std::unique_ptr<Simulation> Serpentine(std::uint32_t seed)
 // iterations. The movement's exit preferences depend only on the exit field,
 // which all variants of a board share, so they stay in the simulation.
 struct SavedState {
-    CellGrid cells;
-    CellGrid nextCells;
-    decltype(MoveState::MoveIntent) intent;
-    Step chosen;
-    RandomSource random;
+    SimulationPtr saved = NewSimulation();
 
     explicit SavedState(const Simulation& sim)
-        : cells(sim.Cells), nextCells(sim.NextCells), intent(sim.Move.MoveIntent),
-          chosen(sim.Move.ChosenStep), random(sim.Random)
     {
+        saved->Cells = sim.Cells;
+        saved->NextCells = sim.NextCells;
+        saved->Move.MoveIntent = sim.Move.MoveIntent;
+        saved->Move.ChosenStep = sim.Move.ChosenStep;
+        saved->Random = sim.Random;
     }
     void RestoreInto(Simulation& sim) const
     {
-        sim.Cells = cells;
-        sim.NextCells = nextCells;
-        sim.Move.MoveIntent = intent;
-        sim.Move.ChosenStep = chosen;
-        sim.Random = random;
+        sim.Cells = saved->Cells;
+        sim.NextCells = saved->NextCells;
+        sim.Move.MoveIntent = saved->Move.MoveIntent;
+        sim.Move.ChosenStep = saved->Move.ChosenStep;
+        sim.Random = saved->Random;
     }
 };
 

@@ -15,6 +15,8 @@
 #include "BoardsForBench.h"
 #include "board/ExitDistance.h"
 #include "engine/CasualtyCount.h"
+#include "engine/HeadlessHost.h"
+#include "engine/RunController.h"
 #include "engine/EvacueeMovement.h"
 #include "engine/FireGeneration.h"
 #include "support/LayeredRelaxation.h"
@@ -25,7 +27,7 @@ namespace {
 constexpr int kVariants = 8;
 
 // Argument 0: open floor (a); 1: serpentine (b).
-std::unique_ptr<Simulation> MakeBoard(const benchmark::State& state, std::uint32_t seed)
+SimulationPtr MakeBoard(const benchmark::State& state, std::uint32_t seed)
 {
     return state.range(0) == 0 ? OpenFloor(seed) : Serpentine(seed);
 }
@@ -59,7 +61,7 @@ void NoPreparation(Simulation&) {}
 
 void BM_Restore(benchmark::State& state)
 {
-    auto sim = std::make_unique<Simulation>();
+    auto sim = NewSimulation();
     const auto saved = SavedBoards(state, *sim, NoPreparation);
     int v = 0;
     for (auto _ : state) {
@@ -72,7 +74,7 @@ void BM_Restore(benchmark::State& state)
 
 void BM_AdvanceFire(benchmark::State& state)
 {
-    auto sim = std::make_unique<Simulation>();
+    auto sim = NewSimulation();
     const auto saved = SavedBoards(state, *sim, NoPreparation);
     int v = 0;
     for (auto _ : state) {
@@ -85,7 +87,7 @@ void BM_AdvanceFire(benchmark::State& state)
 
 void BM_MoveEvacuees(benchmark::State& state)
 {
-    auto sim = std::make_unique<Simulation>();
+    auto sim = NewSimulation();
     // Movement starts where the fire phase leaves the board.
     const auto saved = SavedBoards(state, *sim, [](Simulation& board) {
         AdvanceFire(board.Cells, board.NextCells, GenerationInputOf(board));
@@ -105,7 +107,7 @@ void BM_MoveEvacuees(benchmark::State& state)
 
 void BM_CountCasualties(benchmark::State& state)
 {
-    auto sim = std::make_unique<Simulation>();
+    auto sim = NewSimulation();
     const auto saved = SavedBoards(state, *sim, [](Simulation& board) {
         std::int32_t crushed = 0;
         AdvanceFire(board.Cells, board.NextCells, GenerationInputOf(board));
@@ -127,7 +129,7 @@ void BM_CountCasualties(benchmark::State& state)
 
 void BM_Generation(benchmark::State& state)
 {
-    auto sim = std::make_unique<Simulation>();
+    auto sim = NewSimulation();
     const auto saved = SavedBoards(state, *sim, NoPreparation);
     int v = 0;
     for (auto _ : state) {
@@ -137,6 +139,32 @@ void BM_Generation(benchmark::State& state)
         benchmark::DoNotOptimize(totals);
         benchmark::ClobberMemory();
     }
+    state.SetLabel(BoardName(state));
+}
+
+// The same generation as a batch run takes it: through the run controller
+// with a host that keeps the statistics in memory and does not pause. The
+// difference to BM_Generation is what the controller costs per generation.
+void BM_GenerationThroughController(benchmark::State& state)
+{
+    auto sim = NewSimulation();
+    const auto saved = SavedBoards(state, *sim, NoPreparation);
+    // A press with no generations takes the same snapshot and seed as the
+    // other benchmarks' start.
+    sim->Settings.BurnsToDeath = sim->Snapshot.BurnsToDeath;
+    sim->Settings.ExitSeekPercent = sim->Snapshot.ExitSeekPercent;
+    sim->Settings.GroupEffect = sim->Snapshot.GroupEffect;
+    HeadlessHost host(0, 1u);
+    RunController run(sim->State(), host);
+    run.SetPause(NoPause);
+    run.Press();
+    int v = 0;
+    for (auto _ : state) {
+        saved[v++ % kVariants]->RestoreInto(*sim);
+        run.ContinueRun(0, 1);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(host.Figures());
     state.SetLabel(BoardName(state));
 }
 
@@ -165,6 +193,7 @@ BENCHMARK(BM_AdvanceFire)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveEvacuees)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountCasualties)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationThroughController)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDistanceSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDistanceLayeredRelaxation)->Unit(benchmark::kMicrosecond);
 

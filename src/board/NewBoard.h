@@ -1,4 +1,7 @@
 #pragma once
+// The new-board operation: an empty board of the current spans, closed by
+// its outer wall.
+
 #include "board/Cell.h"
 
 namespace flarvik {

@@ -1,3 +1,9 @@
+// The accounting phase: the frame cell by cell, the interior a column at a
+// time on 16-byte lanes (see ColumnLanes.h). test::PlainCountCasualties in
+// tests/support/PlainGeneration.h is the same cell by cell over the whole
+// area; tests/engine/PlainComparisonTest.cpp holds the two equal, with the
+// same casualties reported to a sink.
+
 #include "engine/CasualtyCount.h"
 
 #include <bit>
