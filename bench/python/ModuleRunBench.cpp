@@ -1,11 +1,14 @@
 // A run of 100 generations on the 100 x 100 board, in C++ (RunOnce, as
 // flarvik-batch makes it) and through the Python module (flarvik.run from an
 // embedded interpreter, with its figures array and final board), seeds
-// cycling over the same 64 values in both.
+// cycling over the same 64 values in both. Run with
+// --benchmark_enable_random_interleaving=true so that both see the same load.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <pybind11/embed.h>
 
@@ -54,8 +57,24 @@ void BM_RunThroughModule(benchmark::State& state)
     benchmark::DoNotOptimize(people);
 }
 
-BENCHMARK(BM_RunInCpp)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RunThroughModule)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true);
+// The fastest repetition too: on a shared machine it is the least disturbed.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_RunInCpp)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunThroughModule)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace flarvik

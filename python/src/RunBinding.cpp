@@ -64,14 +64,15 @@ Simulation& ThreadSimulation()
     return *sim;
 }
 
-// The board with the run's settings: the spans stay the board's own.
-void UseSettings(BatchBoard& board, const Settings& settings)
+// The board into the simulation with the run's settings; the spans stay
+// the board's own.
+void PlaceBoard(Simulation& sim, const BatchBoard& board, const Settings& settings)
 {
-    const int spanCols = board.Settings.SpanCols;
-    const int spanRows = board.Settings.SpanRows;
-    board.Settings = settings;
-    board.Settings.SpanCols = spanCols;
-    board.Settings.SpanRows = spanRows;
+    sim.Settings = settings;
+    sim.Settings.SpanCols = board.Settings.SpanCols;
+    sim.Settings.SpanRows = board.Settings.SpanRows;
+    sim.Cells = board.Cells;
+    sim.NextCells = board.NextCells;
 }
 
 // A generation from 1, or None for "never" (0).
@@ -121,8 +122,7 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
         throw py::value_error("generations must be 0 or more");
     }
     const std::uint32_t runSeed = seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr));
-    Board start(board);
-    UseSettings(*start.data, settings);
+    const BatchBoard& start = *board.data;
     Board final;
     py::array_t<FigureRow> rows(generations);
     FigureRow* out = rows.mutable_data();
@@ -132,8 +132,7 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
     std::unique_ptr<FigureObserver> observer;
     std::unique_ptr<SettingFigures> figures;
     if (withFigures) {
-        exits = std::make_unique<ExitMap>(start.data->Cells, start.data->Settings.SpanCols,
-                                          start.data->Settings.SpanRows);
+        exits = std::make_unique<ExitMap>(start.Cells, start.Settings.SpanCols, start.Settings.SpanRows);
         observer = std::make_unique<FigureObserver>(*exits);
         figures = std::make_unique<SettingFigures>(board.Cols(), board.Rows(), generations);
         observer->SetFigures(figures.get());
@@ -141,9 +140,7 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
     {
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
-        sim.Settings = start.data->Settings;
-        sim.Cells = start.data->Cells;
-        sim.NextCells = start.data->NextCells;
+        PlaceBoard(sim, start, settings);
         FigureHost host(generations, runSeed, out);
         RunController controller(sim.State(), host);
         controller.SetPause(RepaintOnly);
