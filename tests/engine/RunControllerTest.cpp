@@ -97,6 +97,20 @@ private:
     std::vector<std::string>* log_;
 };
 
+// A run on the corridor ready to press: the board, a scripted host holding
+// the count, the controller and an observer set on it.
+struct CorridorRun {
+    explicit CorridorRun(const char* count)
+    {
+        host.Fields[RunField::Generations] = count;
+        run.SetObserver(&observer);
+    }
+    std::unique_ptr<Simulation> sim = CorridorSimulation();
+    ScriptedHost host;
+    RunController run{sim->State(), host};
+    RecordingObserver observer;
+};
+
 TEST(RunController, OneGenerationAsksTheHostInTheOrderOfTheRun)
 {
     auto sim = CorridorSimulation();
@@ -133,12 +147,8 @@ TEST(RunController, StopInThePauseAfterGenerationKEndsTheRunThere)
     } cases[] = {{1, 0}, {1, 8}, {3, 0}, {5, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "generation " << c.k << ", pass " << c.pass);
-        auto sim = CorridorSimulation();
-        ScriptedHost host;
-        host.Fields[RunField::Generations] = "1000";
-        RunController run(sim->State(), host);
-        RecordingObserver observer;
-        run.SetObserver(&observer);
+        CorridorRun r("1000");
+        auto& [sim, host, run, observer] = r;
         bool runningInPause = false;
         RunSnapshot kept;
         host.OnEvents = [&](int generation, int pass) {
@@ -341,15 +351,11 @@ TEST(RunController, CountThatDoesNotConvert)
 {
     for (const char* count : {"abc", "", " 12x", "2147483648", "5.0"}) {
         SCOPED_TRACE(std::string("count '") + count + "'");
-        auto sim = CorridorSimulation();
+        CorridorRun r(count);
+        auto& [sim, host, run, observer] = r;
         sim->ExitDistance[3][2] = 12345;
         sim->Random.Seed(99u);
-        ScriptedHost host;
-        host.Fields[RunField::Generations] = count;
         host.Fields[RunField::People] = "5";
-        RunController run(sim->State(), host);
-        RecordingObserver observer;
-        run.SetObserver(&observer);
         try {
             run.Press();
             ADD_FAILURE() << "no error";
@@ -379,13 +385,9 @@ TEST(RunController, CountOfZeroOrLessRunsNoGeneration)
 {
     for (const char* count : {"0", "-3", "-2147483648"}) {
         SCOPED_TRACE(count);
-        auto sim = CorridorSimulation();
-        ScriptedHost host;
-        host.Fields[RunField::Generations] = count;
+        CorridorRun r(count);
+        auto& [sim, host, run, observer] = r;
         host.Fields[RunField::People] = "5";
-        RunController run(sim->State(), host);
-        RecordingObserver observer;
-        run.SetObserver(&observer);
         run.Press();
         EXPECT_EQ(host.Log, (std::vector<std::string>{"read caption", "caption := STOP", "read Edit4", "clock",
                                                       "caption := START"}));
@@ -482,12 +484,8 @@ TEST(RunController, ObserverSetDuringAPause)
 // Whatever is thrown out of a pause ends the run as a bad count does.
 TEST(RunController, ErrorInAPauseEndsTheRun)
 {
-    auto sim = CorridorSimulation();
-    ScriptedHost host;
-    host.Fields[RunField::Generations] = "10";
-    RunController run(sim->State(), host);
-    RecordingObserver observer;
-    run.SetObserver(&observer);
+    CorridorRun r("10");
+    auto& [sim, host, run, observer] = r;
     host.OnEvents = [&](int generation, int) {
         if (generation == 2)
             throw EFOpenError("Cannot open file x");
