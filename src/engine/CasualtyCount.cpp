@@ -57,8 +57,18 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
     const Lanes threshold = Splat(ClampToByte(burnsToDeath));
     const Lanes everybody = Splat(burnsToDeath < -128 ? -1 : 0);
     const int chunks = (spanRows - 4 + LaneCount - 1) / LaneCount;
+    // With a threshold of 0 or more nobody dies on an empty cell, so a column
+    // with nobody in it changes nothing and counts nothing.
+    const bool emptyStaysEmpty = burnsToDeath >= 0;
     for (int i = 2; i <= spanCols - 3; ++i) {
         std::int8_t* column = cells.PersonPlane.Column(i);
+        if (emptyStaysEmpty) {
+            Lanes anybody{};
+            for (int t = 0; t < chunks; ++t)
+                anybody |= Load(column + 2 + t * LaneCount) & interior.At(2 + t * LaneCount);
+            if (LaneBits(anybody != 0) == 0)
+                continue;
+        }
         Lanes deadLanes{};
         Lanes peopleLanes{};
         [[maybe_unused]] Lanes deaths[Report ? ChunksPerColumn : 1];
@@ -89,6 +99,32 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
     }
 }
 
+// The two frame columns sixteen rows at a time: whoever is there dies or
+// has just stepped onto an exit and is rescued, so every cell ends empty.
+// Only without a sink, which is told of each cell in the frame's order.
+void CountFrameColumn(CellGrid& cells, int i, const GenerationInput& in, std::int32_t& dead,
+                      std::int32_t& rescued)
+{
+    using namespace lanes;
+    const int lastRow = in.SpanRows - 2;
+    const RowMask frame(1, lastRow);
+    const Lanes threshold = Splat(ClampToByte(in.Snapshot.BurnsToDeath));
+    const Lanes everybody = Splat(in.Snapshot.BurnsToDeath < -128 ? -1 : 0);
+    std::int8_t* column = cells.PersonPlane.Column(i);
+    Lanes deadLanes{};
+    Lanes rescuedLanes{};
+    for (int j = 1; j <= lastRow; j += LaneCount) {
+        const Lanes mask = frame.At(j);
+        const Lanes person = Load(column + j);
+        const Lanes dies = ((person > threshold) | everybody) & mask;
+        deadLanes -= dies;
+        rescuedLanes -= (person != 0) & ~dies & mask;
+        Store(column + j, person & ~mask);
+    }
+    dead += SumLanes(std::bit_cast<WrappingLanes>(deadLanes));
+    rescued += SumLanes(std::bit_cast<WrappingLanes>(rescuedLanes));
+}
+
 }  // namespace
 
 void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
@@ -97,11 +133,22 @@ void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& p
     const int lastCol = in.SpanCols - 2;
     const int lastRow = in.SpanRows - 2;
 
-    // The frame, cell by cell.
-    for (int i = 1; i <= lastCol; ++i) {
-        const bool frameCol = i == 1 || i == lastCol;
-        for (int j = 1; j <= lastRow; j += (frameCol || j == lastRow) ? 1 : lastRow - 1)
-            AccountCell(cells[i][j], i, j, true, in, people, dead, rescued);
+    // The frame: cell by cell for a sink; without one, its two columns a
+    // chunk at a time and its two rows cell by cell.
+    if (in.Sink == nullptr && lastCol >= 2 && lastRow >= 1) {
+        CountFrameColumn(cells, 1, in, dead, rescued);
+        CountFrameColumn(cells, lastCol, in, dead, rescued);
+        for (int i = 2; i < lastCol; ++i) {
+            AccountCell(cells[i][1], i, 1, true, in, people, dead, rescued);
+            if (lastRow > 1)
+                AccountCell(cells[i][lastRow], i, lastRow, true, in, people, dead, rescued);
+        }
+    } else {
+        for (int i = 1; i <= lastCol; ++i) {
+            const bool frameCol = i == 1 || i == lastCol;
+            for (int j = 1; j <= lastRow; j += (frameCol || j == lastRow) ? 1 : lastRow - 1)
+                AccountCell(cells[i][j], i, j, true, in, people, dead, rescued);
+        }
     }
 
     if (in.Sink != nullptr)

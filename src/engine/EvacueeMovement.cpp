@@ -260,20 +260,42 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
     if (spanCols > 4 && spanRows > 4) {
         Mover mover(cells, nextCells, exitDistance, state, in, random.State());
         ExitPreferences* preferences = nullptr;  // checked when the first person moves
-        mover.StartColumn(0, TakenRows(cells, nextCells, 1), TakenRows(cells, nextCells, 2));
+        // The taken rows of each column, worked out when a column next to
+        // it first holds people and kept up to date from then on.
+        ColumnBits taken[GridCapacity];
+        bool known[GridCapacity] = {};
+        const auto takenRows = [&](int c) {
+            if (!known[c]) {
+                taken[c] = TakenRows(cells, nextCells, c);
+                known[c] = true;
+            }
+            return taken[c];
+        };
         const RowMask interior(2, spanRows - 3);
+        const int chunks = (spanRows - 4 + LaneCount - 1) / LaneCount;
         for (int i = 2; i <= spanCols - 3; ++i) {
-            mover.StartColumn(mover.Taken(1), mover.Taken(2), TakenRows(cells, nextCells, i + 1));
             const std::int8_t* person = cells.PersonPlane.Column(i);
+            // Most columns of most boards hold nobody: a quick look first.
+            Lanes anybody{};
+            for (int t = 0; t < chunks; ++t)
+                anybody |= Load(person + 2 + t * LaneCount) & interior.At(2 + t * LaneCount);
+            if (LaneBits(anybody != 0) == 0)
+                continue;
             const std::uint8_t* wall = cells.WallPlane.Column(i);
             const ColumnBits people = RowBits(
                 [&](int j) { return (Load(person + j) != 0) & (Load(wall + j) == 0) & interior.At(j); });
-            if (people != 0 && preferences == nullptr)
+            if (people == 0)
+                continue;
+            if (preferences == nullptr)
                 preferences = &PreferencesFor(exitDistance, state);
+            mover.StartColumn(takenRows(i - 1), takenRows(i), takenRows(i + 1));
             for (int half = 0; half < 2; ++half) {
                 for (auto bits = static_cast<std::uint64_t>(people >> (64 * half)); bits != 0; bits &= bits - 1)
                     mover.Move(i, 64 * half + std::countr_zero(bits), preferences);
             }
+            taken[i - 1] = mover.Taken(0);
+            taken[i] = mover.Taken(1);
+            taken[i + 1] = mover.Taken(2);
         }
         random.Seed(mover.random_);
         crushed += mover.crushed_;

@@ -1,8 +1,10 @@
 // The library's generation phases against the plain cell-by-cell versions
 // of tests/support, on random boards of every size with random thresholds,
 // including thresholds far outside the range of neighbour counts and burn
-// counters close to the top of their range. The casualties each reports to
-// a sink must be the same too.
+// counters close to the top of their range, and with the board, the spans
+// and the exit field changed between generations as a pause allows. The
+// casualties each reports to a sink must be the same too, and so must the
+// movement's proposals, its last step and the random source.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "board/ExitDistance.h"
+#include "board/NewBoard.h"
 #include "engine/CasualtyCount.h"
 #include "engine/EvacueeMovement.h"
 #include "engine/FireGeneration.h"
@@ -75,6 +78,86 @@ std::int32_t PickThreshold(std::mt19937& rng)
     return std::uniform_int_distribution<std::int32_t>(0, 8)(rng);
 }
 
+bool SameIntent(const MoveState& a, const MoveState& b, int& col, int& row)
+{
+    for (col = 0; col < GridCapacity; ++col)
+        for (row = 0; row < GridCapacity; ++row)
+            if (a.MoveIntent[col][row].dx != b.MoveIntent[col][row].dx ||
+                a.MoveIntent[col][row].dy != b.MoveIntent[col][row].dy)
+                return false;
+    return true;
+}
+
+// One generation's three phases in both worlds, each compared with its plain
+// counterpart as soon as it has run.
+struct Comparison {
+    World& lib;
+    World& plain;
+    GenerationInput libIn;
+    GenerationInput plainIn;
+    CasualtyLog libLog;
+    CasualtyLog plainLog;
+
+    Comparison(World& l, World& p, const GenerationInput& in, bool withSink) : lib(l), plain(p), libIn(in), plainIn(in)
+    {
+        if (withSink) {
+            libIn.Sink = &libLog;
+            plainIn.Sink = &plainLog;
+        }
+    }
+
+    void Thresholds(std::int32_t lonely, std::int32_t crowd, std::int32_t birthMin, std::int32_t birthMax)
+    {
+        libIn.FireLonelyBelow = plainIn.FireLonelyBelow = lonely;
+        libIn.FireCrowdAbove = plainIn.FireCrowdAbove = crowd;
+        libIn.FireBirthMin = plainIn.FireBirthMin = birthMin;
+        libIn.FireBirthMax = plainIn.FireBirthMax = birthMax;
+    }
+    void Spans(int spanCols, int spanRows)
+    {
+        libIn.SpanCols = plainIn.SpanCols = spanCols;
+        libIn.SpanRows = plainIn.SpanRows = spanRows;
+    }
+
+    void Generation()
+    {
+        int col = 0;
+        int row = 0;
+        AdvanceFire(lib.cells, lib.next, libIn);
+        test::PlainAdvanceFire(plain.cells, plain.next, plainIn);
+        ASSERT_TRUE(SameGrid(lib.cells, plain.cells, col, row)) << "fire: cells differ at " << col << "," << row;
+        ASSERT_TRUE(SameGrid(lib.next, plain.next, col, row)) << "fire: buffer differs at " << col << "," << row;
+
+        std::int32_t libCrushed = 0;
+        std::int32_t plainCrushed = 0;
+        MoveEvacuees(lib.cells, lib.next, lib.distance, lib.move, lib.random, libIn, libCrushed);
+        test::PlainMoveEvacuees(plain.cells, plain.next, plain.distance, plain.move, plain.random, plainIn,
+                                plainCrushed);
+        ASSERT_EQ(libCrushed, plainCrushed);
+        ASSERT_EQ(libLog.Take(), plainLog.Take()) << "move: reported crushings differ";
+        ASSERT_EQ(lib.random.State(), plain.random.State());
+        ASSERT_EQ(lib.move.ChosenStep.dx, plain.move.ChosenStep.dx);
+        ASSERT_EQ(lib.move.ChosenStep.dy, plain.move.ChosenStep.dy);
+        ASSERT_TRUE(SameIntent(lib.move, plain.move, col, row)) << "move: proposals differ at " << col << "," << row;
+        ASSERT_TRUE(SameGrid(lib.cells, plain.cells, col, row)) << "move: cells differ at " << col << "," << row;
+        ASSERT_TRUE(SameGrid(lib.next, plain.next, col, row)) << "move: buffer differs at " << col << "," << row;
+
+        Totals a;
+        Totals b;
+        CountCasualties(lib.cells, libIn, a.People, a.Dead, a.Rescued);
+        test::PlainCountCasualties(plain.cells, plainIn, b.People, b.Dead, b.Rescued);
+        ASSERT_EQ(a.People, b.People);
+        ASSERT_EQ(a.Dead, b.Dead);
+        ASSERT_EQ(a.Rescued, b.Rescued);
+        const auto reported = libLog.Take();
+        ASSERT_EQ(reported, plainLog.Take()) << "count: reported casualties differ";
+        if (libIn.Sink != nullptr) {
+            ASSERT_EQ(static_cast<int>(reported.size()), a.Dead + a.Rescued);
+        }
+        ASSERT_TRUE(SameGrid(lib.cells, plain.cells, col, row)) << "count: cells differ at " << col << "," << row;
+    }
+};
+
 TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
 {
     std::mt19937 rng(20261222);
@@ -107,54 +190,94 @@ TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
         in.Snapshot.BurnsToDeath =
             (board % 5 == 0) ? PickThreshold(rng) : std::uniform_int_distribution<int>(1, 10)(rng);
         // Half the boards without a sink, as a run without an observer.
-        CasualtyLog libLog;
-        CasualtyLog plainLog;
-        GenerationInput libIn = in;
-        GenerationInput plainIn = in;
-        if (board % 2 == 0) {
-            libIn.Sink = &libLog;
-            plainIn.Sink = &plainLog;
-        }
-
+        Comparison both(*lib, *plain, in, board % 2 == 0);
         for (int generation = 0; generation < 12; ++generation) {
-            libIn.FireLonelyBelow = plainIn.FireLonelyBelow = PickThreshold(rng);
-            libIn.FireCrowdAbove = plainIn.FireCrowdAbove = PickThreshold(rng);
-            libIn.FireBirthMin = plainIn.FireBirthMin = PickThreshold(rng);
-            libIn.FireBirthMax = plainIn.FireBirthMax = PickThreshold(rng);
+            both.Thresholds(PickThreshold(rng), PickThreshold(rng), PickThreshold(rng), PickThreshold(rng));
             SCOPED_TRACE(::testing::Message() << "board " << board << " (" << spanCols << " x " << spanRows
                                               << "), generation " << generation);
-            int col = 0;
-            int row = 0;
+            ASSERT_NO_FATAL_FAILURE(both.Generation());
+        }
+    }
+}
 
-            AdvanceFire(lib->cells, lib->next, libIn);
-            test::PlainAdvanceFire(plain->cells, plain->next, plainIn);
-            ASSERT_TRUE(SameGrid(lib->cells, plain->cells, col, row)) << "fire: cells differ at " << col << "," << row;
-            ASSERT_TRUE(SameGrid(lib->next, plain->next, col, row)) << "fire: buffer differs at " << col << "," << row;
+// What a handler run in a pause may do to the board between two
+// generations: cells edited as the mouse does, on any cell of the grid; a
+// new size without a new board, or with one; a run started again, with a
+// new exit field, a reset movement state and a new seed.
+void EditBetweenGenerations(World& lib, World& plain, Comparison& both, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> any(0, GridCapacity - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const int edits = std::uniform_int_distribution<int>(0, 30)(rng);
+    for (int k = 0; k < edits; ++k) {
+        const int i = any(rng);
+        const int j = any(rng);
+        const CellRef c = lib.cells[i][j];
+        switch (percent(rng) % 4) {
+        case 0: c.Fire = c.Fire == 0 ? 1 : 0; break;
+        case 1: c.Person = c.Person == 0 ? 1 : 0; break;
+        case 2: c.Wall = c.Wall == WallNone ? WallSolid : WallNone; break;
+        default: c.Person = static_cast<std::int8_t>(std::uniform_int_distribution<int>(-128, 127)(rng)); break;
+        }
+        plain.cells[i][j] = Cell(c);
+    }
+    const int what = percent(rng);
+    if (what < 10) {  // the size dialog takes a width and refuses the height
+        both.Spans(std::uniform_int_distribution<int>(3, GridCapacity)(rng), both.libIn.SpanRows);
+    } else if (what < 15) {  // a new size with a new board
+        both.Spans(std::uniform_int_distribution<int>(3, GridCapacity)(rng),
+                   std::uniform_int_distribution<int>(3, GridCapacity)(rng));
+        NewBoard(lib.cells, lib.next, both.libIn.SpanCols, both.libIn.SpanRows);
+        NewBoard(plain.cells, plain.next, both.libIn.SpanCols, both.libIn.SpanRows);
+        for (int k = 0; k < 200; ++k) {
+            const int i = std::uniform_int_distribution<int>(2, GridCapacity - 3)(rng);
+            const int j = std::uniform_int_distribution<int>(2, GridCapacity - 3)(rng);
+            lib.cells[i][j].Person = plain.cells[i][j].Person = 1;
+        }
+    }
+    if (percent(rng) < 15) {  // START again: a new field and movement state
+        ComputeExitDistance(lib.cells, both.libIn.SpanCols, both.libIn.SpanRows, lib.distance);
+        plain.distance = lib.distance;
+        const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+        lib.random.Seed(seed);
+        plain.random.Seed(seed);
+        lib.move.Reset();
+        plain.move.Reset();
+    }
+}
 
-            std::int32_t libCrushed = 0;
-            std::int32_t plainCrushed = 0;
-            MoveEvacuees(lib->cells, lib->next, lib->distance, lib->move, lib->random, libIn, libCrushed);
-            test::PlainMoveEvacuees(plain->cells, plain->next, plain->distance, plain->move, plain->random, plainIn,
-                                    plainCrushed);
-            ASSERT_EQ(libCrushed, plainCrushed);
-            ASSERT_EQ(libLog.Take(), plainLog.Take()) << "move: reported crushings differ";
-            ASSERT_EQ(lib->random.State(), plain->random.State());
-            ASSERT_TRUE(SameGrid(lib->cells, plain->cells, col, row)) << "move: cells differ at " << col << "," << row;
-            ASSERT_TRUE(SameGrid(lib->next, plain->next, col, row)) << "move: buffer differs at " << col << "," << row;
+TEST(PlainComparison, EditsBetweenGenerationsKeepEveryPhaseOnThePlainRules)
+{
+    std::mt19937 rng(1222);
+    auto lib = std::make_unique<World>();
+    auto plain = std::make_unique<World>();
+    for (int board = 0; board < 60; ++board) {
+        const int spanCols = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
+        const int spanRows = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
+        test::RandomBoardShape shape;
+        shape.personChance = std::uniform_real_distribution<double>(0.0, 0.7)(rng);
+        test::FillRandomBoard(lib->cells, lib->next, spanCols, spanRows, rng, shape);
+        ComputeExitDistance(lib->cells, spanCols, spanRows, lib->distance);
+        lib->random.Seed(static_cast<std::uint32_t>(rng()));
+        lib->move.Reset();
+        *plain = *lib;
 
-            Totals a;
-            Totals b;
-            CountCasualties(lib->cells, libIn, a.People, a.Dead, a.Rescued);
-            test::PlainCountCasualties(plain->cells, plainIn, b.People, b.Dead, b.Rescued);
-            ASSERT_EQ(a.People, b.People);
-            ASSERT_EQ(a.Dead, b.Dead);
-            ASSERT_EQ(a.Rescued, b.Rescued);
-            const auto reported = libLog.Take();
-            ASSERT_EQ(reported, plainLog.Take()) << "count: reported casualties differ";
-            if (libIn.Sink != nullptr) {
-                ASSERT_EQ(static_cast<int>(reported.size()), a.Dead + a.Rescued);
-            }
-            ASSERT_TRUE(SameGrid(lib->cells, plain->cells, col, row)) << "count: cells differ at " << col << "," << row;
+        GenerationInput in;
+        in.SpanCols = spanCols;
+        in.SpanRows = spanRows;
+        in.FireLonelyBelow = 1;
+        in.FireCrowdAbove = 3;
+        in.FireBirthMin = 3;
+        in.FireBirthMax = 4;
+        in.Snapshot.ExitSeekPercent = std::uniform_int_distribution<int>(0, 1)(rng) * 100;
+        in.Snapshot.GroupEffect = board % 3 != 0;
+        in.Snapshot.BurnsToDeath = std::uniform_int_distribution<int>(1, 6)(rng);
+        Comparison both(*lib, *plain, in, board % 2 == 1);
+        for (int generation = 0; generation < 25; ++generation) {
+            SCOPED_TRACE(::testing::Message() << "board " << board << ", generation " << generation << " ("
+                                              << both.libIn.SpanCols << " x " << both.libIn.SpanRows << ")");
+            ASSERT_NO_FATAL_FAILURE(both.Generation());
+            EditBetweenGenerations(*lib, *plain, both, rng);
         }
     }
 }
