@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/Exceptions.h"
 #include "report/StudyJson.h"
@@ -35,7 +36,10 @@ Study ReadStudyFolder(const std::string& dir)
     // Every file is looked for first, so a missing one is named whatever else is wrong.
     for (const char* name : StudyFiles) {
         if (!std::filesystem::is_regular_file(folder / name, error)) {
-            throw StudyFolderError(std::string(name) + ": missing from the study folder");
+            // study.json is written last: without it the study did not finish.
+            const bool last = std::string_view(name) == "study.json";
+            throw StudyFolderError(std::string(name) + ": missing from the study folder" +
+                                   (last ? " (a study that did not finish has none)" : ""));
         }
     }
 
