@@ -202,13 +202,15 @@ std::unique_ptr<QChart> HistogramChart(const Study& study, const Picture& pictur
         return chart;
     }
     const auto binCount = static_cast<std::int64_t>(bins.counts.size());
-    const double left = static_cast<double>(bins.first);
-    const double right = static_cast<double>(bins.first + binCount * bins.width);
+    // A bar covers its whole numbers from half below the first to half above
+    // the last, so a tick (at a bin's first value) stands over that value.
+    const double left = static_cast<double>(bins.first) - 0.5;
+    const double right = static_cast<double>(bins.first + binCount * bins.width) - 0.5;
     const std::int64_t most = *std::max_element(bins.counts.begin(), bins.counts.end());
     QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, left, right, "%d");
     x->setRange(left, right);
     x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(left);
+    x->setTickAnchor(static_cast<double>(bins.first));
     x->setTickInterval(static_cast<double>(bins.width * std::max<std::int64_t>(1, (binCount + 9) / 10)));
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Przebiegi", 0, static_cast<double>(most), "%d");
     // One closed outline per bin, down to zero between bins, so the bars stay apart.
