@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
 
@@ -57,6 +58,11 @@ const char* ReportVersion()
 
 bool WriteReport(const std::string& dir, std::string& error)
 {
+    // Qt Charts' items are graphics widgets: without a QApplication they would crash.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        error = "the report is drawn with Qt Widgets and needs a QApplication";
+        return false;
+    }
     try {
         const Study study = ReadStudyFolder(dir);
         const std::vector<Picture> pictures = PlanPictures(study);
