@@ -1,6 +1,7 @@
 """A Dask cluster of real processes on this machine: one dask-scheduler and
 some dask-worker processes on the loopback address with free ports, each
 stopped by its process id. For the tests and the benchmarks."""
+import ctypes
 import os
 import signal
 import socket
@@ -15,6 +16,13 @@ def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def _end_with_parent():
+    # Runs in the child before it starts: should the test process die without
+    # stopping its cluster, the kernel ends the cluster's processes too.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 def _dask_command(name):
@@ -48,7 +56,8 @@ class DaskProcesses:
         path = os.pathsep.join(os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p)
         env = dict(os.environ, PYTHONPATH=path, DASK_DISTRIBUTED__ADMIN__TICK__LIMIT="30s")
         return subprocess.Popen(_dask_command(args[0]) + args[1:], stdin=subprocess.DEVNULL, stdout=log,
-                                stderr=subprocess.STDOUT, cwd=self.folder.name, env=env)
+                                stderr=subprocess.STDOUT, cwd=self.folder.name, env=env,
+                                preexec_fn=_end_with_parent)
 
     def start(self):
         port = free_port()
