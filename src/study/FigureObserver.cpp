@@ -11,16 +11,11 @@ FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
     row_.ExitRescues.assign(exits_.Exits().size(), 0);
 }
 
-std::ptrdiff_t FigureObserver::MapIndex(int col, int row) const
+void FigureObserver::SetFigures(SettingFigures* figures)
 {
-    if (figures_ == nullptr) {
-        return -1;
-    }
-    const CellMaps& maps = figures_->Maps();
-    if (col < 1 || row < 1 || col > maps.Cols || row > maps.Rows) {
-        return -1;
-    }
-    return static_cast<std::ptrdiff_t>(maps.Index(col - 1, row - 1));
+    figures_ = figures;
+    mapCols_ = figures_ != nullptr ? static_cast<unsigned>(figures_->Maps().Cols) : 0;
+    mapRows_ = figures_ != nullptr ? static_cast<unsigned>(figures_->Maps().Rows) : 0;
 }
 
 void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t /*seed*/)
@@ -37,6 +32,7 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
     row_.PeopleStart = people;
     if (figures_ != nullptr) {
         occupancy_.assign(figures_->Maps().Occupancy.size(), 0);
+        unflushed_ = 0;
     }
 }
 
@@ -67,35 +63,50 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     }
 
     // One pass over the visible area: the burning cells, the people in fire
-    // and where people stand. Branch-free, so that it runs many cells at once.
+    // and where people stand. Bytes only and no branch, so that it runs many
+    // cells at once; a column's counts (at most 100) fit in a byte.
     const CellMaps& maps = figures_->Maps();
     const int cols = std::min(settings.SpanCols - 2, maps.Cols);
     const int rows = std::min(settings.SpanRows - 2, maps.Rows);
     std::int32_t burning = 0;
     std::int32_t inFire = 0;
     for (int i = 1; i <= cols; ++i) {
-        std::uint32_t* occupancy = occupancy_.data() + maps.Index(i - 1, 0);
-        const auto& column = cells[i];
+        std::uint8_t* occupancy = occupancy_.data() + maps.Index(i - 1, 0);
+        const auto column = cells[i];
+        std::uint8_t columnBurning = 0;
+        std::uint8_t columnInFire = 0;
         for (int j = 1; j <= rows; ++j) {
-            const std::uint32_t person = column[j].Person != 0;
-            const std::uint32_t fire = column[j].Fire != 0;
-            burning += static_cast<std::int32_t>(fire);
-            inFire += static_cast<std::int32_t>(person & fire);
-            occupancy[j - 1] += person;
+            const auto person = static_cast<std::uint8_t>(column[j].Person != 0);
+            const auto fire = static_cast<std::uint8_t>(column[j].Fire != 0);
+            columnBurning = static_cast<std::uint8_t>(columnBurning + fire);
+            columnInFire = static_cast<std::uint8_t>(columnInFire + (person & fire));
+            occupancy[j - 1] = static_cast<std::uint8_t>(occupancy[j - 1] + person);
         }
+        burning += columnBurning;
+        inFire += columnInFire;
+    }
+    if (++unflushed_ == 255) {
+        FlushOccupancy();
     }
     figures_->AddGeneration(generation,
                             {totals.People, totals.Dead, totals.Crushed, totals.Rescued, burning, inFire});
+}
+
+void FigureObserver::FlushOccupancy()
+{
+    std::vector<std::uint64_t>& occupancy = figures_->Maps().Occupancy;
+    for (std::size_t k = 0; k < occupancy.size() && k < occupancy_.size(); ++k) {
+        occupancy[k] += occupancy_[k];
+    }
+    std::fill(occupancy_.begin(), occupancy_.end(), 0);
+    unflushed_ = 0;
 }
 
 void FigureObserver::RunEnded(std::int32_t /*generations*/)
 {
     if (figures_ != nullptr) {
         figures_->CountRun();
-        std::vector<std::uint64_t>& occupancy = figures_->Maps().Occupancy;
-        for (std::size_t k = 0; k < occupancy.size() && k < occupancy_.size(); ++k) {
-            occupancy[k] += occupancy_[k];
-        }
+        FlushOccupancy();
     }
 }
 

@@ -22,7 +22,7 @@ public:
 
     // Where the following runs are summed up; may change between runs.
     // Nothing is summed while it is null, only the row is filled.
-    void SetFigures(SettingFigures* figures) { figures_ = figures; }
+    void SetFigures(SettingFigures* figures);
 
     // The figures of the run observed last (setting, run and seed are the
     // caller's to fill).
@@ -39,14 +39,30 @@ public:
 
 private:
     // The maps index of Cells[col][row], or -1 outside the maps.
-    std::ptrdiff_t MapIndex(int col, int row) const;
+    std::ptrdiff_t MapIndex(int col, int row) const
+    {
+        const unsigned c = static_cast<unsigned>(col - 1);
+        const unsigned r = static_cast<unsigned>(row - 1);
+        if (c >= mapCols_ || r >= mapRows_) {
+            return -1;
+        }
+        return static_cast<std::ptrdiff_t>(c * mapRows_ + r);
+    }
 
     const ExitMap& exits_;
     SettingFigures* figures_ = nullptr;
     RunRow row_;
-    // The run's occupancy, added to the setting's maps when the run ends: a
-    // narrow counter per cell keeps the scan after each generation short.
-    std::vector<std::uint32_t> occupancy_;
+    // Adds the occupancy counted since the last flush to the setting's maps.
+    void FlushOccupancy();
+
+    // The occupancy of the last generations, at most 255 of them, one byte
+    // per cell: the scan after each generation then works on bytes only.
+    std::vector<std::uint8_t> occupancy_;
+    int unflushed_ = 0;  // generations counted in occupancy_
+    // The size of the setting's maps, 0 x 0 without figures: casualties are
+    // told often, so their cell is checked against these alone.
+    unsigned mapCols_ = 0;
+    unsigned mapRows_ = 0;
 };
 
 }  // namespace flarvik
