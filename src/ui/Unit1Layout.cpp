@@ -18,6 +18,7 @@
 #include "ui/Colors.h"
 #include "ui/DialogLayout.h"
 #include "ui/Unit1.h"
+#include "ui/analysis/AnalysisMenu.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ void TForm1::BuildMenu()
     Parametrykomrki1 = opcje1->addAction(QStringLiteral("Parametry ludzików"));
     Parametryprogramu1 = opcje1->addAction(QStringLiteral("Parametry programu"));
     Pomoc1 = bar->addAction(QStringLiteral("&O programie"));
+    new flarvik::analysis::AnalysisMenu(*this);
 
     // The client area of the design size lies below the menu bar.
     move(WindowLeft, WindowTop);

@@ -1,0 +1,63 @@
+#pragma once
+// The "&Analiza" menu of the main window and what it opens: the chart of
+// the runs, the study of the board and the map of the last study over the
+// board view. It watches the runs only while the chart is open or a map is
+// shown, so a window where the menu is never used runs as it always did.
+
+#include <cstdint>
+#include <memory>
+
+#include <QObject>
+
+#include "engine/RunObserver.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QRect;
+class TForm1;
+
+namespace flarvik::analysis {
+
+class ChartWindow;
+
+class AnalysisMenu final : public QObject, private RunObserver {
+public:
+    // Adds the menu to the window's menu bar area and hooks it to the window.
+    explicit AnalysisMenu(TForm1& form);
+    ~AnalysisMenu() override;
+
+    // The menu of the window `form`.
+    static AnalysisMenu* Of(const TForm1& form);
+
+    QMenu* Menu() const { return menu_; }
+    QAction* ChartAction() const { return chart_; }
+    QAction* StudyAction() const { return study_; }
+    QMenu* MapMenu() const { return mapMenu_; }
+
+    // The chart window, made on first use.
+    ChartWindow& Chart();
+    void OpenChart();
+
+private:
+    void WatchRunsIfNeeded();
+
+    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
+    void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
+                           const Settings& settings) override;
+    void RunEnded(std::int32_t generations) override;
+    void PersonCrushed(int, int) override {}
+    void PersonDied(int, int) override {}
+    void PersonRescued(int, int) override {}
+
+    TForm1& form_;
+    QMenuBar* bar_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* chart_ = nullptr;
+    QAction* study_ = nullptr;
+    QMenu* mapMenu_ = nullptr;
+    ChartWindow* chartWindow_ = nullptr;
+};
+
+}  // namespace flarvik::analysis

@@ -1,0 +1,346 @@
+#include "ui/analysis/ChartWindow.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include "files/BoardFile.h"
+#include "platform/Exceptions.h"
+#include "report/ChartColors.h"
+#include "ui/AppMessageBox.h"
+#include "report/ReportPlan.h"
+#include "ui/Unit1.h"
+#include "ui/analysis/RunSpeed.h"
+
+namespace flarvik::analysis {
+
+namespace {
+
+// How often the chart takes in the generations counted meanwhile.
+constexpr int RefreshMs = 250;
+
+constexpr report::Figure Charted[4] = {report::Figure::People, report::Figure::Dead, report::Figure::Crushed,
+                                       report::Figure::Rescued};
+
+std::int32_t Value(const Totals& t, int k)
+{
+    switch (k) {
+    case 0: return t.People;
+    case 1: return t.Dead;
+    case 2: return t.Crushed;
+    default: return t.Rescued;
+    }
+}
+
+std::int32_t FieldValue(const QLineEdit* edit)
+{
+    bool ok = false;
+    const int value = edit->text().toInt(&ok);
+    return ok ? value : 0;
+}
+
+std::string LocalName(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+ChartWindow::ChartWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
+{
+    setWindowTitle(QStringLiteral("Wykres przebiegu"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    BuildChart();
+    BuildControls();
+    timer_ = new QTimer(this);
+    timer_->setInterval(RefreshMs);
+    connect(timer_, &QTimer::timeout, this, &ChartWindow::Flush);
+    timer_->start();
+    resize(760, 560);
+    ShowLastRun();
+}
+
+ChartWindow::~ChartWindow() = default;
+
+void ChartWindow::BuildChart()
+{
+    chart_ = new QChart;
+    chart_->setTitle(QStringLiteral("Statystyki po kolejnych pokoleniach"));
+    axisX_ = new QValueAxis;
+    axisX_->setTitleText(QStringLiteral("pokolenie"));
+    axisX_->setLabelFormat(QStringLiteral("%d"));
+    axisY_ = new QValueAxis;
+    axisY_->setTitleText(QStringLiteral("liczba ludzi"));
+    axisY_->setLabelFormat(QStringLiteral("%d"));
+    marks_ = new QCategoryAxis;
+    marks_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    marks_->setGridLinePen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
+    marks_->setTitleText(QStringLiteral("start przebiegu (ziarno)"));
+    chart_->addAxis(axisX_, Qt::AlignBottom);
+    chart_->addAxis(axisY_, Qt::AlignLeft);
+    chart_->addAxis(marks_, Qt::AlignTop);
+    for (int k = 0; k < 4; ++k) {
+        series_[k] = new QLineSeries;
+        series_[k]->setName(QString::fromStdString(report::StatisticTitle(Charted[k])));
+        series_[k]->setPen(QPen(report::StatisticColour(Charted[k]), 2));
+        chart_->addSeries(series_[k]);
+        series_[k]->attachAxis(axisX_);
+        series_[k]->attachAxis(axisY_);
+    }
+    // The run marks' axis needs a series of its own to keep its range.
+    marksCarrier_ = new QLineSeries;
+    chart_->addSeries(marksCarrier_);
+    marksCarrier_->attachAxis(marks_);
+    marksCarrier_->attachAxis(axisY_);
+    chart_->legend()->markers(marksCarrier_).first()->setVisible(false);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    view_ = new QChartView(chart_);
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setMinimumSize(480, 300);
+}
+
+void ChartWindow::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+
+    auto* grid = new QGridLayout;
+    seed_ = new QLabel;
+    seed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(seed_, 0, 0, 1, 2);
+    saveBoard_ = new QPushButton(QStringLiteral("Zapisz planszę &startową..."));
+    grid->addWidget(saveBoard_, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Powtórzenie przebiegu:")), 1, 0);
+    command_ = new QLineEdit;
+    command_->setReadOnly(true);
+    grid->addWidget(command_, 1, 1, 1, 2);
+    note_ = new QLabel;
+    note_->setWordWrap(true);
+    grid->addWidget(note_, 2, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("&Tempo przebiegu:")));
+    speed_ = new QComboBox;
+    for (const RunSpeed& s : RunSpeeds)
+        speed_->addItem(QString::fromUtf8(s.Caption));
+    static_cast<QLabel*>(row->itemAt(0)->widget())->setBuddy(speed_);
+    // The control shows the pause the run has now, so it opens at the
+    // window's own pause unless it was set here before.
+    for (std::size_t k = 0; k < RunSpeeds.size(); ++k)
+        if (RunSpeeds[k].Plan == form_.RunControl().Pause())
+            speed_->setCurrentIndex(static_cast<int>(k));
+    row->addWidget(speed_);
+    row->addStretch(1);
+    auto* chartButton = new QPushButton(QStringLiteral("Zapisz &wykres..."));
+    auto* csvButton = new QPushButton(QStringLiteral("Zapisz &liczby (CSV)..."));
+    row->addWidget(chartButton);
+    row->addWidget(csvButton);
+    layout->addLayout(row);
+
+    connect(speed_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(RunSpeeds.size()))
+            form_.RunControl().SetPause(RunSpeeds[static_cast<std::size_t>(index)].Plan);
+    });
+    connect(saveBoard_, &QPushButton::clicked, this, &ChartWindow::AskSaveStartBoard);
+    connect(chartButton, &QPushButton::clicked, this, &ChartWindow::AskSaveChart);
+    connect(csvButton, &QPushButton::clicked, this, &ChartWindow::AskSaveFigures);
+}
+
+void ChartWindow::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
+{
+    const Totals atStart{FieldValue(form_.Edit1), FieldValue(form_.Edit2), FieldValue(form_.Edit3),
+                         FieldValue(form_.Edit5)};
+    record_.RunStarted(cells, settings, seed, atStart);
+}
+
+void ChartWindow::GenerationCounted(const Totals& totals, const Settings& settings)
+{
+    record_.GenerationCounted(totals, settings);
+}
+
+void ChartWindow::RunEnded()
+{
+    Flush();
+}
+
+void ChartWindow::Clear()
+{
+    record_.Clear();
+    for (QLineSeries* s : series_)
+        s->clear();
+    for (const QString& label : marks_->categoriesLabels())
+        marks_->remove(label);
+    shownPoints_ = 0;
+    shownRuns_ = 0;
+    highest_ = 1;
+    Flush();
+}
+
+void ChartWindow::Flush()
+{
+    const auto& points = record_.Points();
+    const auto& runs = record_.Runs();
+    const bool newRun = runs.size() != shownRuns_;
+    if (points.size() == shownPoints_ && !newRun && shownPoints_ != 0)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        QList<QPointF> added;
+        added.reserve(static_cast<qsizetype>(points.size() - shownPoints_));
+        for (std::size_t g = shownPoints_; g < points.size(); ++g) {
+            const double v = Value(points[g], k);
+            highest_ = std::max(highest_, v);
+            added.append(QPointF(static_cast<double>(g + 1), v));
+        }
+        if (!added.isEmpty())
+            series_[k]->append(added);
+    }
+    for (std::size_t r = shownRuns_; r < runs.size(); ++r) {
+        const double at = static_cast<double>(runs[r].FirstPoint);
+        // A run without generations shares its place with the next one;
+        // the axis keeps one mark per place.
+        if (!marks_->categoriesLabels().isEmpty() && marks_->endValue(marks_->categoriesLabels().last()) >= at)
+            marks_->remove(marks_->categoriesLabels().last());
+        marks_->append(QStringLiteral("%1: %2").arg(r + 1).arg(runs[r].Seed), at);
+    }
+    shownPoints_ = points.size();
+    shownRuns_ = runs.size();
+    const double right = std::max<double>(10, static_cast<double>(points.size()));
+    axisX_->setRange(0, right);
+    axisX_->applyNiceNumbers();
+    axisY_->setRange(0, highest_);
+    axisY_->applyNiceNumbers();
+    marks_->setStartValue(-1);
+    marks_->setRange(axisX_->min(), axisX_->max());
+    if (newRun)
+        ShowLastRun();
+}
+
+void ChartWindow::ShowLastRun()
+{
+    const auto& runs = record_.Runs();
+    saveBoard_->setEnabled(!runs.empty());
+    if (runs.empty()) {
+        seed_->setText(QStringLiteral("Ziarno ostatniego przebiegu: (jeszcze nie było przebiegu)"));
+        command_->clear();
+        note_->clear();
+        return;
+    }
+    const RecordedRun& run = runs.back();
+    seed_->setText(QStringLiteral("Ziarno ostatniego przebiegu: %1").arg(run.Seed));
+    const QString file = boardFile_.isEmpty() ? QStringLiteral("plansza.txt") : boardFile_;
+    command_->setText(QString::fromStdString(RepeatCommand(run, LocalName(file))));
+    command_->setCursorPosition(0);
+    QStringList notes;
+    notes << QStringLiteral("Polecenie powtarza przebieg z planszy zapisanej przyciskiem obok, licząc statystyki od zera.");
+    if (run.BurnedAtStart)
+        notes << QStringLiteral("Uwaga: na starcie byli już poparzeni ludzie, a plik planszy nie przechowuje "
+                                "poparzeń, więc powtórzenie nie będzie dokładne.");
+    if (run.FireChanged)
+        notes << QStringLiteral("Uwaga: parametry ognia zmieniono w czasie przebiegu, więc powtórzenie nie będzie dokładne.");
+    note_->setText(notes.join(QLatin1Char(' ')));
+}
+
+bool ChartWindow::SaveChart(const QString& path)
+{
+    Flush();
+    const QSize size = view_->size();
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(windowTitle());
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        view_->render(&painter);
+        return painter.end();
+    }
+    return view_->grab().save(path, "PNG");
+}
+
+bool ChartWindow::SaveFigures(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const std::string csv = FiguresCsv(record_);
+    file.write(csv.data(), static_cast<qint64>(csv.size()));
+    return file.commit();
+}
+
+bool ChartWindow::SaveStartBoard(const QString& path)
+{
+    const auto& runs = record_.Runs();
+    if (runs.empty())
+        return false;
+    const Settings& s = runs.back().SettingsAtStart;
+    try {
+        SaveBoardFile(LocalName(path), record_.StartBoard(), s.SpanCols, s.SpanRows);
+    } catch (const Exception&) {
+        return false;
+    }
+    boardFile_ = path;
+    ShowLastRun();
+    return true;
+}
+
+namespace {
+
+void CannotWrite(QWidget* parent, const QString& path)
+{
+    AppMessageBox(QStringLiteral("Nie można zapisać pliku %1").arg(path), QStringLiteral("Wykres przebiegu"), MB_OK, parent);
+}
+
+}  // namespace
+
+void ChartWindow::AskSaveChart()
+{
+    QString filter;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wykres"), QString(),
+                                                      QStringLiteral("Obraz PNG (*.png);;Rysunek SVG (*.svg)"), &filter);
+    if (path.isEmpty())
+        return;
+    QString target = path;
+    if (!target.contains(QLatin1Char('.')))
+        target += filter.contains(QStringLiteral("svg")) ? QStringLiteral(".svg") : QStringLiteral(".png");
+    if (!SaveChart(target))
+        CannotWrite(this, target);
+}
+
+void ChartWindow::AskSaveFigures()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz liczby"), QString(),
+                                                      QStringLiteral("Plik CSV (*.csv)"));
+    if (!path.isEmpty() && !SaveFigures(path))
+        CannotWrite(this, path);
+}
+
+void ChartWindow::AskSaveStartBoard()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz planszę startową"), QString(),
+                                                      QStringLiteral("Plansza (*.txt);;Wszystkie pliki (*)"));
+    if (!path.isEmpty() && !SaveStartBoard(path))
+        CannotWrite(this, path);
+}
+
+}  // namespace flarvik::analysis

@@ -1,0 +1,92 @@
+#pragma once
+// "Wykres przebiegu": a window beside the main one with the four statistics
+// over the generations of the runs since it opened (or since "Zeruj
+// statystyki"), each run's start marked with its seed. Below the chart: the
+// seed of the last run, saving the board as it stood at that run's START,
+// the flarvik-batch command that repeats the run, saving the chart and the
+// figures, and the speed of the runs.
+//
+// The run only hands it numbers; the chart takes them in on a timer a few
+// times a second, so a run goes on at its own pace.
+
+#include <QWidget>
+
+#include "ui/analysis/RunRecord.h"
+
+class QCategoryAxis;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
+class QTimer;
+class QValueAxis;
+class TForm1;
+
+namespace flarvik::analysis {
+
+class ChartWindow final : public QWidget {
+public:
+    explicit ChartWindow(TForm1& form);
+    ~ChartWindow() override;
+
+    // From the run, through the analysis menu's observer.
+    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed);
+    void GenerationCounted(const Totals& totals, const Settings& settings);
+    void RunEnded();
+
+    // Forgets every run: the window opens, or the statistics are zeroed.
+    void Clear();
+    // Brings the chart up to date at once (the timer does it otherwise).
+    void Flush();
+
+    // The files the buttons write, without asking for a name. Each returns
+    // false when the file could not be written.
+    bool SaveChart(const QString& path);  // .svg as SVG, anything else as PNG
+    bool SaveFigures(const QString& path);
+    bool SaveStartBoard(const QString& path);
+
+    const RunRecord& Record() const { return record_; }
+    QChartView* ChartView() const { return view_; }
+    QComboBox* SpeedBox() const { return speed_; }
+    QLineEdit* CommandField() const { return command_; }
+    QLabel* SeedLabel() const { return seed_; }
+    QLabel* NoteLabel() const { return note_; }
+    QPushButton* StartBoardButton() const { return saveBoard_; }
+    // The start board's file the command names: the last one saved, or a
+    // placeholder before any.
+    QString CommandBoardFile() const { return boardFile_; }
+
+private:
+    void BuildChart();
+    void BuildControls();
+    void ShowLastRun();
+    void AskSaveChart();
+    void AskSaveFigures();
+    void AskSaveStartBoard();
+
+    TForm1& form_;
+    RunRecord record_;
+    std::size_t shownPoints_ = 0;
+    std::size_t shownRuns_ = 0;
+    double highest_ = 1;
+    QString boardFile_;
+
+    QChart* chart_ = nullptr;
+    QChartView* view_ = nullptr;
+    QLineSeries* series_[4] = {};
+    QLineSeries* marksCarrier_ = nullptr;
+    QValueAxis* axisX_ = nullptr;
+    QValueAxis* axisY_ = nullptr;
+    QCategoryAxis* marks_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QLabel* seed_ = nullptr;
+    QLabel* note_ = nullptr;
+    QLineEdit* command_ = nullptr;
+    QPushButton* saveBoard_ = nullptr;
+    QComboBox* speed_ = nullptr;
+};
+
+}  // namespace flarvik::analysis

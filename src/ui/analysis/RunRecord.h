@@ -1,0 +1,55 @@
+#pragma once
+// What the chart window keeps of the runs since it opened (or since the
+// statistics were zeroed): the four statistics after every generation, where
+// each run began and with which seed, and the board of the last run as it
+// stood at its START, so that the run can be saved and repeated.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/Cell.h"
+#include "board/Settings.h"
+#include "engine/RunController.h"
+
+namespace flarvik::analysis {
+
+struct RecordedRun {
+    std::uint32_t Seed = 0;
+    std::size_t FirstPoint = 0;   // index in Points() of its first generation
+    std::int32_t Generations = 0; // run so far
+    Totals AtStart{};             // the statistics fields at START
+    Settings SettingsAtStart{};
+    bool BurnedAtStart = false;   // somebody already burned on the board at START
+    bool FireChanged = false;     // the fire settings were changed during the run
+};
+
+class RunRecord {
+public:
+    RunRecord();
+
+    void Clear();
+    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart);
+    void GenerationCounted(const Totals& totals, const Settings& settings);
+
+    const std::vector<Totals>& Points() const { return points_; }
+    const std::vector<RecordedRun>& Runs() const { return runs_; }
+    // The board of the last run at its START (only with at least one run).
+    const CellGrid& StartBoard() const { return *startBoard_; }
+
+private:
+    std::vector<Totals> points_;
+    std::vector<RecordedRun> runs_;
+    std::unique_ptr<CellGrid> startBoard_;  // large: on the heap, made once
+};
+
+// The flarvik-batch command that repeats `run` from its start board saved
+// as `boardFile`: its generations, seed and people and fire settings.
+std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile);
+
+// The figures as flarvik-batch prints a run: generation,people,dead,crushed,
+// rescued, the generations counted on over all recorded runs.
+std::string FiguresCsv(const RunRecord& record);
+
+}  // namespace flarvik::analysis
