@@ -18,24 +18,31 @@ using namespace lanes;
 namespace {
 
 // The eight neighbours and the person's own cell by their place in the 3 x 3
-// block around it: g = (dx + 1) * 3 + (dy + 1), so g = 4 is the own cell and
-// g / 3, g % 3 are the column and the row within the block.
+// block around it, row by row: g = (dy + 1) * 3 + (dx + 1), so g = 4 is the
+// own cell and g / 3, g % 3 are the row and the column within the block.
 constexpr int OwnCell = 4;
-
-constexpr int PlaneOffset(int g)
-{
-    return (g / 3 - 1) * GridCapacity + (g % 3 - 1);
-}
-
-constexpr Step StepOf(int g)
-{
-    return {g / 3 - 1, g % 3 - 1};
-}
 
 constexpr int PlaceOf(Step d)
 {
-    return (d.dx + 1) * 3 + (d.dy + 1);
+    return (d.dy + 1) * 3 + (d.dx + 1);
 }
+
+// Per place: the step, the offset in a plane, the row within the block and
+// the bit of its column in a row's taken byte.
+struct Place {
+    Step step;
+    int offset;
+    int row;
+    std::uint8_t columnBit;
+};
+constexpr std::array<Place, 9> Places = [] {
+    std::array<Place, 9> places{};
+    for (int g = 0; g < 9; ++g) {
+        const Step d{g % 3 - 1, g / 3 - 1};
+        places[g] = {d, d.dx * GridCapacity + d.dy, g / 3, static_cast<std::uint8_t>(1u << (g % 3))};
+    }
+    return places;
+}();
 
 // The free neighbours in the random order, for every set of free places
 // (bit g for place g): the count in the low four bits, then the places one
@@ -113,19 +120,12 @@ ExitPreferences& PreferencesFor(const DistanceGrid& distance, MoveState& state)
     return p;
 }
 
-// Which rows of a column are taken: a wall, or claimed by a person already
-// moved in this generation.
-inline ColumnBits TakenRows(const CellGrid& cells, const CellGrid& next, int i)
-{
-    const std::uint8_t* wall = cells.WallPlane.Column(i);
-    const std::int8_t* claim = next.PersonPlane.Column(i);
-    return RowBits([&](int j) { return (Load(wall + j) != 0) | (Load(claim + j) != 0); });
-}
-
 // The people of one generation, column after column. The hot state lives in
-// locals: the random state, the crushed count, the chosen step and the
-// taken rows of the columns left of, at and right of the current one, the
-// only columns a step can reach.
+// locals: the random state, the crushed count, the chosen step, and for
+// every row the cells of the columns left of, at and right of the current
+// one (the only columns a step can reach) that are taken, a wall or claimed
+// by a person already moved in this generation: bit k of taken[j] for
+// column i - 1 + k. A person's 3 x 3 block is then three bytes.
 class Mover {
 public:
     Mover(CellGrid& cells, CellGrid& next, const DistanceGrid& distance, MoveState& state,
@@ -136,13 +136,22 @@ public:
     {
     }
 
-    void StartColumn(ColumnBits left, ColumnBits mid, ColumnBits right)
+    // The taken rows of columns i - 1, i and i + 1 from the walls and the
+    // claims made so far.
+    void StartColumn(const CellGrid& cells, const CellGrid& next, int i)
     {
-        taken_[0] = left;
-        taken_[1] = mid;
-        taken_[2] = right;
+        Lanes taken[ChunksPerColumn] = {};
+        for (int k = 0; k < 3; ++k) {
+            const std::uint8_t* wall = cells.WallPlane.Column(i - 1 + k);
+            const std::int8_t* claim = next.PersonPlane.Column(i - 1 + k);
+            const Lanes bit = Splat(1 << k);
+            for (int t = 0; t < ChunksPerColumn; ++t) {
+                const int j = t * LaneCount;
+                taken[t] |= ((Load(wall + j) != 0) | (Load(claim + j) != 0)) & bit;
+            }
+        }
+        std::memcpy(taken_, taken, sizeof taken_);
     }
-    ColumnBits Taken(int k) const { return taken_[k]; }
 
     void Move(int i, int j, ExitPreferences* preferences);
 
@@ -158,7 +167,7 @@ private:
     const std::int32_t exitSeekPercent_;
     const bool groupEffect_;
     CasualtySink* sink_;
-    ColumnBits taken_[3] = {};
+    std::uint8_t taken_[ChunksPerColumn * LaneCount];
 };
 
 // `a` if `pick`, else `b`, without a branch: the choices below depend on
@@ -177,10 +186,7 @@ inline void Mover::Move(int i, int j, ExitPreferences* preferences)
 {
     // Places 0..8 of the 3 x 3 block that are taken; the own place counts
     // as taken, so that a proposal of (0, 0) is never followed.
-    const unsigned shift = static_cast<unsigned>(j - 1);
-    const unsigned taken = (static_cast<unsigned>(taken_[0] >> shift) & 7u) |
-                           (static_cast<unsigned>(taken_[1] >> shift) & 7u) << 3 |
-                           (static_cast<unsigned>(taken_[2] >> shift) & 7u) << 6 | 1u << OwnCell;
+    const unsigned taken = taken_[j - 1] | taken_[j] << 3 | taken_[j + 1] << 6 | 1u << OwnCell;
     const unsigned free = ~taken & 0x1FFu;
 
     random_ = random_ * DrawFactor + 1u;
@@ -188,7 +194,7 @@ inline void Mover::Move(int i, int j, ExitPreferences* preferences)
 
     // The group step: the proposal's target is free.
     const SmallStep proposal = intent_[i][j];
-    const unsigned proposed = static_cast<unsigned>((proposal.dx + 1) * 3 + (proposal.dy + 1));
+    const unsigned proposed = static_cast<unsigned>((proposal.dy + 1) * 3 + (proposal.dx + 1));
     const bool follows = groupEffect_ & ((free >> proposed) & 1u);
 
     const int at = i * GridCapacity + j;
@@ -223,13 +229,10 @@ inline void Mover::Move(int i, int j, ExitPreferences* preferences)
         place = static_cast<unsigned>(list >> (4 + 4 * k)) & 15u;
     }
     if (steps) {
-        chosen_ = StepOf(static_cast<int>(place));
-        claims_[at + PlaneOffset(static_cast<int>(place))] = person_[at];
-        const ColumnBits bit = static_cast<ColumnBits>(1) << (shift + place % 3);
-        const unsigned column = place / 3;
-        taken_[0] |= Pick<ColumnBits>(column == 0, bit, 0);
-        taken_[1] |= Pick<ColumnBits>(column == 1, bit, 0);
-        taken_[2] |= Pick<ColumnBits>(column == 2, bit, 0);
+        const Place& p = Places[place];
+        chosen_ = p.step;
+        claims_[at + p.offset] = person_[at];
+        taken_[j - 1 + p.row] |= p.columnBit;
     } else {
         ++crushed_;  // the chosen step stays the one chosen for an earlier person
         if (sink_ != nullptr)
@@ -260,17 +263,6 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
     if (spanCols > 4 && spanRows > 4) {
         Mover mover(cells, nextCells, exitDistance, state, in, random.State());
         ExitPreferences* preferences = nullptr;  // checked when the first person moves
-        // The taken rows of each column, worked out when a column next to
-        // it first holds people and kept up to date from then on.
-        ColumnBits taken[GridCapacity];
-        bool known[GridCapacity] = {};
-        const auto takenRows = [&](int c) {
-            if (!known[c]) {
-                taken[c] = TakenRows(cells, nextCells, c);
-                known[c] = true;
-            }
-            return taken[c];
-        };
         const RowMask interior(2, spanRows - 3);
         const int chunks = (spanRows - 4 + LaneCount - 1) / LaneCount;
         for (int i = 2; i <= spanCols - 3; ++i) {
@@ -288,14 +280,11 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
                 continue;
             if (preferences == nullptr)
                 preferences = &PreferencesFor(exitDistance, state);
-            mover.StartColumn(takenRows(i - 1), takenRows(i), takenRows(i + 1));
+            mover.StartColumn(cells, nextCells, i);
             for (int half = 0; half < 2; ++half) {
                 for (auto bits = static_cast<std::uint64_t>(people >> (64 * half)); bits != 0; bits &= bits - 1)
                     mover.Move(i, 64 * half + std::countr_zero(bits), preferences);
             }
-            taken[i - 1] = mover.Taken(0);
-            taken[i] = mover.Taken(1);
-            taken[i + 1] = mover.Taken(2);
         }
         random.Seed(mover.random_);
         crushed += mover.crushed_;
