@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BoardsForBench.h"
@@ -20,21 +21,24 @@
 #include "engine/EvacueeMovement.h"
 #include "engine/FireGeneration.h"
 #include "support/LayeredRelaxation.h"
+#include "support/PlainGeneration.h"
 
 namespace flarvik::bench {
 namespace {
 
 constexpr int kVariants = 8;
 
-// Argument 0: open floor (a); 1: serpentine (b).
+// Argument 0: open floor (a); 1: serpentine (b); 2 and 3: the same with
+// the group effect off.
 SimulationPtr MakeBoard(const benchmark::State& state, std::uint32_t seed)
 {
-    return state.range(0) == 0 ? OpenFloor(seed) : Serpentine(seed);
+    return state.range(0) % 2 == 0 ? OpenFloor(seed) : Serpentine(seed);
 }
 
-const char* BoardName(const benchmark::State& state)
+std::string BoardName(const benchmark::State& state)
 {
-    return state.range(0) == 0 ? "open floor" : "serpentine";
+    std::string name = state.range(0) % 2 == 0 ? "open floor" : "serpentine";
+    return state.range(0) < 2 ? name : name + ", no group effect";
 }
 
 // The boards to cycle through, each after `prepare` has run on it.
@@ -53,7 +57,10 @@ std::vector<std::unique_ptr<SavedState>> SavedBoards(const benchmark::State& sta
     auto first = MakeBoard(state, 1000u);
     sim.ExitDistance = first->ExitDistance;
     sim.Settings = first->Settings;
-    StartRun(sim, first->Snapshot, 1u);
+    RunSnapshot snapshot = first->Snapshot;
+    if (state.range(0) >= 2)
+        snapshot.GroupEffect = false;
+    StartRun(sim, snapshot, 1u);
     return saved;
 }
 
@@ -142,6 +149,27 @@ void BM_Generation(benchmark::State& state)
     state.SetLabel(BoardName(state));
 }
 
+// The plain cell-by-cell phases of tests/support on the same boards: the
+// yardstick the library's phases are checked against.
+void BM_PlainGeneration(benchmark::State& state)
+{
+    auto sim = NewSimulation();
+    const auto saved = SavedBoards(state, *sim, NoPreparation);
+    int v = 0;
+    for (auto _ : state) {
+        saved[v++ % kVariants]->RestoreInto(*sim);
+        const GenerationInput in = GenerationInputOf(*sim);
+        Totals totals;
+        test::PlainAdvanceFire(sim->Cells, sim->NextCells, in);
+        test::PlainMoveEvacuees(sim->Cells, sim->NextCells, sim->ExitDistance, sim->Move, sim->Random, in,
+                                totals.Crushed);
+        test::PlainCountCasualties(sim->Cells, in, totals.People, totals.Dead, totals.Rescued);
+        benchmark::DoNotOptimize(totals);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(BoardName(state));
+}
+
 // The same generation as a batch run takes it: through the run controller
 // with a host that keeps the statistics in memory and does not pause. The
 // difference to BM_Generation is what the controller costs per generation.
@@ -190,10 +218,11 @@ void BM_ExitDistanceLayeredRelaxation(benchmark::State& state)
 
 BENCHMARK(BM_Restore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdvanceFire)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MoveEvacuees)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveEvacuees)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountCasualties)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenerationThroughController)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Generation)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainGeneration)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationThroughController)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDistanceSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDistanceLayeredRelaxation)->Unit(benchmark::kMicrosecond);
 
