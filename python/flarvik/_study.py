@@ -27,7 +27,8 @@ class Study:
     folder: where the files were written, or None.
     info: study.json as a dict.
     runs, generations, maps: the three tables, pandas DataFrames when pandas
-        is installed, else numpy structured arrays.
+        is installed (an empty field is NaN), else numpy structured masked
+        arrays (an empty field is masked).
     """
 
     def __init__(self, files, folder=None):
@@ -73,7 +74,9 @@ def _read_table(data):
     except ImportError:
         import numpy
 
-        return numpy.genfromtxt(io.BytesIO(data), delimiter=",", names=True, dtype=None, encoding="ascii")
+        # Empty fields ("never", "none") come out masked.
+        return numpy.genfromtxt(io.BytesIO(data), delimiter=",", names=True, dtype=None, encoding="ascii",
+                                usemask=True)
     return pandas.read_csv(io.BytesIO(data))
 
 

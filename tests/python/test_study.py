@@ -1,6 +1,7 @@
 """Studies through the module against flarvik-batch's study folders."""
 import os
 import signal
+import sys
 import threading
 import time
 
@@ -122,3 +123,16 @@ def test_ctrl_c_stops_a_long_study_soon(tmp_path):
     finally:
         timer.cancel()
     assert time.monotonic() - started < 3
+
+
+def test_without_pandas_the_tables_are_masked_arrays(tmp_path, monkeypatch):
+    monkeypatch.setitem(sys.modules, "pandas", None)  # import pandas now fails
+    board = flarvik.Board.from_text(b"11111\r\n13001\r\n10000\r\n11111\r\n")
+    done = flarvik.study(board, flarvik.Settings(exit_seek=50), runs=8, seed=3, generations=3)
+    runs = done.runs
+    assert isinstance(runs, np.ma.MaskedArray) and runs.dtype.names[:3] == ("setting", "run", "seed")
+    assert list(runs["seed"]) == list(range(3, 11))
+    never = runs["rescued"] == 0
+    assert 0 < never.sum() < 8
+    assert list(np.ma.getmaskarray(runs["evacuation_time"])) == list(never)
+    assert len(done.maps) == board.cols * board.rows and len(done.generations) == 3 * 6
