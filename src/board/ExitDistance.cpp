@@ -48,9 +48,10 @@ void LoadOpenCells(const CellGrid& cells, int spanCols, int spanRows, Workspace&
 {
     std::memset(w.open, 0, static_cast<std::size_t>(spanCols + 2) * Stride);
     for (int i = 0; i < spanCols; ++i) {
+        const std::uint8_t* wall = cells.WallPlane.Column(i);
         std::uint8_t* column = w.open + Index(i, 0);
         for (int j = 0; j < spanRows; ++j)
-            column[j] = cells[i][j].Wall == WallNone;
+            column[j] = wall[j] == WallNone;
     }
 }
 
@@ -80,48 +81,45 @@ void FindMoves(int spanCols, int spanRows, Workspace& w)
     }
 }
 
-// Bit d and bit Opposite[d] are the two directions of one move.
-constexpr int Opposite[8] = {1, 0, 3, 2, 7, 6, 5, 4};
-
-// Cell q has its number: no move may lead onto it any more. Clearing the
-// bit in all eight neighbours, walls included, costs less than finding the
-// open ones; the queue then takes exactly the moves left in a cell's mask.
-inline void Reach(Workspace& w, int q)
+// Cell q has its number: no move may lead onto it any more. The neighbours
+// of q lie in three runs of three bytes, rows j - 1 to j + 1 of columns
+// i - 1, i and i + 1, so each run is cleared with one four-byte word: in
+// each neighbour the bit of the move towards q, nothing in q itself or in
+// the fourth byte. Walls are cleared too; that costs less than finding the
+// open neighbours. The queue then takes exactly the moves left in a mask.
+constexpr std::uint32_t Keep(int b0, int b1, int b2)
 {
-    for (int d = 0; d < 8; ++d)
-        w.moves[q + Offset[d]] &= static_cast<std::uint8_t>(~(1u << Opposite[d]));
+    const auto byte = [](int bit) { return bit < 0 ? 0xFFu : (~(1u << bit) & 0xFFu); };
+    return byte(b0) | byte(b1) << 8 | byte(b2) << 16 | 0xFFu << 24;
+}
+// Bits as in Offset: 0 left, 1 right, 2 up, 3 down, 4 up-left, 5 down-left,
+// 6 up-right, 7 down-right.
+constexpr std::uint32_t KeepLeft = Keep(7, 1, 6);    // from up-left, left, down-left of q
+constexpr std::uint32_t KeepMiddle = Keep(3, -1, 2); // from above q, q, below q
+constexpr std::uint32_t KeepRight = Keep(5, 0, 4);   // from up-right, right, down-right of q
+
+inline void ClearWord(std::uint8_t* p, std::uint32_t keep)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    word &= keep;
+    std::memcpy(p, &word, sizeof word);
 }
 
-}  // namespace
-
-void ComputeExitDistance(const CellGrid& cells, int spanCols, int spanRows, DistanceGrid& distance)
+inline void Reach(Workspace& w, int q)
 {
-    if (spanCols <= 0 || spanRows <= 0)
-        return;
-    // Scratch space of fixed size, one per thread (the batch command runs
-    // searches on several threads at once); 64 KB is much for a stack frame.
-    static thread_local Workspace w;
+    ClearWord(w.moves + q - Stride - 1, KeepLeft);
+    ClearWord(w.moves + q - 1, KeepMiddle);
+    ClearWord(w.moves + q + Stride - 1, KeepRight);
+}
 
-    LoadOpenCells(cells, spanCols, spanRows, w);
-#if STOPAT == 1
-    return;
-#endif
-    FindMoves(spanCols, spanRows, w);
-#if STOPAT == 2
-    return;
-#endif
-    for (int i = 0; i < spanCols; ++i) {
-        for (int j = 0; j < spanRows; ++j)
-            distance[i][j] = Unreached;
-    }
-
-#if STOPAT == 3
-    return;
-#endif
-    // The exits, the open cells on the four frame lines, start the queue
-    // with distance 0; a cell on two lines is taken once.
+// The exits, the open cells on the four frame lines, as the first entries
+// of the queue with distance 0; a cell on two lines is taken once. Returns
+// the number of entries.
+int SeedExits(int spanCols, int spanRows, Workspace& w)
+{
     int tail = 0;
-    auto seed = [&](int i, int j) {
+    const auto seed = [&w, &tail, spanCols, spanRows](int i, int j) {
         if (i < 0 || j < 0 || i >= spanCols || j >= spanRows)
             return;
         const int p = Index(i, j);
@@ -139,24 +137,30 @@ void ComputeExitDistance(const CellGrid& cells, int spanCols, int spanRows, Dist
         seed(i, 1);
         seed(i, spanRows - 2);
     }
+    return tail;
+}
 
-    // Breadth-first: each cell is reached first along a shortest chain of
-    // allowed moves, which gives the same values as relaxing the whole board
-    // one distance layer at a time. Each entry carries its own distance, so
-    // no test for the end of a layer is needed.
+// Breadth-first: each cell is reached first along a shortest chain of
+// allowed moves, which gives the same values as relaxing the whole board one
+// distance layer at a time. Each entry carries its own distance, so no test
+// for the end of a layer is needed.
+void Search(Workspace& w, int tail, DistanceGrid& distance)
+{
+    std::uint8_t* const moves = w.moves;
+    std::uint32_t* const queue = w.queue;
     for (int head = 0; head < tail;) {
-        std::uint32_t entry = w.queue[head++];
+        std::uint32_t entry = queue[head++];
         for (;;) {
-            const int p = static_cast<int>(entry & ((1u << LevelShift) - 1));
+            const unsigned p = entry & ((1u << LevelShift) - 1);
             const std::uint32_t level = entry >> LevelShift;
             distance[p / Stride - 1][p % Stride - 1] = static_cast<std::int32_t>(level);
             const std::uint32_t next = (level + 1) << LevelShift;
             const int before = tail;
-            for (unsigned m = w.moves[p]; m != 0; m &= m - 1) {
-                const int q = p + Offset[std::countr_zero(m)];
-                entry = next | static_cast<std::uint32_t>(q);
-                w.queue[tail++] = entry;
-                Reach(w, q);
+            for (unsigned m = moves[p]; m != 0; m &= m - 1) {
+                const auto q = static_cast<unsigned>(static_cast<int>(p) + Offset[std::countr_zero(m)]);
+                entry = next | q;
+                queue[tail++] = entry;
+                Reach(w, static_cast<int>(q));
             }
             // Along a corridor the one cell waiting is the one just taken:
             // go on with it at once instead of reading it back.
@@ -165,6 +169,23 @@ void ComputeExitDistance(const CellGrid& cells, int spanCols, int spanRows, Dist
             ++head;
         }
     }
+}
+
+}  // namespace
+
+void ComputeExitDistance(const CellGrid& cells, int spanCols, int spanRows, DistanceGrid& distance)
+{
+    if (spanCols <= 0 || spanRows <= 0)
+        return;
+    Workspace w;  // 64 KB of scratch on the stack, nothing shared between threads
+
+    LoadOpenCells(cells, spanCols, spanRows, w);
+    FindMoves(spanCols, spanRows, w);
+    for (int i = 0; i < spanCols; ++i) {
+        for (int j = 0; j < spanRows; ++j)
+            distance[i][j] = Unreached;
+    }
+    Search(w, SeedExits(spanCols, spanRows, w), distance);
 }
 
 }  // namespace flarvik
