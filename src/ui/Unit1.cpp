@@ -25,6 +25,7 @@
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
+#include "ui/analysis/BoardMapOverlay.h"
 
 flarvik::CellGrid Cells{};
 flarvik::CellGrid NextCells{};
@@ -121,6 +122,8 @@ void TForm1::Wylicz_odleglosci()
 
 void TForm1::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
+    if (flarvik::analysis::PaintMapCell(painter, col, row, rect))
+        return;
     painter.fillRect(rect, ResolveColor(CellColor(Cells[col + 1][row + 1], *this)));
 }
 

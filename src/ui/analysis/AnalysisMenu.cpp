@@ -1,39 +1,47 @@
 #include "ui/analysis/AnalysisMenu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
 #include "engine/RunController.h"
+#include "ui/AppMessageBox.h"
 #include "ui/Unit1.h"
+#include "ui/analysis/BoardMapOverlay.h"
 #include "ui/analysis/ChartWindow.h"
+#include "ui/analysis/StudyDialog.h"
 
 namespace flarvik::analysis {
 
 namespace {
 
-// Tells the menu when the chart window is shown or hidden.
-class VisibilityWatch final : public QObject {
+// Calls back on the events of one kind of a watched object.
+class EventWatch final : public QObject {
 public:
-    VisibilityWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+    EventWatch(QObject* parent, std::initializer_list<QEvent::Type> types, std::function<void()> seen)
+        : QObject(parent), types_(types), seen_(std::move(seen))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            changed_();
+        if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
+            seen_();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> changed_;
+    std::vector<QEvent::Type> types_;
+    std::function<void()> seen_;
 };
 
 }  // namespace
 
-AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form)
+AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form), map_(std::make_unique<BoardMapOverlay>(*form.StringGrid1))
 {
     setObjectName(QStringLiteral("AnalysisMenu"));
     // The menu bar of the window keeps exactly its own three entries; the
@@ -45,14 +53,25 @@ AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form)
     chart_ = menu_->addAction(QStringLiteral("&Wykres przebiegu"));
     study_ = menu_->addAction(QStringLiteral("&Badanie planszy..."));
     mapMenu_ = menu_->addMenu(QStringLiteral("&Mapa"));
+    BuildMapMenu();
     form.menuBar()->setCornerWidget(bar_, Qt::TopRightCorner);
 
     connect(chart_, &QAction::triggered, this, &AnalysisMenu::OpenChart);
+    connect(study_, &QAction::triggered, this, &AnalysisMenu::OpenStudy);
     // "Zeruj statystyki" starts the chart afresh.
     connect(form.Button1, &QPushButton::clicked, this, [this] {
         if (chartWindow_ != nullptr)
             chartWindow_->Clear();
     });
+    // Editing the board turns the map off, so it never shows a stale picture.
+    const auto mapOff = [this] {
+        if (MapShown() != MapKind::None)
+            ShowMap(MapKind::None);
+    };
+    form.StringGrid1->viewport()->installEventFilter(
+        new EventWatch(this, {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}, mapOff));
+    for (QAction* changesBoard : {form.Nowaplansza1, form.Wczytajplansz1, form.Rozmiarplanszy1})
+        connect(changesBoard, &QAction::triggered, this, mapOff);
 }
 
 AnalysisMenu::~AnalysisMenu()
@@ -66,11 +85,56 @@ AnalysisMenu* AnalysisMenu::Of(const TForm1& form)
     return form.findChild<AnalysisMenu*>(QStringLiteral("AnalysisMenu"), Qt::FindDirectChildrenOnly);
 }
 
+void AnalysisMenu::BuildMapMenu()
+{
+    auto* group = new QActionGroup(this);
+    const std::pair<MapKind, const char*> items[] = {{MapKind::Deaths, "&Zgony"},
+                                                     {MapKind::Crushings, "Z&miażdżenia"},
+                                                     {MapKind::Occupancy, "&Obecność ludzi"},
+                                                     {MapKind::None, "&Bez mapy"}};
+    for (const auto& [kind, text] : items) {
+        QAction* action = mapMenu_->addAction(QString::fromUtf8(text));
+        action->setCheckable(true);
+        action->setEnabled(kind == MapKind::None);
+        group->addAction(action);
+        mapActions_[static_cast<int>(kind)] = action;
+        connect(action, &QAction::triggered, this, [this, kind = kind] { ShowMap(kind); });
+    }
+    mapActions_[static_cast<int>(MapKind::None)]->setChecked(true);
+    mapMenu_->setToolTipsVisible(true);
+    mapMenu_->setToolTip(QStringLiteral("Mapy pokazują wyniki ostatniego badania planszy."));
+}
+
+QAction* AnalysisMenu::MapAction(MapKind kind) const
+{
+    return mapActions_[static_cast<int>(kind)];
+}
+
+MapKind AnalysisMenu::MapShown() const
+{
+    return map_->Shown();
+}
+
+void AnalysisMenu::ShowMap(MapKind kind)
+{
+    if (kind != MapKind::None &&
+        (lastStudy_ == nullptr || lastStudy_->info.cols != form_.StringGrid1->ColCount() ||
+         lastStudy_->info.rows != form_.StringGrid1->RowCount())) {
+        AppMessageBox(QStringLiteral("Plansza ma inny rozmiar niż plansza ostatniego badania."),
+                      QStringLiteral("Mapa"), MB_OK, &form_);
+        kind = MapKind::None;
+    }
+    map_->Show(lastStudy_, kind);
+    MapAction(map_->Shown())->setChecked(true);
+    WatchRunsIfNeeded();
+}
+
 ChartWindow& AnalysisMenu::Chart()
 {
     if (chartWindow_ == nullptr) {
         chartWindow_ = new ChartWindow(form_);
-        chartWindow_->installEventFilter(new VisibilityWatch(this, [this] { WatchRunsIfNeeded(); }));
+        chartWindow_->installEventFilter(
+            new EventWatch(this, {QEvent::Show, QEvent::Hide}, [this] { WatchRunsIfNeeded(); }));
     }
     return *chartWindow_;
 }
@@ -86,10 +150,37 @@ void AnalysisMenu::OpenChart()
     WatchRunsIfNeeded();
 }
 
+StudyDialog& AnalysisMenu::Study()
+{
+    if (studyDialog_ == nullptr) {
+        studyDialog_ = new StudyDialog(form_);
+        studyDialog_->OnResult = [this](std::shared_ptr<const report::Study> study) { StudyCompleted(std::move(study)); };
+    }
+    return *studyDialog_;
+}
+
+void AnalysisMenu::OpenStudy()
+{
+    StudyDialog& dialog = Study();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void AnalysisMenu::StudyCompleted(std::shared_ptr<const report::Study> study)
+{
+    // A map already shown goes on showing the study it was made from until
+    // it is chosen again.
+    lastStudy_ = std::move(study);
+    for (const MapKind kind : {MapKind::Deaths, MapKind::Crushings, MapKind::Occupancy})
+        MapAction(kind)->setEnabled(true);
+}
+
 void AnalysisMenu::WatchRunsIfNeeded()
 {
     RunController& run = form_.RunControl();
-    const bool needed = chartWindow_ != nullptr && chartWindow_->isVisible();
+    const bool needed =
+        (chartWindow_ != nullptr && chartWindow_->isVisible()) || map_->Shown() != MapKind::None;
     if (needed && run.Observer() == nullptr)
         run.SetObserver(this);
     else if (!needed && run.Observer() == this)
@@ -100,6 +191,12 @@ void AnalysisMenu::RunStarted(const CellGrid& cells, const Settings& settings, s
 {
     if (chartWindow_ != nullptr && chartWindow_->isVisible())
         chartWindow_->RunStarted(cells, settings, seed);
+    // A run changes the board: the map goes. The observer stays for this
+    // run; it is dropped at its end when nothing else needs it.
+    if (map_->Shown() != MapKind::None) {
+        map_->Show(lastStudy_, MapKind::None);
+        MapAction(MapKind::None)->setChecked(true);
+    }
 }
 
 void AnalysisMenu::GenerationCounted(std::int32_t, const Totals& totals, const CellGrid&, const Settings& settings)
@@ -112,6 +209,7 @@ void AnalysisMenu::RunEnded(std::int32_t)
 {
     if (chartWindow_ != nullptr && chartWindow_->isVisible())
         chartWindow_->RunEnded();
+    WatchRunsIfNeeded();
 }
 
 }  // namespace flarvik::analysis

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include "engine/RunObserver.h"
+#include "report/Study.h"
 
 class QAction;
 class QMenu;
@@ -20,7 +21,10 @@ class TForm1;
 
 namespace flarvik::analysis {
 
+class BoardMapOverlay;
 class ChartWindow;
+class StudyDialog;
+enum class MapKind;
 
 class AnalysisMenu final : public QObject, private RunObserver {
 public:
@@ -36,12 +40,22 @@ public:
     QAction* StudyAction() const { return study_; }
     QMenu* MapMenu() const { return mapMenu_; }
 
-    // The chart window, made on first use.
+    // The chart window and the study dialog, made on first use.
     ChartWindow& Chart();
     void OpenChart();
+    StudyDialog& Study();
+    void OpenStudy();
+
+    // The map over the board view: MapKind::None for "Bez mapy".
+    QAction* MapAction(MapKind kind) const;
+    void ShowMap(MapKind kind);
+    MapKind MapShown() const;
+    const BoardMapOverlay& Map() const { return *map_; }
 
 private:
+    void BuildMapMenu();
     void WatchRunsIfNeeded();
+    void StudyCompleted(std::shared_ptr<const report::Study> study);
 
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
     void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
@@ -57,7 +71,11 @@ private:
     QAction* chart_ = nullptr;
     QAction* study_ = nullptr;
     QMenu* mapMenu_ = nullptr;
+    QAction* mapActions_[4] = {};  // by MapKind
     ChartWindow* chartWindow_ = nullptr;
+    StudyDialog* studyDialog_ = nullptr;
+    std::shared_ptr<const report::Study> lastStudy_;
+    std::unique_ptr<BoardMapOverlay> map_;
 };
 
 }  // namespace flarvik::analysis

@@ -108,8 +108,8 @@ private slots:
         for (QAction* a : Menu().Menu()->actions())
             items << a->text();
         QCOMPARE(items, QStringList({"&Wykres przebiegu", "&Badanie planszy...", "&Mapa"}));
-        for (const QString& taken : {"&Plik", "&Konfiguracja", "&O programie"})
-            QVERIFY(QKeySequence::mnemonic(taken) != QKeySequence::mnemonic(Menu().Menu()->title()));
+        for (const char* taken : {"&Plik", "&Konfiguracja", "&O programie"})
+            QVERIFY(QKeySequence::mnemonic(QString(taken)) != QKeySequence::mnemonic(Menu().Menu()->title()));
         QCOMPARE(Form1->RunControl().Observer(), nullptr);
     }
 

@@ -1,0 +1,60 @@
+#pragma once
+// The map of the last study over the board view: each visible cell that saw
+// deaths, crushings or people during the study's runs (summed over its
+// settings) is painted in a colour scale from pale yellow (few) to dark red
+// (most), the other cells as the board has them, and a small scale in the
+// view's corner tells what the colours count.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QColor>
+#include <QString>
+
+#include "report/Study.h"
+
+class QPainter;
+class QRect;
+class QLabel;
+class TStringGrid;
+
+namespace flarvik::analysis {
+
+enum class MapKind { None, Deaths, Crushings, Occupancy };
+
+// The colour of `value` on the scale up to `highest` (both above 0); above
+// 30 the scale is logarithmic, so a few busy cells do not wash out the rest.
+QColor MapColour(std::int64_t value, std::int64_t highest);
+
+class BoardMapOverlay {
+public:
+    explicit BoardMapOverlay(TStringGrid& view);
+    ~BoardMapOverlay();
+
+    // Shows `kind` of `study` over the view, or no map for MapKind::None.
+    void Show(const std::shared_ptr<const report::Study>& study, MapKind kind);
+    MapKind Shown() const { return kind_; }
+    std::int64_t Highest() const { return highest_; }
+
+    // Paints the cell if the map colours it; false when the board's own
+    // colour belongs there.
+    bool PaintCell(QPainter& painter, int col, int row, const QRect& rect) const;
+
+    // The map the window's board view paints now, if any.
+    static const BoardMapOverlay* Active();
+
+private:
+    TStringGrid& view_;
+    MapKind kind_ = MapKind::None;
+    int cols_ = 0;
+    int rows_ = 0;
+    std::vector<std::int64_t> values_;  // by col * rows + row
+    std::int64_t highest_ = 0;
+    QLabel* scale_ = nullptr;
+};
+
+// What the board view's cell painting asks: true when the map painted the cell.
+bool PaintMapCell(QPainter& painter, int col, int row, const QRect& rect);
+
+}  // namespace flarvik::analysis

@@ -1,0 +1,480 @@
+#include "ui/analysis/StudyDialog.h"
+
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/Version.h"
+#include "report/Charts.h"
+#include "report/Outcomes.h"
+#include "report/Report.h"
+#include "report/ReportPlan.h"
+#include "report/StudyFolder.h"
+#include "study/StudyFiles.h"
+#include "study/Sweep.h"
+#include "ui/AppMessageBox.h"
+#include "ui/Unit1.h"
+#include "ui/Unit1State.h"
+
+namespace flarvik::analysis {
+
+namespace {
+
+constexpr int PollMs = 100;
+
+constexpr SweepName SweepNames[] = {SweepName::ExitSeek, SweepName::Burns,    SweepName::Crowd,   SweepName::Lonely,
+                                    SweepName::BirthMin, SweepName::BirthMax, SweepName::Group};
+
+// The index of a sweep name among the report's setting names.
+std::size_t ReportSettingIndex(SweepName name)
+{
+    return *report::SettingIndex(SweepNameText(name));
+}
+
+QString Number(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+QString IntervalText(const report::MeanInterval& m)
+{
+    if (m.count == 0)
+        return QStringLiteral("–");
+    if (m.low == m.high)
+        return Number(m.mean);
+    return QStringLiteral("%1 (%2–%3)").arg(Number(m.mean), Number(m.low), Number(m.high));
+}
+
+QString TimeText(double seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(static_cast<int>(seconds + 0.5));
+    if (seconds < 3600)
+        return QStringLiteral("%1 min %2 s").arg(static_cast<int>(seconds) / 60).arg(static_cast<int>(seconds) % 60);
+    return QStringLiteral("%1 h %2 min").arg(static_cast<int>(seconds) / 3600).arg(static_cast<int>(seconds) / 60 % 60);
+}
+
+unsigned Cores()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+
+void Refuse(QWidget* parent, const QString& text)
+{
+    AppMessageBox(text, QStringLiteral("Badanie planszy"), MB_OK, parent);
+}
+
+}  // namespace
+
+StudyDialog::StudyDialog(TForm1& form) : QDialog(&form), form_(form)
+{
+    setWindowTitle(QStringLiteral("Badanie planszy"));
+    setModal(false);
+    BuildForm();
+    timer_ = new QTimer(this);
+    timer_->setInterval(PollMs);
+    connect(timer_, &QTimer::timeout, this, &StudyDialog::Poll);
+    resize(820, 720);
+    UpdateButtons();
+}
+
+StudyDialog::~StudyDialog()
+{
+    job_.reset();  // cancels and joins before the folder goes
+}
+
+void StudyDialog::BuildForm()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    runs_ = new QSpinBox;
+    runs_->setRange(1, 10000000);
+    runs_->setValue(100);
+    form->addRow(QStringLiteral("Liczba &przebiegów:"), runs_);
+    generations_ = new QSpinBox;
+    generations_->setRange(0, 1000000);
+    form->addRow(QStringLiteral("Liczba p&okoleń:"), generations_);
+    seed_ = new QLineEdit;
+    seed_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,10}")), seed_));
+    form->addRow(QStringLiteral("Pierwsze &ziarno:"), seed_);
+    auto* sweepRow = new QHBoxLayout;
+    sweepOn_ = new QCheckBox(QStringLiteral("&Przegląd ustawienia"));
+    sweepName_ = new QComboBox;
+    for (const SweepName name : SweepNames)
+        sweepName_->addItem(QString::fromStdString(report::SettingTitle(ReportSettingIndex(name))),
+                            QString::fromLatin1(SweepNameText(name)));
+    sweepValues_ = new QLineEdit;
+    sweepValues_->setPlaceholderText(QStringLiteral("wartości: 1,3,5 albo od:do:krok, np. 10:90:20"));
+    sweepRow->addWidget(sweepOn_);
+    sweepRow->addWidget(sweepName_);
+    sweepRow->addWidget(sweepValues_, 1);
+    form->addRow(QStringLiteral("Ustawienia:"), sweepRow);
+    threads_ = new QLabel(QStringLiteral("%1 (wszystkie rdzenie)").arg(Cores()));
+    form->addRow(QStringLiteral("Wątki:"), threads_);
+    layout->addLayout(form);
+    auto* note = new QLabel(QStringLiteral("Badana jest kopia bieżącej planszy z bieżącymi ustawieniami; zmiany "
+                                           "planszy w czasie badania go nie dotyczą."));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    auto* buttons = new QHBoxLayout;
+    start_ = new QPushButton(QStringLiteral("&Uruchom"));
+    cancel_ = new QPushButton(QStringLiteral("P&rzerwij"));
+    save_ = new QPushButton(QStringLiteral("&Zapisz badanie..."));
+    auto* close = new QPushButton(QStringLiteral("Za&mknij"));
+    buttons->addWidget(start_);
+    buttons->addWidget(cancel_);
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    progress_ = new QProgressBar;
+    progress_->setRange(0, 1000);
+    progress_->setValue(0);
+    layout->addWidget(progress_);
+    status_ = new QLabel;
+    layout->addWidget(status_);
+
+    table_ = new QTableWidget;
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setMinimumHeight(90);
+    table_->setMaximumHeight(180);
+    layout->addWidget(table_);
+
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(new QLabel(QStringLiteral("Wykresy ustawienia:")));
+    pictureSetting_ = new QComboBox;
+    pictureRow->addWidget(pictureSetting_, 1);
+    layout->addLayout(pictureRow);
+    auto* scroll = new QScrollArea;
+    auto* holder = new QWidget;
+    pictures_ = new QVBoxLayout(holder);
+    scroll->setWidget(holder);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll, 2);
+
+    connect(start_, &QPushButton::clicked, this, [this] { Start(); });
+    connect(cancel_, &QPushButton::clicked, this, &StudyDialog::Cancel);
+    connect(save_, &QPushButton::clicked, this, &StudyDialog::AskSave);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(pictureSetting_, &QComboBox::currentIndexChanged, this, [this] { ShowPictures(); });
+}
+
+void StudyDialog::showEvent(QShowEvent* event)
+{
+    if (!Running()) {
+        bool ok = false;
+        const int count = form_.Edit4->text().toInt(&ok);
+        generations_->setValue(ok && count >= 0 ? count : 50);
+        seed_->setText(QString::number(static_cast<std::uint32_t>(std::time(nullptr))));
+    }
+    QDialog::showEvent(event);
+}
+
+// A study goes on while the dialog is closed; it is ended only by Cancel.
+void StudyDialog::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+}
+
+bool StudyDialog::Start()
+{
+    if (Running())
+        return false;
+    bool seedOk = false;
+    const qulonglong seed = seed_->text().toULongLong(&seedOk);
+    if (!seedOk || seed > 0xFFFFFFFFull) {
+        Refuse(this, QStringLiteral("Błędne ziarno: podaj liczbę od 0 do 4294967295."));
+        return false;
+    }
+    StudySpec spec;
+    spec.Generations = generations_->value();
+    spec.Runs = static_cast<std::uint32_t>(runs_->value());
+    spec.FirstSeed = static_cast<std::uint32_t>(seed);
+    spec.Base = FromSettings(form_);
+    const QString sweepText = sweepName_->currentData().toString() + QLatin1Char('=') + sweepValues_->text().trimmed();
+    if (sweepOn_->isChecked()) {
+        try {
+            spec.Sweeps.push_back(ParseSweep(sweepText.toStdString()));
+        } catch (const SweepError&) {
+            Refuse(this, QStringLiteral("Błędna lista wartości ustawienia: „%1”.").arg(sweepValues_->text()));
+            return false;
+        }
+    }
+    StudyPlan plan;
+    try {
+        plan = PlanStudy(spec);
+    } catch (const std::exception&) {
+        Refuse(this, QStringLiteral("Za dużo ustawień w jednym badaniu."));
+        return false;
+    }
+
+    // The command of flarvik-batch that makes the same study, run in the
+    // saved folder on its board.txt.
+    const Settings& s = form_;
+    command_ = {QStringLiteral("flarvik-batch"), QString::fromLatin1(BoardFile),
+                QStringLiteral("-g"), QString::number(spec.Generations),
+                QStringLiteral("-r"), QString::number(spec.Runs),
+                QStringLiteral("-s"), QString::number(spec.FirstSeed),
+                QStringLiteral("--exit-seek"), QString::number(s.ExitSeekPercent),
+                QStringLiteral("--burns"), QString::number(s.BurnsToDeath)};
+    if (s.GroupEffect)
+        command_ << QStringLiteral("--group");
+    command_ << QStringLiteral("--fire")
+             << QStringLiteral("%1,%2,%3,%4").arg(s.FireLonelyBelow).arg(s.FireCrowdAbove).arg(s.FireBirthMin).arg(s.FireBirthMax);
+    if (sweepOn_->isChecked())
+        command_ << QStringLiteral("--sweep") << sweepText;
+    StudyIdentity identity;
+    identity.Program = "flarvik";
+    identity.Version = ProgramVersion;
+    for (const QString& word : command_)
+        identity.Command.push_back(word.toStdString());
+
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        Refuse(this, QStringLiteral("Nie można utworzyć folderu tymczasowego badania."));
+        return false;
+    }
+    auto board = std::make_unique<StudyBoard>();
+    board->Settings = form_;
+    board->Cells = Cells;
+    board->NextCells = NextCells;
+
+    result_.reset();
+    ShowResult();
+    folder_ = std::move(folder);
+    job_ = std::make_unique<StudyJob>(QFile::encodeName(folder_->path()).toStdString(), std::move(board),
+                                      std::move(plan), std::move(identity), Cores());
+    clock_.start();
+    progress_->setValue(0);
+    status_->setText(QStringLiteral("Badanie trwa: 0 z %1 przebiegów.").arg(job_->RunsTotal()));
+    timer_->start();
+    UpdateButtons();
+    return true;
+}
+
+void StudyDialog::Cancel()
+{
+    if (job_ != nullptr)
+        job_->Cancel();
+}
+
+void StudyDialog::Poll()
+{
+    if (job_ == nullptr)
+        return;
+    const std::uint64_t done = job_->RunsDone();
+    const std::uint64_t total = job_->RunsTotal();
+    if (job_->Outcome() != StudyJob::State::Running) {
+        Finished();
+        return;
+    }
+    progress_->setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
+    QString text = QStringLiteral("Badanie trwa: %1 z %2 przebiegów.").arg(done).arg(total);
+    if (done > 0) {
+        const double elapsed = static_cast<double>(clock_.elapsed()) / 1000.0;
+        const double left = elapsed * static_cast<double>(total - done) / static_cast<double>(done);
+        text += QStringLiteral(" Pozostało około %1.").arg(TimeText(left));
+    }
+    status_->setText(text);
+}
+
+void StudyDialog::Finished()
+{
+    timer_->stop();
+    job_->Join();
+    const StudyJob::State outcome = job_->Outcome();
+    const std::string error = job_->Error();
+    const double seconds = static_cast<double>(clock_.elapsed()) / 1000.0;
+    const std::uint64_t total = job_->RunsTotal();
+    job_.reset();
+    if (outcome == StudyJob::State::Complete) {
+        try {
+            result_ = std::make_shared<const report::Study>(
+                report::ReadStudyFolder(QFile::encodeName(folder_->path()).toStdString()));
+        } catch (const std::exception& e) {
+            status_->setText(QStringLiteral("Nie można odczytać wyników badania: %1").arg(QString::fromStdString(e.what())));
+            folder_.reset();
+            UpdateButtons();
+            return;
+        }
+        progress_->setValue(1000);
+        status_->setText(QStringLiteral("Badanie zakończone: %1 przebiegów w %2.")
+                             .arg(total)
+                             .arg(TimeText(seconds)));
+        ShowResult();
+        if (OnResult)
+            OnResult(result_);
+    } else {
+        // Nothing of a study that did not finish is kept.
+        folder_.reset();
+        progress_->setValue(0);
+        status_->setText(outcome == StudyJob::State::Cancelled
+                             ? QStringLiteral("Badanie przerwane.")
+                             : QStringLiteral("Badanie nie powiodło się: %1").arg(QString::fromStdString(error)));
+    }
+    UpdateButtons();
+}
+
+void StudyDialog::UpdateButtons()
+{
+    start_->setEnabled(!Running());
+    cancel_->setEnabled(Running());
+    save_->setEnabled(!Running() && result_ != nullptr);
+}
+
+void StudyDialog::ShowResult()
+{
+    table_->clear();
+    pictureSetting_->blockSignals(true);
+    pictureSetting_->clear();
+    pictureSetting_->blockSignals(false);
+    if (result_ == nullptr) {
+        table_->setRowCount(0);
+        table_->setColumnCount(0);
+        ShowPictures();
+        return;
+    }
+    const report::Study& study = *result_;
+    QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
+    for (const report::Measure m : report::ChartedMeasures)
+        headers << QString::fromStdString(report::MeasureTitle(m));
+    table_->setColumnCount(static_cast<int>(headers.size()));
+    table_->setHorizontalHeaderLabels(headers);
+    table_->setRowCount(study.SettingCount());
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        // Without a sweep every run has the window's settings.
+        const QString name = study.info.sweep.empty() ? QStringLiteral("bieżące ustawienia")
+                                                      : QString::fromStdString(report::SettingLabel(study, s));
+        table_->setItem(s - 1, 0, new QTableWidgetItem(name));
+        table_->setItem(s - 1, 1, new QTableWidgetItem(QString::number(study.RunsOf(s).size())));
+        int column = 2;
+        for (const report::Measure m : report::ChartedMeasures) {
+            const report::MeanInterval interval = report::MeasureInterval(study.RunsOf(s), m);
+            auto* item = new QTableWidgetItem(IntervalText(interval));
+            item->setData(Qt::UserRole, interval.mean);
+            item->setData(Qt::UserRole + 1, interval.low);
+            item->setData(Qt::UserRole + 2, interval.high);
+            item->setData(Qt::UserRole + 3, interval.count);
+            table_->setItem(s - 1, column++, item);
+        }
+        pictureSetting_->addItem(name);
+    }
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setToolTip(QStringLiteral("Średnia i 95-procentowy przedział ufności średniej"));
+    ShowPictures();
+}
+
+void StudyDialog::ShowPictures()
+{
+    while (QLayoutItem* item = pictures_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (result_ == nullptr)
+        return;
+    const int setting = pictureSetting_->currentIndex() + 1;
+    for (const report::Picture& picture : report::PlanPictures(*result_)) {
+        const bool ofSetting = picture.setting == setting || picture.setting == 0;
+        if (!ofSetting || picture.kind == report::PictureKind::Map)
+            continue;
+        QPixmap pixmap(picture.width, picture.height);
+        pixmap.fill(Qt::white);
+        {
+            const report::ChartDrawing chart(*result_, picture);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            chart.Paint(painter);
+        }
+        auto* title = new QLabel(QString::fromStdString(picture.title));
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        pictures_->addWidget(title);
+        auto* shown = new QLabel;
+        shown->setPixmap(pixmap);
+        pictures_->addWidget(shown);
+    }
+    pictures_->addStretch(1);
+}
+
+int StudyDialog::PictureCount() const
+{
+    int count = 0;
+    for (int k = 0; k < pictures_->count(); ++k)
+        if (auto* label = qobject_cast<QLabel*>(pictures_->itemAt(k)->widget()); label && !label->pixmap().isNull())
+            ++count;
+    return count;
+}
+
+bool StudyDialog::SaveTo(const QString& dir, QString& error)
+{
+    if (result_ == nullptr || folder_ == nullptr) {
+        error = QStringLiteral("Nie ma wyników badania do zapisania.");
+        return false;
+    }
+    const QDir target(dir);
+    if (!target.exists() && !QDir().mkpath(dir)) {
+        error = QStringLiteral("Nie można utworzyć folderu %1").arg(dir);
+        return false;
+    }
+    // study.json goes last and only over complete files, so the folder
+    // never looks like a finished study before it is one.
+    const QString json = target.filePath(QString::fromLatin1(StudyFile));
+    QFile::remove(json);
+    const char* files[] = {BoardFile, RunsFile, GenerationsFile, MapsFile, StudyFile};
+    for (const char* name : files) {
+        const QString from = QDir(folder_->path()).filePath(QString::fromLatin1(name));
+        const QString to = target.filePath(QString::fromLatin1(name));
+        const QString part = to + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(from, part) || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(part, to)) {
+            QFile::remove(part);
+            error = QStringLiteral("Nie można zapisać pliku %1").arg(to);
+            return false;
+        }
+    }
+    std::string reportError;
+    if (!report::WriteReport(QFile::encodeName(dir).toStdString(), reportError)) {
+        error = QStringLiteral("Nie można zapisać raportu: %1").arg(QString::fromStdString(reportError));
+        return false;
+    }
+    return true;
+}
+
+void StudyDialog::AskSave()
+{
+    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder badania"));
+    if (dir.isEmpty())
+        return;
+    QString error;
+    if (!SaveTo(dir, error))
+        Refuse(this, error);
+    else
+        status_->setText(QStringLiteral("Badanie zapisane w %1 (raport: report.html).").arg(dir));
+}
+
+}  // namespace flarvik::analysis

@@ -1,0 +1,113 @@
+#pragma once
+// "Badanie planszy": runs a copy of the current board many times with the
+// current settings (or over a list of values of one setting) on every core
+// in the background, with a progress bar, the time left and a button that
+// cancels. The result shows the table of the casualties and the evacuation
+// time (mean and 95 % confidence interval), the histograms and the
+// evacuation curve, and is saved as a study folder with its report. The
+// dialog is not modal: the window goes on being used during a study.
+
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "report/Study.h"
+#include "ui/analysis/StudyJob.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+class QVBoxLayout;
+class TForm1;
+
+namespace flarvik::analysis {
+
+class StudyDialog final : public QDialog {
+public:
+    explicit StudyDialog(TForm1& form);
+    ~StudyDialog() override;
+
+    // Called on the window's thread when a study has completed.
+    std::function<void(std::shared_ptr<const report::Study>)> OnResult;
+
+    // Copies the board and the settings and starts the study; false (with a
+    // message shown) when the fields hold no valid study.
+    bool Start();
+    // Asks the running study to end; the dialog notices on its timer.
+    void Cancel();
+    // Takes in the study's state now (the timer does it otherwise).
+    void Poll();
+    bool Running() const { return job_ != nullptr; }
+
+    // Writes the last result as a study folder with its report into `dir`;
+    // false with `error` set when it could not be written.
+    bool SaveTo(const QString& dir, QString& error);
+
+    std::shared_ptr<const report::Study> Result() const { return result_; }
+    // The command of flarvik-batch that makes the same study (without --out).
+    QStringList Command() const { return command_; }
+
+    QSpinBox* RunsBox() const { return runs_; }
+    QSpinBox* GenerationsBox() const { return generations_; }
+    QLineEdit* SeedField() const { return seed_; }
+    QCheckBox* SweepCheck() const { return sweepOn_; }
+    QComboBox* SweepSetting() const { return sweepName_; }
+    QLineEdit* SweepValues() const { return sweepValues_; }
+    QProgressBar* Progress() const { return progress_; }
+    QLabel* Status() const { return status_; }
+    QTableWidget* Table() const { return table_; }
+    QPushButton* StartButton() const { return start_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QPushButton* SaveButton() const { return save_; }
+    // The folder the running or last study is written into; empty when none.
+    QString WorkFolder() const { return folder_ ? folder_->path() : QString(); }
+    // The pictures shown under the table.
+    int PictureCount() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildForm();
+    void Finished();
+    void ShowResult();
+    void ShowPictures();
+    void AskSave();
+    void UpdateButtons();
+
+    TForm1& form_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<StudyJob> job_;
+    std::shared_ptr<const report::Study> result_;
+    QStringList command_;
+    QElapsedTimer clock_;
+    QTimer* timer_ = nullptr;
+
+    QSpinBox* runs_ = nullptr;
+    QSpinBox* generations_ = nullptr;
+    QLineEdit* seed_ = nullptr;
+    QCheckBox* sweepOn_ = nullptr;
+    QComboBox* sweepName_ = nullptr;
+    QLineEdit* sweepValues_ = nullptr;
+    QLabel* threads_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QComboBox* pictureSetting_ = nullptr;
+    QVBoxLayout* pictures_ = nullptr;
+};
+
+}  // namespace flarvik::analysis

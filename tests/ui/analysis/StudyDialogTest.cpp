@@ -1,0 +1,279 @@
+// The study dialog and the map: a study of the window's board gives the
+// files and the table of flarvik-batch --out on the same board, settings and
+// seeds; the board studied is a copy; Cancel ends a study within a second
+// and leaves nothing; the window answers during a study; the map's colours
+// stand on the board view and go when the board is edited or run.
+
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "AnalysisBoard.h"
+#include "engine/RunController.h"
+#include "report/Outcomes.h"
+#include "report/StudyFolder.h"
+#include "ui/Colors.h"
+#include "ui/CellColor.h"
+#include "ui/analysis/AnalysisMenu.h"
+#include "ui/analysis/BoardMapOverlay.h"
+#include "ui/analysis/StudyDialog.h"
+
+using flarvik::analysis::AnalysisMenu;
+using flarvik::analysis::MapKind;
+using flarvik::analysis::StudyDialog;
+
+namespace {
+
+AnalysisMenu& Menu()
+{
+    return *AnalysisMenu::Of(*Form1);
+}
+
+StudyDialog& OpenStudy(int runs, int generations, const QString& seed)
+{
+    Menu().StudyAction()->trigger();
+    StudyDialog& dialog = Menu().Study();
+    dialog.RunsBox()->setValue(runs);
+    dialog.GenerationsBox()->setValue(generations);
+    dialog.SeedField()->setText(seed);
+    dialog.SweepCheck()->setChecked(false);
+    return dialog;
+}
+
+bool WaitForStudy(StudyDialog& dialog, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog.Running() && clock.elapsed() < ms) {
+        QTest::qWait(20);
+    }
+    return !dialog.Running();
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QByteArray WithoutProgramLine(QByteArray json)
+{
+    QList<QByteArray> lines = json.split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.contains("\"program\""); });
+    return lines.join('\n');
+}
+
+// flarvik-batch in the folder of a saved study, with the dialog's command
+// (on the folder's board.txt) and --out.
+bool RunBatchStudy(const StudyDialog& dialog, const QString& savedDir, const QString& outDir)
+{
+    QStringList args = dialog.Command().mid(1);
+    args << "--out" << outDir;
+    QProcess batch;
+    batch.setWorkingDirectory(savedDir);
+    batch.start(FLARVIK_BATCH_PATH, args);
+    return batch.waitForFinished(60000) && batch.exitCode() == 0;
+}
+
+QColor ViewPixel(const QImage& image, int col, int row)
+{
+    const QRect r = Form1->StringGrid1->CellRect(col, row);
+    return image.pixelColor(r.center());
+}
+
+}  // namespace
+
+class StudyDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { OpenWindows(); }
+    void cleanupTestCase()
+    {
+        Menu().ShowMap(MapKind::None);
+        Menu().Study().close();
+        DestroyApplicationForms();
+    }
+    void init()
+    {
+        ResetWindow();
+        Menu().ShowMap(MapKind::None);
+    }
+
+    void tableAndFilesAreThoseOfTheBatchStudy_data()
+    {
+        QTest::addColumn<QString>("sweep");
+        QTest::newRow("current settings") << QString();
+        QTest::newRow("sweep of the burns") << QString("1:5:2");
+    }
+    void tableAndFilesAreThoseOfTheBatchStudy()
+    {
+        QFETCH(QString, sweep);
+        BuildAnalysisBoard();
+        Form1->GroupEffect = true;
+        Form1->ExitSeekPercent = 70;
+        StudyDialog& dialog = OpenStudy(30, 25, "4000000000");
+        if (!sweep.isEmpty()) {
+            dialog.SweepCheck()->setChecked(true);
+            dialog.SweepSetting()->setCurrentIndex(dialog.SweepSetting()->findData("burns"));
+            dialog.SweepValues()->setText(sweep);
+        }
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        QVERIFY(dialog.Result() != nullptr);
+        QCOMPARE(dialog.Progress()->value(), dialog.Progress()->maximum());
+
+        QTemporaryDir saved;
+        QString error;
+        QVERIFY2(dialog.SaveTo(saved.path(), error), qPrintable(error));
+        QVERIFY(QFileInfo::exists(saved.filePath("report.html")));
+        QTemporaryDir batch;
+        QVERIFY(RunBatchStudy(dialog, saved.path(), batch.path()));
+        for (const char* name : {"board.txt", "runs.csv", "generations.csv", "maps.csv"})
+            QCOMPARE(FileBytes(saved.filePath(name)), FileBytes(batch.filePath(name)));
+        QVERIFY(FileBytes(saved.filePath("study.json")).contains("\"program\": \"flarvik\""));
+        QCOMPARE(WithoutProgramLine(FileBytes(saved.filePath("study.json"))),
+                 WithoutProgramLine(FileBytes(batch.filePath("study.json"))));
+
+        // The table: one row per setting, the mean and interval of each
+        // measure as the batch study's runs give them.
+        const flarvik::report::Study fromBatch = flarvik::report::ReadStudyFolder(batch.path().toStdString());
+        QCOMPARE(dialog.Table()->rowCount(), fromBatch.SettingCount());
+        QCOMPARE(dialog.Table()->rowCount(), sweep.isEmpty() ? 1 : 3);
+        for (int s = 1; s <= fromBatch.SettingCount(); ++s) {
+            QCOMPARE(dialog.Table()->item(s - 1, 1)->text(), QString::number(30));
+            int column = 2;
+            for (const auto m : flarvik::report::ChartedMeasures) {
+                const auto expected = flarvik::report::MeasureInterval(fromBatch.RunsOf(s), m);
+                const QTableWidgetItem* item = dialog.Table()->item(s - 1, column++);
+                QCOMPARE(item->data(Qt::UserRole).toDouble(), expected.mean);
+                QCOMPARE(item->data(Qt::UserRole + 1).toDouble(), expected.low);
+                QCOMPARE(item->data(Qt::UserRole + 2).toDouble(), expected.high);
+            }
+        }
+        // The histograms and the evacuation curve are shown.
+        QVERIFY(dialog.PictureCount() >= 5);
+    }
+
+    // The study runs on a copy: the board cleared right after the start
+    // changes nothing in it, and the window answers meanwhile.
+    void boardIsCopiedAndWindowAnswers()
+    {
+        BuildAnalysisBoard();
+        QByteArray expected;
+        {
+            StudyDialog& first = OpenStudy(200, 60, "7");
+            QVERIFY(first.Start());
+            QVERIFY(WaitForStudy(first));
+            QTemporaryDir dir;
+            QString error;
+            QVERIFY(first.SaveTo(dir.path(), error));
+            expected = FileBytes(dir.filePath("runs.csv"));
+        }
+        StudyDialog& dialog = OpenStudy(200, 60, "7");
+        QVERIFY(dialog.Start());
+        Form1->Nowaplansza1->trigger();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+        QCOMPARE(Form1->Button3->text(), QString("Ściany"));
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(WaitForStudy(dialog));
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(dialog.SaveTo(dir.path(), error));
+        QCOMPARE(FileBytes(dir.filePath("runs.csv")), expected);
+    }
+
+    void cancelEndsWithinASecondAndLeavesNothing()
+    {
+        Form1->SetBoardSize(100, 100);
+        for (int i = 2; i <= 99; ++i)
+            for (int j = 2; j <= 99; j += 3)
+                Cells[i][j].Person = 1;
+        Cells[1][50].Wall = flarvik::WallNone;
+        StudyDialog& dialog = OpenStudy(1000000, 100, "1");
+        QVERIFY(dialog.Start());
+        const QString folder = dialog.WorkFolder();
+        QVERIFY(QFileInfo::exists(folder));
+        QTest::qWait(400);
+        QVERIFY(dialog.Running());
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        QVERIFY(WaitForStudy(dialog, 5000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(dialog.Result() == nullptr);
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(dialog.WorkFolder().isEmpty());
+        QVERIFY(!dialog.SaveButton()->isEnabled());
+        QCOMPARE(dialog.Status()->text(), QString("Badanie przerwane."));
+    }
+
+    // The map paints the cells of the last study in its scale and the rest
+    // as the board; editing or a run turns it off.
+    void mapColoursOverTheBoard()
+    {
+        BuildAnalysisBoard();
+        StudyDialog& dialog = OpenStudy(50, 20, "99");
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        const auto study = dialog.Result();
+        QVERIFY(Menu().MapAction(MapKind::Occupancy)->isEnabled());
+        Menu().MapAction(MapKind::Occupancy)->trigger();
+        QCOMPARE(Menu().MapShown(), MapKind::Occupancy);
+        QVERIFY(Menu().MapAction(MapKind::Occupancy)->isChecked());
+
+        const QImage shot = Form1->StringGrid1->viewport()->grab().toImage();
+        std::int64_t highest = 0;
+        for (int c = 0; c < 20; ++c)
+            for (int r = 0; r < 20; ++r)
+                highest = std::max(highest, study->Map(1, c, r).occupancy);
+        QCOMPARE(Menu().Map().Highest(), highest);
+        int coloured = 0;
+        for (int c = 0; c < 20; ++c) {
+            for (int r = 0; r < 20; ++r) {
+                const std::int64_t value = study->Map(1, c, r).occupancy;
+                const QColor expected = value > 0 ? flarvik::analysis::MapColour(value, highest)
+                                                  : ResolveColor(CellColor(Cells[c + 1][r + 1], *Form1));
+                QCOMPARE(ViewPixel(shot, c, r), expected);
+                coloured += value > 0;
+            }
+        }
+        QVERIFY(coloured > 50);
+
+        // A press on the board view edits it: the map goes.
+        QTest::mouseClick(Form1->StringGrid1->viewport(), Qt::RightButton, {},
+                          Form1->StringGrid1->CellRect(5, 5).center());
+        QCOMPARE(Menu().MapShown(), MapKind::None);
+        QVERIFY(Menu().MapAction(MapKind::None)->isChecked());
+        QCOMPARE(ViewPixel(Form1->StringGrid1->viewport()->grab().toImage(), 3, 3),
+                 ResolveColor(CellColor(Cells[4][4], *Form1)));
+
+        // So does a run.
+        Menu().ShowMap(MapKind::Deaths);
+        QCOMPARE(Menu().MapShown(), MapKind::Deaths);
+        Form1->Edit4->setText("1");
+        Form1->Button2->click();
+        QCOMPARE(Menu().MapShown(), MapKind::None);
+        QCOMPARE(Form1->RunControl().Observer(), nullptr);
+    }
+};
+
+QTEST_MAIN(StudyDialogTest)
+#include "StudyDialogTest.moc"
