@@ -221,7 +221,7 @@ private slots:
         QVERIFY(Form1->RunControl().Pause() == flarvik::PausePlan{});
 
         flarvik::test::ScriptedHost host;
-        host.Fields[flarvik::RunField::Generations] = "3";
+        host.Fields.insert_or_assign(flarvik::RunField::Generations, std::string("3"));
         BuildAnalysisBoard();
         flarvik::MoveState move;
         flarvik::RandomSource random;
