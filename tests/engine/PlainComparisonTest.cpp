@@ -98,6 +98,10 @@ struct Comparison {
     CasualtyLog libLog;
     CasualtyLog plainLog;
 
+    // The fire rule's 16-row form, which processors without AVX2 run, or
+    // the one this processor runs.
+    bool sixteenRows = false;
+
     Comparison(World& l, World& p, const GenerationInput& in, bool withSink) : lib(l), plain(p), libIn(in), plainIn(in)
     {
         if (withSink) {
@@ -123,7 +127,10 @@ struct Comparison {
     {
         int col = 0;
         int row = 0;
-        AdvanceFire(lib.cells, lib.next, libIn);
+        if (sixteenRows)
+            AdvanceFireSixteenRows(lib.cells, lib.next, libIn);
+        else
+            AdvanceFire(lib.cells, lib.next, libIn);
         test::PlainAdvanceFire(plain.cells, plain.next, plainIn);
         ASSERT_TRUE(SameGrid(lib.cells, plain.cells, col, row)) << "fire: cells differ at " << col << "," << row;
         ASSERT_TRUE(SameGrid(lib.next, plain.next, col, row)) << "fire: buffer differs at " << col << "," << row;
@@ -191,6 +198,7 @@ TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
             (board % 5 == 0) ? PickThreshold(rng) : std::uniform_int_distribution<int>(1, 10)(rng);
         // Half the boards without a sink, as a run without an observer.
         Comparison both(*lib, *plain, in, board % 2 == 0);
+        both.sixteenRows = board % 4 >= 2;
         for (int generation = 0; generation < 12; ++generation) {
             both.Thresholds(PickThreshold(rng), PickThreshold(rng), PickThreshold(rng), PickThreshold(rng));
             SCOPED_TRACE(::testing::Message() << "board " << board << " (" << spanCols << " x " << spanRows
@@ -273,6 +281,7 @@ TEST(PlainComparison, EditsBetweenGenerationsKeepEveryPhaseOnThePlainRules)
         in.Snapshot.GroupEffect = board % 3 != 0;
         in.Snapshot.BurnsToDeath = std::uniform_int_distribution<int>(1, 6)(rng);
         Comparison both(*lib, *plain, in, board % 2 == 1);
+        both.sixteenRows = board % 4 >= 2;
         for (int generation = 0; generation < 25; ++generation) {
             SCOPED_TRACE(::testing::Message() << "board " << board << ", generation " << generation << " ("
                                               << both.libIn.SpanCols << " x " << both.libIn.SpanRows << ")");
