@@ -41,5 +41,11 @@ flarvik_install_packages() {
 # and builds its build preset (see CMakePresets.json).
 flarvik_build() {
   local preset=$1; shift
+  # A new tree is made for Ninja, which runs the compilations of every target
+  # side by side (Make finishes one library before the next one starts); a
+  # tree that exists keeps the generator it was made with.
+  if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
+    export CMAKE_GENERATOR=Ninja
+  fi
   (cd "$FLARVIK_ROOT" && cmake --preset "$preset" "$@" && cmake --build --preset "$preset" -j "$(nproc)")
 }
