@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "engine/RunController.h"
 #include "ui/AppMessageBox.h"
@@ -141,9 +142,17 @@ ChartWindow& AnalysisMenu::Chart()
 
 void AnalysisMenu::OpenChart()
 {
+    const bool first = chartWindow_ == nullptr;
     ChartWindow& chart = Chart();
     if (!chart.isVisible())
         chart.Clear();
+    // Beside the main window where the screen has room, so neither hides the other.
+    if (first && form_.screen() != nullptr) {
+        const QRect frame = form_.frameGeometry();
+        const QPoint beside(frame.right() + 8, frame.top());
+        if (form_.screen()->availableGeometry().contains(QRect(beside, chart.frameGeometry().size())))
+            chart.move(beside);
+    }
     chart.show();
     chart.raise();
     chart.activateWindow();

@@ -1,5 +1,7 @@
 #include "ui/analysis/ChartWindow.h"
 
+#include <cmath>
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -54,6 +56,30 @@ std::int32_t FieldValue(const QLineEdit* edit)
     bool ok = false;
     const int value = edit->text().toInt(&ok);
     return ok ? value : 0;
+}
+
+// 1 -> 2 -> 5 -> 10 -> 20 ...
+double RoundStepFactor(double step)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double digit = step / power;
+    return digit < 1.5 ? 2.0 : digit < 3 ? 2.5 : 2.0;
+}
+
+// An axis from 0 past `highest` with ticks at whole, round steps (1, 2 or
+// 5 times a power of ten), about five of them.
+void SetWholeRange(QValueAxis& axis, double highest)
+{
+    const double wanted = std::max(highest, 5.0) / 5.0;
+    double step = 1;
+    while (step < wanted)
+        step *= RoundStepFactor(step);
+    // A little room above the highest point, so no curve runs along the frame.
+    const double top = std::max(step, std::ceil(std::max(highest, 1.0) * 1.04 / step) * step);
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(0);
+    axis.setTickInterval(step);
+    axis.setRange(0, top);
 }
 
 std::string LocalName(const QString& path)
@@ -191,7 +217,7 @@ void ChartWindow::Clear()
         marks_->remove(label);
     shownPoints_ = 0;
     shownRuns_ = 0;
-    highest_ = 1;
+    highest_ = 0;
     Flush();
 }
 
@@ -223,15 +249,13 @@ void ChartWindow::Flush()
     }
     shownPoints_ = points.size();
     shownRuns_ = runs.size();
-    const double right = std::max<double>(10, static_cast<double>(points.size()));
-    axisX_->setRange(0, right);
-    axisX_->applyNiceNumbers();
-    axisY_->setRange(0, highest_);
-    axisY_->applyNiceNumbers();
+    SetWholeRange(*axisX_, static_cast<double>(points.size()));
+    SetWholeRange(*axisY_, highest_);
     marks_->setStartValue(-1);
     marks_->setRange(axisX_->min(), axisX_->max());
-    if (newRun)
-        ShowLastRun();
+    marks_->setTitleVisible(!runs.empty());
+    // The command names the generations run so far.
+    ShowLastRun();
 }
 
 void ChartWindow::ShowLastRun()

@@ -71,7 +71,7 @@ private:
     RunRecord record_;
     std::size_t shownPoints_ = 0;
     std::size_t shownRuns_ = 0;
-    double highest_ = 1;
+    double highest_ = 0;
     QString boardFile_;
 
     QChart* chart_ = nullptr;
