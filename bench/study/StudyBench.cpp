@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -132,6 +133,49 @@ void BM_StudyFolder(benchmark::State& state)
 FLARVIK_THROUGHPUT(BM_PlainRuns);
 FLARVIK_THROUGHPUT(BM_StudyRuns);
 FLARVIK_THROUGHPUT(BM_StudyFolder);
+
+// Plain runs and study runs of the same seeds in turns on one thread, timed
+// apart: their ratio, steadier on a busy machine than two benchmarks taken
+// one after the other.
+void BM_StudyAgainstPlain(benchmark::State& state)
+{
+    const auto batchBoard = OpenFloorBoard<BatchBoard>();
+    const auto studyBoard = OpenFloorBoard<StudyBoard>();
+    constexpr std::uint32_t Turn = 8;
+    BatchJob job;
+    job.FirstSeed = 1;
+    job.Runs = Turn;
+    job.Generations = Generations;
+    const StudyPlan plan = [&] {
+        StudySpec spec;
+        spec.Generations = Generations;
+        spec.Runs = Turn;
+        spec.FirstSeed = 1;
+        spec.Base = FromSettings(studyBoard->Settings);
+        return PlanStudy(spec);
+    }();
+    DiscardingSink sink;
+    std::int64_t people = 0;
+    double plainSeconds = 0;
+    double studySeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        RunBatch(*batchBoard, job, [&](std::uint64_t, const RunFigures& f) { people += f.People; });
+        const auto middle = Clock::now();
+        RunStudy(*studyBoard, plan, sink);
+        const auto end = Clock::now();
+        plainSeconds += std::chrono::duration<double>(middle - start).count();
+        studySeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    benchmark::DoNotOptimize(people);
+    const double runs = static_cast<double>(Turn) * static_cast<double>(state.iterations());
+    state.counters["plain_runs_per_second"] = runs / plainSeconds;
+    state.counters["study_runs_per_second"] = runs / studySeconds;
+    state.counters["study_vs_plain"] = plainSeconds / studySeconds;
+}
+
+BENCHMARK(BM_StudyAgainstPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
 
 // A scratch folder removed at the end of the program.
 struct Scratch {

@@ -6,6 +6,39 @@
 
 namespace flarvik {
 
+namespace {
+
+// One pass over the interior (Cells columns and rows 2 to cols - 1 and
+// rows - 1): the burning cells, the people in fire and a byte more in
+// `occupancy` (for visible cell (c, r) at c * stride + r) where a person
+// stands. After a generation nobody and no fire is left on the frame or the
+// margin (the accounting empties the frame, the fire's copy-back brings 0
+// there), so the interior is the whole story. Bytes only and no branch, so
+// that it runs many cells at once; a column's counts (at most 98) fit in a
+// byte. Made for AVX2 too, taken where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void ScanInterior(const CellGrid& cells, int cols, int rows,
+                                                                     int stride, std::uint8_t* occupancy,
+                                                                     std::int32_t& burning, std::int32_t& inFire)
+{
+    for (int i = 2; i < cols; ++i) {
+        std::uint8_t* columnOccupancy = occupancy + static_cast<std::ptrdiff_t>(i - 1) * stride - 1;
+        const auto column = cells[i];
+        std::uint8_t columnBurning = 0;
+        std::uint8_t columnInFire = 0;
+        for (int j = 2; j < rows; ++j) {
+            const auto person = static_cast<std::uint8_t>(column[j].Person != 0);
+            const auto fire = static_cast<std::uint8_t>(column[j].Fire != 0);
+            columnBurning = static_cast<std::uint8_t>(columnBurning + fire);
+            columnInFire = static_cast<std::uint8_t>(columnInFire + (person & fire));
+            columnOccupancy[j] = static_cast<std::uint8_t>(columnOccupancy[j] + person);
+        }
+        burning += columnBurning;
+        inFire += columnInFire;
+    }
+}
+
+}  // namespace
+
 FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
 {
     row_.ExitRescues.assign(exits_.Exits().size(), 0);
@@ -31,7 +64,10 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
     }
     row_.PeopleStart = people;
     if (figures_ != nullptr) {
-        occupancy_.assign(figures_->Maps().Occupancy.size(), 0);
+        const std::size_t cells = figures_->Maps().Occupancy.size();
+        occupancy_.assign(cells, 0);
+        deaths_.assign(cells, 0);
+        crushings_.assign(cells, 0);
         unflushed_ = 0;
     }
 }
@@ -62,43 +98,30 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
         return;
     }
 
-    // One pass over the visible area: the burning cells, the people in fire
-    // and where people stand. Bytes only and no branch, so that it runs many
-    // cells at once; a column's counts (at most 100) fit in a byte.
     const CellMaps& maps = figures_->Maps();
-    const int cols = std::min(settings.SpanCols - 2, maps.Cols);
-    const int rows = std::min(settings.SpanRows - 2, maps.Rows);
     std::int32_t burning = 0;
     std::int32_t inFire = 0;
-    for (int i = 1; i <= cols; ++i) {
-        std::uint8_t* occupancy = occupancy_.data() + maps.Index(i - 1, 0);
-        const auto column = cells[i];
-        std::uint8_t columnBurning = 0;
-        std::uint8_t columnInFire = 0;
-        for (int j = 1; j <= rows; ++j) {
-            const auto person = static_cast<std::uint8_t>(column[j].Person != 0);
-            const auto fire = static_cast<std::uint8_t>(column[j].Fire != 0);
-            columnBurning = static_cast<std::uint8_t>(columnBurning + fire);
-            columnInFire = static_cast<std::uint8_t>(columnInFire + (person & fire));
-            occupancy[j - 1] = static_cast<std::uint8_t>(occupancy[j - 1] + person);
-        }
-        burning += columnBurning;
-        inFire += columnInFire;
-    }
+    ScanInterior(cells, std::min(settings.SpanCols - 2, maps.Cols), std::min(settings.SpanRows - 2, maps.Rows),
+                 maps.Rows, occupancy_.data(), burning, inFire);
     if (++unflushed_ == 255) {
-        FlushOccupancy();
+        FlushCellCounts();
     }
     figures_->AddGeneration(generation,
                             {totals.People, totals.Dead, totals.Crushed, totals.Rescued, burning, inFire});
 }
 
-void FigureObserver::FlushOccupancy()
+void FigureObserver::FlushCellCounts()
 {
-    std::vector<std::uint64_t>& occupancy = figures_->Maps().Occupancy;
-    for (std::size_t k = 0; k < occupancy.size() && k < occupancy_.size(); ++k) {
-        occupancy[k] += occupancy_[k];
+    CellMaps& maps = figures_->Maps();
+    const std::size_t cells = std::min(maps.Occupancy.size(), occupancy_.size());
+    for (std::size_t k = 0; k < cells; ++k) {
+        maps.Occupancy[k] += occupancy_[k];
+        maps.Deaths[k] += deaths_[k];
+        maps.Crushings[k] += crushings_[k];
     }
     std::fill(occupancy_.begin(), occupancy_.end(), 0);
+    std::fill(deaths_.begin(), deaths_.end(), 0);
+    std::fill(crushings_.begin(), crushings_.end(), 0);
     unflushed_ = 0;
 }
 
@@ -106,21 +129,21 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
 {
     if (figures_ != nullptr) {
         figures_->CountRun();
-        FlushOccupancy();
+        FlushCellCounts();
     }
 }
 
 void FigureObserver::PersonCrushed(int col, int row)
 {
     if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
-        ++figures_->Maps().Crushings[static_cast<std::size_t>(k)];
+        ++crushings_[static_cast<std::size_t>(k)];
     }
 }
 
 void FigureObserver::PersonDied(int col, int row)
 {
     if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
-        ++figures_->Maps().Deaths[static_cast<std::size_t>(k)];
+        ++deaths_[static_cast<std::size_t>(k)];
     }
 }
 

@@ -52,13 +52,17 @@ private:
     const ExitMap& exits_;
     SettingFigures* figures_ = nullptr;
     RunRow row_;
-    // Adds the occupancy counted since the last flush to the setting's maps.
-    void FlushOccupancy();
+    // Adds the cell counts since the last flush to the setting's maps.
+    void FlushCellCounts();
 
-    // The occupancy of the last generations, at most 255 of them, one byte
-    // per cell: the scan after each generation then works on bytes only.
+    // The cell counts of the last generations, at most 255 of them, one
+    // byte per cell (a cell sees at most one death, one crushing and one
+    // person per generation): the scan after each generation then works on
+    // bytes only, and a casualty touches a small array.
     std::vector<std::uint8_t> occupancy_;
-    int unflushed_ = 0;  // generations counted in occupancy_
+    std::vector<std::uint8_t> deaths_;
+    std::vector<std::uint8_t> crushings_;
+    int unflushed_ = 0;  // generations counted since the last flush
     // The size of the setting's maps, 0 x 0 without figures: casualties are
     // told often, so their cell is checked against these alone.
     unsigned mapCols_ = 0;
