@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
+#include "engine/Simulation.h"
 #include "study/Exits.h"
 #include "study/Study.h"
 #include "study/StudyBoards.h"
@@ -160,6 +162,29 @@ TEST(StudyFigures, BurningCellsAndPeopleInFire)
         EXPECT_EQ(row.Left, 1);
         EXPECT_EQ(row.Cleared, 0);
     }
+}
+
+TEST(StudyFigures, BurningCellsAreThoseOfTheWholeVisibleArea)
+{
+    // Fire drawn on the frame too: the burning cells after each generation
+    // are those a count over the whole visible area finds.
+    const test::Picture board = {"#FF##", "F...#", "#.FF#", "#.FF#", "#####"};
+    const KeepingSink sink = RunBoard(board, StudySetting{}, 4);
+    const auto sim = test::MakeSimulation(board);
+    StartRun(*sim, TakeSnapshot(sim->Settings), 11);
+    Totals totals;
+    std::vector<std::int32_t> counted;
+    for (int g = 0; g < 4; ++g) {
+        RunGeneration(*sim, totals);
+        std::int32_t burning = 0;
+        for (const std::string& row : test::FireLayer(*sim)) {
+            burning += static_cast<std::int32_t>(std::count(row.begin(), row.end(), 'F') +
+                                                 std::count(row.begin(), row.end(), 'X'));
+        }
+        counted.push_back(burning);
+    }
+    EXPECT_EQ(Means(sink.Figures.at(1), GenerationFigure::Burning), counted);
+    EXPECT_NE(counted[0], 0);
 }
 
 TEST(StudyFigures, NoGenerationsLeaveTheRowAtZero)
