@@ -25,6 +25,7 @@
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
+#include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
 
 flarvik::CellGrid Cells{};
@@ -65,6 +66,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
+    // The analysis menu watches the run controller, which goes with this
+    // object's members; as a child it would only be deleted after them.
+    delete flarvik::analysis::AnalysisMenu::Of(*this);
     if (Form1 == this)
         Form1 = nullptr;
 }
