@@ -138,16 +138,30 @@ public:
 
     // The taken rows of columns i - 1, i and i + 1 from the walls and the
     // claims made so far.
+    // The taken rows of columns i - 1, i and i + 1 from the walls and the
+    // claims made so far. Right after column i - 1 the bits of columns
+    // i - 1 and i are already there, with their claims: they move down one
+    // bit and only column i + 1 is read.
     void StartColumn(const CellGrid& cells, const CellGrid& next, int i)
     {
-        Lanes taken[ChunksPerColumn] = {};
-        for (int k = 0; k < 3; ++k) {
+        const bool follows = i == column_ + 1;
+        column_ = i;
+        WrappingLanes taken[ChunksPerColumn];
+        std::memcpy(taken, taken_, sizeof taken);
+        for (int k = follows ? 2 : 0; k < 3; ++k) {
             const std::uint8_t* wall = cells.WallPlane.Column(i - 1 + k);
             const std::int8_t* claim = next.PersonPlane.Column(i - 1 + k);
             const Lanes bit = Splat(1 << k);
             for (int t = 0; t < ChunksPerColumn; ++t) {
                 const int j = t * LaneCount;
-                taken[t] |= ((Load(wall + j) != 0) | (Load(claim + j) != 0)) & bit;
+                const WrappingLanes here = std::bit_cast<WrappingLanes>(
+                    ((Load(wall + j) != 0) | (Load(claim + j) != 0)) & bit);
+                if (k == 0)
+                    taken[t] = here;
+                else if (k == 2 && follows)
+                    taken[t] = (taken[t] >> 1) | here;
+                else
+                    taken[t] |= here;
             }
         }
         std::memcpy(taken_, taken, sizeof taken_);
@@ -167,7 +181,8 @@ private:
     const std::int32_t exitSeekPercent_;
     const bool groupEffect_;
     CasualtySink* sink_;
-    std::uint8_t taken_[ChunksPerColumn * LaneCount];
+    std::uint8_t taken_[ChunksPerColumn * LaneCount] = {};
+    int column_ = -1;  // the column taken_ was made for
 };
 
 // `a` if `pick`, else `b`, without a branch: the choices below depend on
