@@ -185,18 +185,18 @@ private:
     int column_ = -1;  // the column taken_ was made for
 };
 
-// `a` if `pick`, else `b`, without a branch: the choices below depend on
-// the draw, which no predictor can guess.
+// `a` if `pick`, else `b`, without a branch.
 template <typename T>
 inline T Pick(bool pick, T a, T b)
 {
     return b ^ ((a ^ b) & (T{0} - static_cast<T>(pick)));
 }
 
-// Moves or crushes the person on [i][j] and passes the chosen step on. The
-// draw decides nothing by a branch: the group step, the exit-seeking step
-// and the random step are all found and one of them is taken; the second
-// draw is kept only when the random step is taken.
+// Moves or crushes the person on [i][j] and passes the chosen step on: the
+// group step, else the exit-seeking step, else the random step, each read
+// off one mask of the free neighbours. (Working out all three and taking one
+// without a branch on the draw was measured slower than the branch, wrong
+// every other time as it is.)
 inline void Mover::Move(int i, int j, ExitPreferences* preferences)
 {
     // Places 0..8 of the 3 x 3 block that are taken; the own place counts
