@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +36,9 @@ namespace flarvik::analysis {
 
 namespace {
 
-// How often the chart takes in the generations counted meanwhile.
-constexpr int RefreshMs = 250;
+// How often the chart takes in the generations counted meanwhile: each
+// time it is drawn anew, which costs a run a few milliseconds.
+constexpr int RefreshMs = 400;
 
 constexpr report::Figure Charted[4] = {report::Figure::People, report::Figure::Dead, report::Figure::Crushed,
                                        report::Figure::Rescued};
@@ -138,7 +140,9 @@ void ChartWindow::BuildChart()
     chart_->legend()->markers(marksCarrier_).first()->setVisible(false);
     chart_->legend()->setAlignment(Qt::AlignBottom);
     view_ = new QChartView(chart_);
-    view_->setRenderHint(QPainter::Antialiasing);
+    // Drawn plain on screen, which is several times cheaper during a run;
+    // smooth only in the saved pictures.
+    view_->setRenderHint(QPainter::Antialiasing, false);
     view_->setMinimumSize(480, 300);
 }
 
@@ -206,6 +210,8 @@ void ChartWindow::GenerationCounted(const Totals& totals, const Settings& settin
 void ChartWindow::RunEnded()
 {
     Flush();
+    // The command names the generations the run went through.
+    ShowLastRun();
 }
 
 void ChartWindow::Clear()
@@ -249,13 +255,20 @@ void ChartWindow::Flush()
     }
     shownPoints_ = points.size();
     shownRuns_ = runs.size();
-    SetWholeRange(*axisX_, static_cast<double>(points.size()));
-    SetWholeRange(*axisY_, highest_);
-    marks_->setStartValue(-1);
-    marks_->setRange(axisX_->min(), axisX_->max());
-    marks_->setTitleVisible(!runs.empty());
-    // The command names the generations run so far.
-    ShowLastRun();
+    // The ranges change only when a point passes them, so the chart is not
+    // laid out anew at every refresh.
+    const double right = static_cast<double>(points.size());
+    if (right > axisX_->max() || shownPoints_ == 0) {
+        SetWholeRange(*axisX_, std::max(10.0, right * 1.25));
+        marks_->setStartValue(-1);
+        marks_->setRange(axisX_->min(), axisX_->max());
+    }
+    if (highest_ > axisY_->max() || shownPoints_ == 0)
+        SetWholeRange(*axisY_, highest_);
+    if (marks_->isTitleVisible() != !runs.empty())
+        marks_->setTitleVisible(!runs.empty());
+    if (newRun)
+        ShowLastRun();
 }
 
 void ChartWindow::ShowLastRun()
@@ -296,10 +309,18 @@ bool ChartWindow::SaveChart(const QString& path)
         QPainter painter;
         if (!painter.begin(&svg))
             return false;
+        painter.setRenderHint(QPainter::Antialiasing);
         view_->render(&painter);
         return painter.end();
     }
-    return view_->grab().save(path, "PNG");
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        view_->render(&painter);
+    }
+    return image.save(path, "PNG");
 }
 
 bool ChartWindow::SaveFigures(const QString& path)

@@ -267,7 +267,11 @@ bool StudyDialog::Start()
     ShowResult();
     folder_ = std::move(folder);
     job_ = std::make_unique<StudyJob>(QFile::encodeName(folder_->path()).toStdString(), std::move(board),
-                                      std::move(plan), std::move(identity), Cores());
+                                      std::move(plan), std::move(identity), Cores(), [this] {
+                                          // The result is taken in at once, not at the next poll; a
+                                          // call still queued when the dialog goes is dropped.
+                                          QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection);
+                                      });
     clock_.start();
     progress_->setValue(0);
     status_->setText(QStringLiteral("Badanie trwa: 0 z %1 przebiegów.").arg(job_->RunsTotal()));
@@ -385,7 +389,8 @@ void StudyDialog::ShowResult()
     }
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setToolTip(QStringLiteral("Średnia i 95-procentowy przedział ufności średniej"));
-    ShowPictures();
+    // The charts are drawn right after the table is on screen.
+    QTimer::singleShot(0, this, &StudyDialog::ShowPictures);
 }
 
 void StudyDialog::ShowPictures()

@@ -7,8 +7,9 @@
 namespace flarvik::analysis {
 
 StudyJob::StudyJob(std::string folder, std::unique_ptr<StudyBoard> board, StudyPlan plan, StudyIdentity identity,
-                   unsigned threads)
-    : folder_(std::move(folder)), board_(std::move(board)), plan_(std::move(plan)), total_(plan_.Range.Size())
+                   unsigned threads, std::function<void()> ended)
+    : folder_(std::move(folder)), board_(std::move(board)), plan_(std::move(plan)), total_(plan_.Range.Size()),
+      ended_(std::move(ended))
 {
     thread_ = std::thread([this, identity = std::move(identity), threads] { Work(identity, threads); });
 }
@@ -42,6 +43,8 @@ void StudyJob::Work(const StudyIdentity& identity, unsigned threads)
         error_ = "unknown failure";
     }
     state_.store(outcome, std::memory_order_release);
+    if (ended_)
+        ended_();
 }
 
 }  // namespace flarvik::analysis

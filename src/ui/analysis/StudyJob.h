@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,9 +20,10 @@ class StudyJob {
 public:
     enum class State { Running, Complete, Cancelled, Failed };
 
-    // Starts at once. `board` is the job's own copy.
+    // Starts at once. `board` is the job's own copy. `ended` (if set) is
+    // called on the study's thread once the outcome is known.
     StudyJob(std::string folder, std::unique_ptr<StudyBoard> board, StudyPlan plan, StudyIdentity identity,
-             unsigned threads);
+             unsigned threads, std::function<void()> ended = {});
     // Cancels a study still running and waits for its threads.
     ~StudyJob();
     StudyJob(const StudyJob&) = delete;
@@ -51,6 +53,7 @@ private:
     std::atomic<std::uint64_t> done_{0};
     std::atomic<State> state_{State::Running};
     std::string error_;
+    std::function<void()> ended_;
     std::thread thread_;
 };
 

@@ -167,7 +167,7 @@ private slots:
             }
         }
         // The histograms and the evacuation curve are shown.
-        QVERIFY(dialog.PictureCount() >= 5);
+        QTRY_VERIFY(dialog.PictureCount() >= 5);
     }
 
     // The study runs on a copy: the board cleared right after the start

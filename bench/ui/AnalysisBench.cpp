@@ -1,0 +1,201 @@
+// The analysis menu's cost to the window. Run: bench/ui/analysis_bench
+// (offscreen by default).
+//  - BM_RunPeriod: the period of a generation of a run behind START with the
+//    window's own pause (nine passes of events and 10 ms sleeps), with the
+//    chart window closed (chart_open:0) and open (chart_open:1).
+//  - BM_Study: a study of 1,000 runs of 100 generations on the 100 x 100
+//    open floor with every core, in the window's study dialog (from the
+//    start to the result on screen) and by flarvik-batch --out on the same
+//    board, settings and seeds.
+//  - BM_ClickDuringStudy: how long a click on a button of the main window
+//    waits for its handler while such a study runs (counters: mean and
+//    worst in milliseconds).
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include "core/BoardsForBench.h"
+#include "engine/RunController.h"
+#include "files/BoardFile.h"
+#include "ui/Startup.h"
+#include "ui/Unit1.h"
+#include "ui/Unit1State.h"
+#include "ui/analysis/AnalysisMenu.h"
+#include "ui/analysis/ChartWindow.h"
+#include "ui/analysis/StudyDialog.h"
+
+namespace {
+
+using flarvik::analysis::AnalysisMenu;
+
+// The open floor of the core benchmarks as the window's board.
+void LoadOpenFloor()
+{
+    const auto sim = flarvik::bench::OpenFloor(7);
+    Form1->SetBoardSize(100, 100);
+    Cells = sim->Cells;
+    NextCells = sim->NextCells;
+    Form1->StringGrid1->Refresh();
+}
+
+AnalysisMenu& Menu()
+{
+    return *AnalysisMenu::Of(*Form1);
+}
+
+void BM_RunPeriod(benchmark::State& state)
+{
+    constexpr int Generations = 20;
+    LoadOpenFloor();
+    static flarvik::CellGrid start;
+    start = Cells;
+    if (state.range(0) != 0)
+        Menu().ChartAction()->trigger();
+    Form1->Edit4->setText(QString::number(Generations));
+    for (auto _ : state) {
+        Cells = start;
+        Form1->Button1->click();
+        const auto begin = std::chrono::steady_clock::now();
+        Form1->Button2->click();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count() / Generations);
+    }
+    Menu().Chart().close();
+    QApplication::processEvents();
+}
+BENCHMARK(BM_RunPeriod)->ArgName("chart_open")->Arg(0)->Arg(1)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+constexpr int StudyRuns = 1000;
+constexpr int StudyGenerations = 100;
+
+flarvik::analysis::StudyDialog& PreparedStudy()
+{
+    LoadOpenFloor();
+    Menu().StudyAction()->trigger();
+    auto& dialog = Menu().Study();
+    dialog.RunsBox()->setValue(StudyRuns);
+    dialog.GenerationsBox()->setValue(StudyGenerations);
+    dialog.SeedField()->setText("1");
+    return dialog;
+}
+
+void WaitWhileRunning(flarvik::analysis::StudyDialog& dialog)
+{
+    while (dialog.Running())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void BM_Study(benchmark::State& state)
+{
+    auto& dialog = PreparedStudy();
+    QTemporaryDir dir;
+    const QString board = dir.filePath("board.txt");
+    flarvik::SaveBoardFile(board.toStdString(), Cells, Form1->SpanCols, Form1->SpanRows);
+    double drawing = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        if (state.range(0) == 0) {
+            dialog.Start();
+            WaitWhileRunning(dialog);
+            // The table is on screen; the charts are drawn after it, outside
+            // the study's time (counter charts_ms).
+            const auto shown = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
+            while (dialog.PictureCount() == 0)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            drawing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - shown).count();
+            continue;
+        } else {
+            QProcess batch;
+            QStringList args = dialog.Command().mid(1);
+            args[0] = board;
+            args << "--out" << dir.filePath("out");
+            batch.start(FLARVIK_BATCH_PATH, args);
+            batch.waitForFinished(-1);
+            if (batch.exitCode() != 0)
+                state.SkipWithError("flarvik-batch failed");
+        }
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    }
+    if (state.range(0) == 0)
+        state.counters["charts_ms"] = drawing / static_cast<double>(state.iterations());
+    dialog.close();
+}
+BENCHMARK(BM_Study)->ArgName("batch")->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ClickDuringStudy(benchmark::State& state)
+{
+    auto& dialog = PreparedStudy();
+    dialog.RunsBox()->setValue(StudyRuns * 10);
+    double total = 0;
+    double worst = 0;
+    int clicks = 0;
+    QElapsedTimer sent;
+    bool handled = false;
+    const auto connection = QObject::connect(Form1->Button1, &QPushButton::clicked, [&] { handled = true; });
+    dialog.Start();
+    for (auto _ : state) {
+        // A click as the window system delivers it, then the event loop as
+        // the program runs it.
+        const QPoint at = Form1->Button1->rect().center();
+        handled = false;
+        sent.start();
+        QApplication::postEvent(Form1->Button1, new QMouseEvent(QEvent::MouseButtonPress, at, Form1->Button1->mapToGlobal(at),
+                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(Form1->Button1, new QMouseEvent(QEvent::MouseButtonRelease, at, Form1->Button1->mapToGlobal(at),
+                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        while (!handled)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const double ms = static_cast<double>(sent.nsecsElapsed()) / 1e6;
+        total += ms;
+        worst = std::max(worst, ms);
+        ++clicks;
+        state.SetIterationTime(ms / 1000);
+        // The loop idles between clicks as the window does.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 50)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    if (!dialog.Running())
+        state.SkipWithError("the study ended before the clicks did");
+    dialog.Cancel();
+    WaitWhileRunning(dialog);
+    QObject::disconnect(connection);
+    state.counters["mean_ms"] = total / clicks;
+    state.counters["worst_ms"] = worst;
+    dialog.close();
+}
+BENCHMARK(BM_ClickDuringStudy)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    ApplyApplicationFont(app);
+    CreateApplicationForms();
+    Form1->show();
+    QApplication::processEvents();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyApplicationForms();
+    return 0;
+}
