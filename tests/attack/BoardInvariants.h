@@ -20,7 +20,14 @@ inline std::vector<std::string> BoardFaults(const CellGrid& cells, const CellGri
                                             int spanRows, int minSpan = 3)
 {
     std::vector<std::string> faults;
-    const auto at = [](int i, int j) { return "[" + std::to_string(i) + "][" + std::to_string(j) + "]"; };
+    const auto at = [](int i, int j) {
+        std::string text(1, '[');  // built up, not "[" + ..., which GCC 12 takes for an overlapping copy
+        text += std::to_string(i);
+        text += "][";
+        text += std::to_string(j);
+        text += ']';
+        return text;
+    };
     if (spanCols < minSpan || spanCols > GridCapacity || spanRows < minSpan || spanRows > GridCapacity) {
         faults.push_back("spans " + std::to_string(spanCols) + " x " + std::to_string(spanRows));
         return faults;
