@@ -3,10 +3,10 @@
 //  - BM_RunPeriod: the period of a generation of a run behind START with the
 //    window's own pause (nine passes of events and 10 ms sleeps), with the
 //    chart window closed (chart_open:0) and open (chart_open:1).
-//  - BM_Study: a study of 1,000 runs of 100 generations on the 100 x 100
-//    open floor with every core, in the window's study dialog (from the
-//    start to the result on screen) and by flarvik-batch --out on the same
-//    board, settings and seeds.
+//  - BM_StudyWindowAgainstBatch: a study of 1,000 runs of 100 generations on
+//    the 100 x 100 open floor with every core, in the window's study dialog
+//    (from the start to the result in the window) and by flarvik-batch --out
+//    on the same board, settings and seeds, in turns.
 //  - BM_ClickDuringStudy: how long a click on a button of the main window
 //    waits for its handler while such a study runs (counters: mean and
 //    worst in milliseconds).
@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -91,55 +92,78 @@ flarvik::analysis::StudyDialog& PreparedStudy()
     return dialog;
 }
 
+// The event loop as the program runs it, sleeping until an event comes, for
+// up to `ms` milliseconds.
+void RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void WaitWhileRunning(flarvik::analysis::StudyDialog& dialog)
 {
     while (dialog.Running())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        RunEventLoop(5);
 }
 
-void BM_Study(benchmark::State& state)
+// The window's study and flarvik-batch's in turns, so that a change in the
+// machine's load meets both: the time of the pair, and counters for each
+// side (window_ms, batch_ms, their ratio) and for drawing the charts after
+// the result (charts_ms).
+void BM_StudyWindowAgainstBatch(benchmark::State& state)
 {
     auto& dialog = PreparedStudy();
     QTemporaryDir dir;
     const QString board = dir.filePath("board.txt");
     flarvik::SaveBoardFile(board.toStdString(), Cells, Form1->SpanCols, Form1->SpanRows);
+    // The window's study ends when its result reaches the window (the table
+    // is filled then); the charts are drawn after it.
+    auto shownResult = dialog.OnResult;
+    std::chrono::steady_clock::time_point resultAt;
+    dialog.OnResult = [&](std::shared_ptr<const flarvik::report::Study> study) {
+        resultAt = std::chrono::steady_clock::now();
+        shownResult(std::move(study));
+    };
+    using Ms = std::chrono::duration<double, std::milli>;
+    double window = 0;
+    double batch = 0;
     double drawing = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        if (state.range(0) == 0) {
-            dialog.Start();
-            WaitWhileRunning(dialog);
-            // The table is on screen; the charts are drawn after it, outside
-            // the study's time (counter charts_ms).
-            const auto shown = std::chrono::steady_clock::now();
-            state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
-            while (dialog.PictureCount() == 0)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            drawing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - shown).count();
-            continue;
-        } else {
-            QProcess batch;
-            QStringList args = dialog.Command().mid(1);
-            args[0] = board;
-            args << "--out" << dir.filePath("out");
-            batch.start(FLARVIK_BATCH_PATH, args);
-            batch.waitForFinished(-1);
-            if (batch.exitCode() != 0)
-                state.SkipWithError("flarvik-batch failed");
-        }
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        dialog.Start();
+        WaitWhileRunning(dialog);
+        window += Ms(resultAt - begin).count();
+        while (dialog.PictureCount() == 0)
+            RunEventLoop(5);
+        drawing += Ms(std::chrono::steady_clock::now() - resultAt).count();
+
+        const auto batchBegin = std::chrono::steady_clock::now();
+        QProcess process;
+        QStringList args = dialog.Command().mid(1);
+        args[0] = board;
+        args << "--out" << dir.filePath("out");
+        process.start(FLARVIK_BATCH_PATH, args);
+        process.waitForFinished(-1);
+        if (process.exitCode() != 0)
+            state.SkipWithError("flarvik-batch failed");
+        batch += Ms(std::chrono::steady_clock::now() - batchBegin).count();
+        state.SetIterationTime(Ms(std::chrono::steady_clock::now() - begin).count() / 1000);
     }
-    if (state.range(0) == 0)
-        state.counters["charts_ms"] = drawing / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["window_ms"] = window / n;
+    state.counters["batch_ms"] = batch / n;
+    state.counters["window_over_batch"] = window / batch;
+    state.counters["charts_ms"] = drawing / n;
+    dialog.OnResult = shownResult;
     dialog.close();
 }
-BENCHMARK(BM_Study)->ArgName("batch")->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyWindowAgainstBatch)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_ClickDuringStudy(benchmark::State& state)
 {
     auto& dialog = PreparedStudy();
-    dialog.RunsBox()->setValue(StudyRuns * 10);
+    dialog.RunsBox()->setValue(StudyRuns * 100);
     double total = 0;
     double worst = 0;
     int clicks = 0;
@@ -158,17 +182,14 @@ void BM_ClickDuringStudy(benchmark::State& state)
         QApplication::postEvent(Form1->Button1, new QMouseEvent(QEvent::MouseButtonRelease, at, Form1->Button1->mapToGlobal(at),
                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         while (!handled)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QApplication::processEvents(QEventLoop::AllEvents);
         const double ms = static_cast<double>(sent.nsecsElapsed()) / 1e6;
         total += ms;
         worst = std::max(worst, ms);
         ++clicks;
         state.SetIterationTime(ms / 1000);
         // The loop idles between clicks as the window does.
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 50)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        RunEventLoop(50);
     }
     if (!dialog.Running())
         state.SkipWithError("the study ended before the clicks did");

@@ -42,7 +42,7 @@ namespace flarvik::analysis {
 
 namespace {
 
-constexpr int PollMs = 100;
+constexpr int PollMs = 250;
 
 constexpr SweepName SweepNames[] = {SweepName::ExitSeek, SweepName::Burns,    SweepName::Crowd,   SweepName::Lonely,
                                     SweepName::BirthMin, SweepName::BirthMax, SweepName::Group};
@@ -76,10 +76,13 @@ QString TimeText(double seconds)
     return QStringLiteral("%1 h %2 min").arg(static_cast<int>(seconds) / 3600).arg(static_cast<int>(seconds) / 60 % 60);
 }
 
-unsigned Cores()
+// The study's threads: one per core but the one the window keeps for
+// itself, so that the window answers at once and the study loses nothing
+// to a thread too many.
+unsigned StudyThreads()
 {
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
+    return n <= 1 ? 1 : n - 1;
 }
 
 void Refuse(QWidget* parent, const QString& text)
@@ -132,7 +135,7 @@ void StudyDialog::BuildForm()
     sweepRow->addWidget(sweepName_);
     sweepRow->addWidget(sweepValues_, 1);
     form->addRow(QStringLiteral("Ustawienia:"), sweepRow);
-    threads_ = new QLabel(QStringLiteral("%1 (wszystkie rdzenie)").arg(Cores()));
+    threads_ = new QLabel(QStringLiteral("%1 (wszystkie rdzenie, jeden zostaje dla okna)").arg(StudyThreads()));
     form->addRow(QStringLiteral("Wątki:"), threads_);
     layout->addLayout(form);
     auto* note = new QLabel(QStringLiteral("Badana jest kopia bieżącej planszy z bieżącymi ustawieniami; zmiany "
@@ -267,7 +270,7 @@ bool StudyDialog::Start()
     ShowResult();
     folder_ = std::move(folder);
     job_ = std::make_unique<StudyJob>(QFile::encodeName(folder_->path()).toStdString(), std::move(board),
-                                      std::move(plan), std::move(identity), Cores(), [this] {
+                                      std::move(plan), std::move(identity), StudyThreads(), [this] {
                                           // The result is taken in at once, not at the next poll; a
                                           // call still queued when the dialog goes is dropped.
                                           QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection);
