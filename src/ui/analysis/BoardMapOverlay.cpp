@@ -99,6 +99,8 @@ void BoardMapOverlay::Show(const std::shared_ptr<const report::Study>& study, Ma
             scale_->setAutoFillBackground(true);
             scale_->setMargin(3);
             scale_->setFrameShape(QFrame::Box);
+            // Clicks go through to the board below it.
+            scale_->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         const QString text = highest_ == 0
                                  ? QStringLiteral("%1: brak w badaniu").arg(KindTitle(kind_))

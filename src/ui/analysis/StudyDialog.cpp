@@ -122,9 +122,9 @@ void StudyDialog::BuildForm()
     form->addRow(QStringLiteral("Liczba p&okoleń:"), generations_);
     seed_ = new QLineEdit;
     seed_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,10}")), seed_));
-    form->addRow(QStringLiteral("Pierwsze &ziarno:"), seed_);
+    form->addRow(QStringLiteral("Pierwsze zi&arno:"), seed_);
     auto* sweepRow = new QHBoxLayout;
-    sweepOn_ = new QCheckBox(QStringLiteral("&Przegląd ustawienia"));
+    sweepOn_ = new QCheckBox(QStringLiteral("Prze&gląd ustawienia"));
     sweepName_ = new QComboBox;
     for (const SweepName name : SweepNames)
         sweepName_->addItem(QString::fromStdString(report::SettingTitle(ReportSettingIndex(name))),

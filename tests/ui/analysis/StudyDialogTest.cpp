@@ -6,6 +6,7 @@
 
 #include "WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "ui/CellColor.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
+#include "ui/analysis/ChartWindow.h"
 #include "ui/analysis/StudyDialog.h"
 
 using flarvik::analysis::AnalysisMenu;
@@ -98,6 +100,19 @@ QColor ViewPixel(const QImage& image, int col, int row)
 
 }  // namespace
 
+// The mnemonics of a window's buttons, check boxes and labels with buddies.
+QStringList Mnemonics(const QWidget& window)
+{
+    QStringList keys;
+    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (!QKeySequence::mnemonic(b->text()).isEmpty())
+            keys << QKeySequence::mnemonic(b->text()).toString();
+    for (const QLabel* l : window.findChildren<QLabel*>())
+        if (l->buddy() != nullptr)
+            keys << QKeySequence::mnemonic(l->text()).toString();
+    return keys;
+}
+
 class StudyDialogTest : public QObject {
     Q_OBJECT
 
@@ -113,6 +128,15 @@ private slots:
     {
         ResetWindow();
         Menu().ShowMap(MapKind::None);
+    }
+
+    void mnemonicsDoNotClash()
+    {
+        for (const QWidget* window : {static_cast<QWidget*>(&Menu().Study()), static_cast<QWidget*>(&Menu().Chart())}) {
+            const QStringList keys = Mnemonics(*window);
+            QVERIFY(keys.size() >= 4);
+            QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+        }
     }
 
     void tableAndFilesAreThoseOfTheBatchStudy_data()
