@@ -165,33 +165,46 @@ struct Comparison {
     }
 };
 
+// A random board of random spans in both worlds, with its exit field, a
+// seeded random source and a fresh movement state, as a START leaves them.
+// `prepare` may change the board before the field is computed. The input
+// has the spans and nothing else.
+template <typename Prepare>
+GenerationInput StartOnRandomBoard(World& lib, World& plain, std::mt19937& rng, const test::RandomBoardShape& shape,
+                                   Prepare prepare)
+{
+    GenerationInput in;
+    in.SpanCols = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
+    in.SpanRows = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
+    test::FillRandomBoard(lib.cells, lib.next, in.SpanCols, in.SpanRows, rng, shape);
+    prepare();
+    ComputeExitDistance(lib.cells, in.SpanCols, in.SpanRows, lib.distance);
+    lib.random.Seed(static_cast<std::uint32_t>(rng()));
+    lib.move.Reset();
+    plain = lib;
+    return in;
+}
+
 TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
 {
     std::mt19937 rng(20261222);
     auto lib = std::make_unique<World>();
     auto plain = std::make_unique<World>();
     for (int board = 0; board < 300; ++board) {
-        const int spanCols = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
-        const int spanRows = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
         test::RandomBoardShape shape;
         shape.fireChance = std::uniform_real_distribution<double>(0.0, 0.6)(rng);
         shape.personChance = std::uniform_real_distribution<double>(0.0, 0.6)(rng);
-        test::FillRandomBoard(lib->cells, lib->next, spanCols, spanRows, rng, shape);
-        // Burn counters near the top of their range, to meet the saturation.
-        for (int k = 0; k < 20; ++k) {
-            const CellRef c = lib->cells[std::uniform_int_distribution<int>(0, GridCapacity - 1)(rng)]
-                                [std::uniform_int_distribution<int>(0, GridCapacity - 1)(rng)];
-            if (c.Person != 0)
-                c.Person = static_cast<std::int8_t>(std::uniform_int_distribution<int>(120, 127)(rng));
-        }
-        ComputeExitDistance(lib->cells, spanCols, spanRows, lib->distance);
-        lib->random.Seed(static_cast<std::uint32_t>(rng()));
-        lib->move.Reset();
-        *plain = *lib;
-
-        GenerationInput in;
-        in.SpanCols = spanCols;
-        in.SpanRows = spanRows;
+        GenerationInput in = StartOnRandomBoard(*lib, *plain, rng, shape, [&] {
+            // Burn counters near the top of their range, to meet the saturation.
+            for (int k = 0; k < 20; ++k) {
+                const CellRef c = lib->cells[std::uniform_int_distribution<int>(0, GridCapacity - 1)(rng)]
+                                            [std::uniform_int_distribution<int>(0, GridCapacity - 1)(rng)];
+                if (c.Person != 0)
+                    c.Person = static_cast<std::int8_t>(std::uniform_int_distribution<int>(120, 127)(rng));
+            }
+        });
+        const int spanCols = in.SpanCols;
+        const int spanRows = in.SpanRows;
         in.Snapshot.ExitSeekPercent = std::uniform_int_distribution<int>(0, 100)(rng);
         in.Snapshot.GroupEffect = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
         in.Snapshot.BurnsToDeath =
@@ -260,19 +273,9 @@ TEST(PlainComparison, EditsBetweenGenerationsKeepEveryPhaseOnThePlainRules)
     auto lib = std::make_unique<World>();
     auto plain = std::make_unique<World>();
     for (int board = 0; board < 60; ++board) {
-        const int spanCols = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
-        const int spanRows = std::uniform_int_distribution<int>(3, GridCapacity)(rng);
         test::RandomBoardShape shape;
         shape.personChance = std::uniform_real_distribution<double>(0.0, 0.7)(rng);
-        test::FillRandomBoard(lib->cells, lib->next, spanCols, spanRows, rng, shape);
-        ComputeExitDistance(lib->cells, spanCols, spanRows, lib->distance);
-        lib->random.Seed(static_cast<std::uint32_t>(rng()));
-        lib->move.Reset();
-        *plain = *lib;
-
-        GenerationInput in;
-        in.SpanCols = spanCols;
-        in.SpanRows = spanRows;
+        GenerationInput in = StartOnRandomBoard(*lib, *plain, rng, shape, [] {});
         in.FireLonelyBelow = 1;
         in.FireCrowdAbove = 3;
         in.FireBirthMin = 3;
