@@ -75,11 +75,9 @@ AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form), map_(std
         connect(changesBoard, &QAction::triggered, this, mapOff);
 }
 
-AnalysisMenu::~AnalysisMenu()
-{
-    if (form_.RunControl().Observer() == this)
-        form_.RunControl().SetObserver(nullptr);
-}
+// The menu goes with its window, after the window's run controller: nothing
+// of the window is touched here.
+AnalysisMenu::~AnalysisMenu() = default;
 
 AnalysisMenu* AnalysisMenu::Of(const TForm1& form)
 {
