@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -76,13 +77,12 @@ QString TimeText(double seconds)
     return QStringLiteral("%1 h %2 min").arg(static_cast<int>(seconds) / 3600).arg(static_cast<int>(seconds) / 60 % 60);
 }
 
-// The study's threads: one per core but the one the window keeps for
-// itself, so that the window answers at once and the study loses nothing
-// to a thread too many.
+// The study's threads: one per core, as flarvik-batch takes by default; the
+// window's own thread sleeps between its events meanwhile.
 unsigned StudyThreads()
 {
     const unsigned n = std::thread::hardware_concurrency();
-    return n <= 1 ? 1 : n - 1;
+    return n == 0 ? 1 : n;
 }
 
 void Refuse(QWidget* parent, const QString& text)
@@ -135,7 +135,7 @@ void StudyDialog::BuildForm()
     sweepRow->addWidget(sweepName_);
     sweepRow->addWidget(sweepValues_, 1);
     form->addRow(QStringLiteral("Ustawienia:"), sweepRow);
-    threads_ = new QLabel(QStringLiteral("%1 (wszystkie rdzenie, jeden zostaje dla okna)").arg(StudyThreads()));
+    threads_ = new QLabel(QStringLiteral("%1 (wszystkie rdzenie)").arg(StudyThreads()));
     form->addRow(QStringLiteral("Wątki:"), threads_);
     layout->addLayout(form);
     auto* note = new QLabel(QStringLiteral("Badana jest kopia bieżącej planszy z bieżącymi ustawieniami; zmiany "
@@ -356,9 +356,10 @@ void StudyDialog::UpdateButtons()
 void StudyDialog::ShowResult()
 {
     table_->clear();
-    pictureSetting_->blockSignals(true);
+    // The charts are drawn once, after the table, not as the choice of the
+    // setting fills.
+    const QSignalBlocker quiet(pictureSetting_);
     pictureSetting_->clear();
-    pictureSetting_->blockSignals(false);
     if (result_ == nullptr) {
         table_->setRowCount(0);
         table_->setColumnCount(0);
