@@ -75,9 +75,13 @@ AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form), map_(std
         connect(changesBoard, &QAction::triggered, this, mapOff);
 }
 
-// The menu goes with its window, after the window's run controller: nothing
-// of the window is touched here.
-AnalysisMenu::~AnalysisMenu() = default;
+// The window deletes the menu first thing in its destructor, while its run
+// controller is still there to be unhooked from.
+AnalysisMenu::~AnalysisMenu()
+{
+    if (form_.RunControl().Observer() == this)
+        form_.RunControl().SetObserver(nullptr);
+}
 
 AnalysisMenu* AnalysisMenu::Of(const TForm1& form)
 {
