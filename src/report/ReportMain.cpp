@@ -12,11 +12,18 @@
 namespace {
 
 constexpr const char* Usage =
-    "flarvik-report DIR\n"
+    "Usage: flarvik-report DIR\n"
     "  Writes DIR/report.html, with its pictures in DIR/report/ (SVG and PNG),\n"
     "  for the study folder DIR that flarvik-batch --out wrote.\n"
     "  -h, --help     usage\n"
     "      --version  version\n";
+
+// A usage mistake: one line naming it and where the usage is, as flarvik-batch does.
+int UsageMistake(const std::string& problem)
+{
+    std::fprintf(stderr, "flarvik-report: %s\nTry 'flarvik-report --help' for more information.\n", problem.c_str());
+    return 2;
+}
 
 }  // namespace
 
@@ -39,15 +46,12 @@ int main(int argc, char** argv)
             continue;
         }
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "flarvik-report: unknown option '%s'\n%s", arg.c_str(), Usage);
-            return 2;
+            return UsageMistake("unknown option '" + arg + "'");
         }
         folders.push_back(arg);
     }
     if (folders.size() != 1) {
-        std::fprintf(stderr, "flarvik-report: %s\n%s", folders.empty() ? "no study folder given" : "give one study folder",
-                     Usage);
-        return 2;
+        return UsageMistake(folders.empty() ? "no study folder given" : "give one study folder");
     }
 
     // The report needs no screen: draw on Qt's offscreen platform unless one is chosen.

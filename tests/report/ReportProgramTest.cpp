@@ -49,7 +49,7 @@ TEST(ReportProgram, UsageAndVersion)
 {
     const Result help = RunReport("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("flarvik-report DIR\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: flarvik-report DIR\n", 0), 0u) << help.output;
     const Result version = RunReport("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "flarvik-report " FLARVIK_VERSION "\n");
@@ -70,7 +70,9 @@ TEST(ReportProgram, BadUsageIsStatusTwo)
         const Result result = RunReport(c.arguments);
         EXPECT_EQ(result.status, 2) << c.arguments;
         EXPECT_EQ(result.output.rfind(c.message, 0), 0u) << result.output;
-        EXPECT_NE(result.output.find("flarvik-report DIR"), std::string::npos) << "usage follows";
+        EXPECT_NE(result.output.find("Try 'flarvik-report --help' for more information.\n"), std::string::npos)
+            << "a pointer to the usage follows";
+        EXPECT_EQ(result.output.find("Usage:"), std::string::npos) << "not the whole usage";
     }
 }
 
