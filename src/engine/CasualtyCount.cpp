@@ -101,7 +101,9 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
 
 // The two frame columns sixteen rows at a time: whoever is there dies or
 // has just stepped onto an exit and is rescued, so every cell ends empty.
-// Only without a sink, which is told of each cell in the frame's order.
+// With Report, the sink is told of each chunk's casualties row after row,
+// as the cell by cell visit would.
+template <bool Report>
 void CountFrameColumn(CellGrid& cells, int i, const GenerationInput& in, std::int32_t& dead,
                       std::int32_t& rescued)
 {
@@ -117,9 +119,21 @@ void CountFrameColumn(CellGrid& cells, int i, const GenerationInput& in, std::in
         const Lanes mask = frame.At(j);
         const Lanes person = Load(column + j);
         const Lanes dies = ((person > threshold) | everybody) & mask;
+        const Lanes saved = (person != 0) & ~dies & mask;
         deadLanes -= dies;
-        rescuedLanes -= (person != 0) & ~dies & mask;
+        rescuedLanes -= saved;
         Store(column + j, person & ~mask);
+        if constexpr (Report) {
+            // A set lane k is row j + k.
+            const std::uint32_t died = LaneBits(dies);
+            for (std::uint32_t bits = died | LaneBits(saved); bits != 0; bits &= bits - 1) {
+                const int k = std::countr_zero(bits);
+                if ((died >> k) & 1U)
+                    in.Sink->PersonDied(i, j + k);
+                else
+                    in.Sink->PersonRescued(i, j + k);
+            }
+        }
     }
     dead += SumLanes(std::bit_cast<WrappingLanes>(deadLanes));
     rescued += SumLanes(std::bit_cast<WrappingLanes>(rescuedLanes));
@@ -133,16 +147,17 @@ void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& p
     const int lastCol = in.SpanCols - 2;
     const int lastRow = in.SpanRows - 2;
 
-    // The frame: cell by cell for a sink; without one, its two columns a
-    // chunk at a time and its two rows cell by cell.
-    if (in.Sink == nullptr && lastCol >= 2 && lastRow >= 1) {
-        CountFrameColumn(cells, 1, in, dead, rescued);
-        CountFrameColumn(cells, lastCol, in, dead, rescued);
+    // The frame: its two columns a chunk at a time and its two rows cell by
+    // cell, visited column after column as a sink is told of them.
+    if (lastCol >= 2 && lastRow >= 1) {
+        const auto frameColumn = in.Sink != nullptr ? CountFrameColumn<true> : CountFrameColumn<false>;
+        frameColumn(cells, 1, in, dead, rescued);
         for (int i = 2; i < lastCol; ++i) {
             AccountCell(cells[i][1], i, 1, true, in, people, dead, rescued);
             if (lastRow > 1)
                 AccountCell(cells[i][lastRow], i, lastRow, true, in, people, dead, rescued);
         }
+        frameColumn(cells, lastCol, in, dead, rescued);
     } else {
         for (int i = 1; i <= lastCol; ++i) {
             const bool frameCol = i == 1 || i == lastCol;
