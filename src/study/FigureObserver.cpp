@@ -1,6 +1,7 @@
 #include "study/FigureObserver.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/RunController.h"
 
@@ -8,33 +9,76 @@ namespace flarvik {
 
 namespace {
 
-// One pass over the interior (Cells columns and rows 2 to cols - 1 and
-// rows - 1): the burning cells, the people in fire and a byte more in
-// `occupancy` (for visible cell (c, r) at c * stride + r) where a person
-// stands. After a generation nobody and no fire is left on the frame or the
-// margin (the accounting empties the frame, the fire's copy-back brings 0
-// there), so the interior is the whole story. Bytes only and no branch, so
-// that it runs many cells at once; a column's counts (at most 98) fit in a
-// byte. Made for AVX2 too, taken where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void ScanInterior(const CellGrid& cells, int cols, int rows,
-                                                                     int stride, std::uint8_t* occupancy,
-                                                                     std::int32_t& burning, std::int32_t& inFire)
+// 32 cells of one plane at a time; GCC's generic vectors, one AVX2 register
+// where the processor has it, two SSE2 ones elsewhere.
+using Bytes = std::uint8_t __attribute__((vector_size(32)));
+using Words = std::uint16_t __attribute__((vector_size(64)));
+constexpr std::size_t BytesPerStep = sizeof(Bytes);
+// Steps a byte lane can count before it could wrap.
+constexpr std::size_t StepsPerSum = 255;
+
+// The 32 bytes at `p` into `v`; by reference, since a 32-byte vector in
+// the calls' registers would change the calling convention between the AVX2
+// and the default code.
+void LoadBytes(Bytes& v, const void* p)
 {
-    for (int i = 2; i < cols; ++i) {
-        std::uint8_t* columnOccupancy = occupancy + static_cast<std::ptrdiff_t>(i - 1) * stride - 1;
-        const auto column = cells[i];
-        std::uint8_t columnBurning = 0;
-        std::uint8_t columnInFire = 0;
-        for (int j = 2; j < rows; ++j) {
-            const auto person = static_cast<std::uint8_t>(column[j].Person != 0);
-            const auto fire = static_cast<std::uint8_t>(column[j].Fire != 0);
-            columnBurning = static_cast<std::uint8_t>(columnBurning + fire);
-            columnInFire = static_cast<std::uint8_t>(columnInFire + (person & fire));
-            columnOccupancy[j] = static_cast<std::uint8_t>(columnOccupancy[j] + person);
-        }
-        burning += columnBurning;
-        inFire += columnInFire;
+    std::memcpy(&v, p, sizeof v);
+}
+
+std::int32_t SumWords(const Words& v)
+{
+    std::int32_t sum = 0;
+    for (std::size_t k = 0; k < BytesPerStep; ++k) {
+        sum += v[k];
     }
+    return sum;
+}
+
+// One pass over `bytes` bytes of the fire and person planes from the same
+// cell on, taking only the cells where `inside` is 0xff: the burning cells,
+// the people in fire and a byte more in `occupancy` (same index) where a
+// person stands. Straight through the columns and the rows between them,
+// with no branch and no sum per column; `bytes` is a multiple of
+// BytesPerStep.
+__attribute__((target_clones("avx2", "default"))) void ScanCells(const std::uint8_t* fire, const std::int8_t* person,
+                                                                  const std::uint8_t* inside, std::size_t bytes,
+                                                                  std::uint8_t* occupancy, std::int32_t& burning,
+                                                                  std::int32_t& inFire)
+{
+    Words burningWords{};
+    Words inFireWords{};
+    for (std::size_t first = 0; first < bytes; first += StepsPerSum * BytesPerStep) {
+        const std::size_t last = std::min(bytes, first + StepsPerSum * BytesPerStep);
+        Bytes burningBytes{};
+        Bytes inFireBytes{};
+        for (std::size_t k = first; k < last; k += BytesPerStep) {
+            Bytes in;
+            Bytes burning;
+            Bytes standing;
+            Bytes seen;
+            LoadBytes(in, inside + k);
+            LoadBytes(burning, fire + k);
+            LoadBytes(standing, person + k);
+            LoadBytes(seen, occupancy + k);
+            // The comparisons give signed lanes of 0 or -1, as bytes 0 or 0xff.
+            const auto burnsMask = burning != 0;
+            const auto standsMask = standing != 0;
+            Bytes burns;
+            Bytes stands;
+            LoadBytes(burns, &burnsMask);
+            LoadBytes(stands, &standsMask);
+            burns &= in;
+            stands &= in;
+            burningBytes -= burns;
+            inFireBytes -= burns & stands;
+            seen -= stands;
+            std::memcpy(occupancy + k, &seen, sizeof seen);
+        }
+        burningWords += __builtin_convertvector(burningBytes, Words);
+        inFireWords += __builtin_convertvector(inFireBytes, Words);
+    }
+    burning += SumWords(burningWords);
+    inFire += SumWords(inFireWords);
 }
 
 }  // namespace
@@ -64,11 +108,36 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
     }
     row_.PeopleStart = people;
     if (figures_ != nullptr) {
-        const std::size_t cells = figures_->Maps().Occupancy.size();
-        occupancy_.assign(cells, 0);
+        unflushed_ = 0;
+        FitScan(settings);
+        std::fill(occupancy_.begin(), occupancy_.end(), 0);
+        const std::size_t cells = figures_->Maps().Deaths.size();
         deaths_.assign(cells, 0);
         crushings_.assign(cells, 0);
-        unflushed_ = 0;
+    }
+}
+
+void FigureObserver::FitScan(const Settings& settings)
+{
+    const CellMaps& maps = figures_->Maps();
+    const int cols = std::max(2, std::min(settings.SpanCols - 2, maps.Cols));
+    const int rows = std::max(2, std::min(settings.SpanRows - 2, maps.Rows));
+    if (cols == scanCols_ && rows == scanRows_ && maps.Rows == scanMapRows_) {
+        return;
+    }
+    if (unflushed_ > 0) {
+        FlushCellCounts();
+    }
+    scanCols_ = cols;
+    scanRows_ = rows;
+    scanMapRows_ = maps.Rows;
+    const std::size_t cells = static_cast<std::size_t>(cols - 2) * GridCapacity;
+    const std::size_t bytes = (cells + BytesPerStep - 1) / BytesPerStep * BytesPerStep;
+    inside_.assign(bytes, 0);
+    occupancy_.assign(bytes, 0);
+    for (int i = 2; i < cols; ++i) {
+        const auto column = inside_.begin() + static_cast<std::ptrdiff_t>(i - 2) * GridCapacity;
+        std::fill(column + 2, column + rows, std::uint8_t{0xff});
     }
 }
 
@@ -98,11 +167,13 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
         return;
     }
 
-    const CellMaps& maps = figures_->Maps();
+    FitScan(settings);
     std::int32_t burning = 0;
     std::int32_t inFire = 0;
-    ScanInterior(cells, std::min(settings.SpanCols - 2, maps.Cols), std::min(settings.SpanRows - 2, maps.Rows),
-                 maps.Rows, occupancy_.data(), burning, inFire);
+    // The interior's columns from Cells column 2 on, rows and all; the frame
+    // rows and the margin between them are left out by inside_.
+    ScanCells(cells.FirePlane.Column(2), cells.PersonPlane.Column(2), inside_.data(), inside_.size(),
+              occupancy_.data(), burning, inFire);
     if (++unflushed_ == 255) {
         FlushCellCounts();
     }
@@ -113,9 +184,17 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
 void FigureObserver::FlushCellCounts()
 {
     CellMaps& maps = figures_->Maps();
-    const std::size_t cells = std::min(maps.Occupancy.size(), occupancy_.size());
+    if (maps.Rows == scanMapRows_) {
+        for (int i = 2; i < scanCols_; ++i) {
+            const std::uint8_t* seen = occupancy_.data() + static_cast<std::ptrdiff_t>(i - 2) * GridCapacity;
+            std::uint64_t* sums = maps.Occupancy.data() + maps.Index(i - 1, 0) - 1;
+            for (int j = 2; j < scanRows_; ++j) {
+                sums[j] += seen[j];
+            }
+        }
+    }
+    const std::size_t cells = std::min(maps.Deaths.size(), deaths_.size());
     for (std::size_t k = 0; k < cells; ++k) {
-        maps.Occupancy[k] += occupancy_[k];
         maps.Deaths[k] += deaths_[k];
         maps.Crushings[k] += crushings_[k];
     }

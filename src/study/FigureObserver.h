@@ -54,15 +54,26 @@ private:
     RunRow row_;
     // Adds the cell counts since the last flush to the setting's maps.
     void FlushCellCounts();
+    // Fits inside_ and occupancy_ to the board and the maps (flushing what
+    // was counted for another fit).
+    void FitScan(const Settings& settings);
 
-    // The cell counts of the last generations, at most 255 of them, one
-    // byte per cell (a cell sees at most one death, one crushing and one
-    // person per generation): the scan after each generation then works on
-    // bytes only, and a casualty touches a small array.
+    // The scan after each generation runs straight through the planes from
+    // Cells column 2 on, GridCapacity rows a column: inside_ is 0xff on the
+    // interior cells (Cells columns and rows 2 to cols - 1 and rows - 1) and
+    // 0 elsewhere, occupancy_ counts the people of the last generations, at
+    // most 255 of them, a byte per cell in the same layout. The casualties
+    // of those generations (a cell sees at most one death and one crushing a
+    // generation) are counted a byte per cell in the maps' layout: a small
+    // array that a casualty touches stays in the cache.
+    std::vector<std::uint8_t> inside_;
     std::vector<std::uint8_t> occupancy_;
     std::vector<std::uint8_t> deaths_;
     std::vector<std::uint8_t> crushings_;
-    int unflushed_ = 0;  // generations counted since the last flush
+    int scanCols_ = 0;     // the cols and rows inside_ was made for
+    int scanRows_ = 0;
+    int scanMapRows_ = 0;  // the rows of the maps occupancy_ flushes into
+    int unflushed_ = 0;    // generations counted since the last flush
     // The size of the setting's maps, 0 x 0 without figures: casualties are
     // told often, so their cell is checked against these alone.
     unsigned mapCols_ = 0;
