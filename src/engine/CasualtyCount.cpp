@@ -41,9 +41,10 @@ void AccountCell(CellRef cell, int i, int j, bool onFrame, const GenerationInput
 // cell of the interior is independent of the others, so the order of the
 // visit does not change the result. A threshold beyond the byte range means
 // nobody (127 or more) or everybody (below -128) dies. With Report, the
-// deaths of each chunk are kept until the column is done, and the sink is
-// told where they were; without, the loop is what it would be with no sink
-// at all.
+// rows of each column's deaths are kept as lane bits and the sink is told of
+// them column after column once the loop is done: a call inside the loop
+// would make the compiler keep its constants in memory instead of registers.
+// Without, the loop is what it would be with no sink at all.
 template <bool Report>
 void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead)
 {
@@ -60,6 +61,14 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
     // With a threshold of 0 or more nobody dies on an empty cell, so a column
     // with nobody in it changes nothing and counts nothing.
     const bool emptyStaysEmpty = burnsToDeath >= 0;
+    // The columns with deaths and, per chunk, the lanes that died (lane k of
+    // chunk t is row 2 + 16t + k).
+    struct ColumnDeaths {
+        int Column;
+        std::uint32_t Lanes[ChunksPerColumn];
+    };
+    [[maybe_unused]] ColumnDeaths deathsBy[Report ? GridCapacity : 1];
+    [[maybe_unused]] int columnsWithDeaths = 0;
     for (int i = 2; i <= spanCols - 3; ++i) {
         std::int8_t* column = cells.PersonPlane.Column(i);
         if (emptyStaysEmpty) {
@@ -71,7 +80,6 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
         }
         Lanes deadLanes{};
         Lanes peopleLanes{};
-        [[maybe_unused]] Lanes deaths[Report ? ChunksPerColumn : 1];
         for (int t = 0; t < chunks; ++t) {
             const int j = 2 + t * LaneCount;
             const Lanes mask = interior.At(j);
@@ -79,7 +87,7 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
             const Lanes dies = ((person > threshold) | everybody) & mask;
             const Lanes left = person & ~dies;
             if constexpr (Report)
-                deaths[t] = dies;
+                deathsBy[columnsWithDeaths].Lanes[t] = LaneBits(dies);
             deadLanes -= dies;
             peopleLanes -= (left != 0) & mask;
             Store(column + j, left);
@@ -88,12 +96,16 @@ void CountInterior(CellGrid& cells, const GenerationInput& in, std::int32_t& peo
         dead += columnDead;
         people += SumLanes(std::bit_cast<WrappingLanes>(peopleLanes));
         if constexpr (Report) {
-            if (columnDead == 0)
-                continue;
-            // A set lane k of chunk t is row 2 + 16t + k.
+            deathsBy[columnsWithDeaths].Column = i;
+            columnsWithDeaths += columnDead != 0 ? 1 : 0;
+        }
+    }
+    if constexpr (Report) {
+        for (int c = 0; c < columnsWithDeaths; ++c) {
+            const ColumnDeaths& column = deathsBy[c];
             for (int t = 0; t < chunks; ++t) {
-                for (std::uint32_t bits = LaneBits(deaths[t]); bits != 0; bits &= bits - 1)
-                    in.Sink->PersonDied(i, 2 + LaneCount * t + std::countr_zero(bits));
+                for (std::uint32_t bits = column.Lanes[t]; bits != 0; bits &= bits - 1)
+                    in.Sink->PersonDied(column.Column, 2 + LaneCount * t + std::countr_zero(bits));
             }
         }
     }
