@@ -34,6 +34,32 @@ std::int32_t SumWords(const Words& v)
     return sum;
 }
 
+// Adds `counts` to `sums` and empties it; nothing to do while `any` is
+// false (most runs crush nobody, say).
+void AddCounts(std::vector<std::uint64_t>& sums, std::vector<std::uint8_t>& counts, bool& any)
+{
+    if (!any) {
+        return;
+    }
+    const std::size_t cells = std::min(sums.size(), counts.size());
+    for (std::size_t k = 0; k < cells; ++k) {
+        sums[k] += counts[k];
+    }
+    std::fill(counts.begin(), counts.end(), 0);
+    any = false;
+}
+
+// `counts` as `cells` zeros.
+void ClearCounts(std::vector<std::uint8_t>& counts, std::size_t cells, bool& any)
+{
+    if (counts.size() != cells) {
+        counts.assign(cells, 0);
+    } else if (any) {
+        std::fill(counts.begin(), counts.end(), 0);
+    }
+    any = false;
+}
+
 // One pass over `bytes` bytes of the fire and person planes from the same
 // cell on, taking only the cells where `inside` is 0xff: the burning cells,
 // the people in fire and a byte more in `occupancy` (same index) where a
@@ -112,8 +138,8 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
         FitScan(settings);
         std::fill(occupancy_.begin(), occupancy_.end(), 0);
         const std::size_t cells = figures_->Maps().Deaths.size();
-        deaths_.assign(cells, 0);
-        crushings_.assign(cells, 0);
+        ClearCounts(deaths_, cells, anyDeaths_);
+        ClearCounts(crushings_, cells, anyCrushings_);
     }
 }
 
@@ -193,14 +219,9 @@ void FigureObserver::FlushCellCounts()
             }
         }
     }
-    const std::size_t cells = std::min(maps.Deaths.size(), deaths_.size());
-    for (std::size_t k = 0; k < cells; ++k) {
-        maps.Deaths[k] += deaths_[k];
-        maps.Crushings[k] += crushings_[k];
-    }
+    AddCounts(maps.Deaths, deaths_, anyDeaths_);
+    AddCounts(maps.Crushings, crushings_, anyCrushings_);
     std::fill(occupancy_.begin(), occupancy_.end(), 0);
-    std::fill(deaths_.begin(), deaths_.end(), 0);
-    std::fill(crushings_.begin(), crushings_.end(), 0);
     unflushed_ = 0;
 }
 
@@ -216,6 +237,7 @@ void FigureObserver::PersonCrushed(int col, int row)
 {
     if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
         ++crushings_[static_cast<std::size_t>(k)];
+        anyCrushings_ = true;
     }
 }
 
@@ -223,6 +245,7 @@ void FigureObserver::PersonDied(int col, int row)
 {
     if (const std::ptrdiff_t k = MapIndex(col, row); k >= 0) {
         ++deaths_[static_cast<std::size_t>(k)];
+        anyDeaths_ = true;
     }
 }
 

@@ -70,6 +70,8 @@ private:
     std::vector<std::uint8_t> occupancy_;
     std::vector<std::uint8_t> deaths_;
     std::vector<std::uint8_t> crushings_;
+    bool anyDeaths_ = false;  // whether deaths_ holds a count, and crushings_
+    bool anyCrushings_ = false;
     int scanCols_ = 0;     // the cols and rows inside_ was made for
     int scanRows_ = 0;
     int scanMapRows_ = 0;  // the rows of the maps occupancy_ flushes into
