@@ -25,9 +25,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, on the first free number the server finds.
+# A display of our own, on the first free number the server finds. No reset
+# when the last client goes: a program started right after one that ended
+# would otherwise meet the server in the middle of its reset.
 exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 5>&-
 for _ in $(seq 100); do
