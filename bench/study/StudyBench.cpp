@@ -88,12 +88,12 @@ public:
 // The plain runs as a study of one setting.
 StudyPlan OpenFloorPlan(const StudyBoard& board, std::uint32_t runs)
 {
-    StudySpec spec;
-    spec.Generations = Generations;
-    spec.Runs = runs;
-    spec.FirstSeed = 1;
-    spec.Base = FromSettings(board.Settings);
-    return PlanStudy(spec);
+    StudyRequest request;
+    request.Generations = Generations;
+    request.Runs = runs;
+    request.FirstSeed = 1;
+    request.Base = FromSettings(board.Settings);
+    return PlanStudy(request);
 }
 
 // The same runs as a study: the observer on every run, figures summed.
@@ -147,12 +147,12 @@ void BM_StudyAgainstPlain(benchmark::State& state)
     job.Runs = Turn;
     job.Generations = Generations;
     const StudyPlan plan = [&] {
-        StudySpec spec;
-        spec.Generations = Generations;
-        spec.Runs = Turn;
-        spec.FirstSeed = 1;
-        spec.Base = FromSettings(studyBoard->Settings);
-        return PlanStudy(spec);
+        StudyRequest request;
+        request.Generations = Generations;
+        request.Runs = Turn;
+        request.FirstSeed = 1;
+        request.Base = FromSettings(studyBoard->Settings);
+        return PlanStudy(request);
     }();
     DiscardingSink sink;
     std::int64_t people = 0;
@@ -246,16 +246,16 @@ const std::vector<std::string>& Shards(std::uint32_t runs)
     }
     const auto board = OpenFloorBoard<StudyBoard>();
     for (std::uint32_t k = 1; k <= 16; ++k) {
-        StudySpec spec;
-        spec.Generations = 50;
-        spec.Runs = runs;
-        spec.FirstSeed = 1;
-        spec.Base = FromSettings(board->Settings);
-        spec.Shard = Shard{k, 16};
+        StudyRequest request;
+        request.Generations = 50;
+        request.Runs = runs;
+        request.FirstSeed = 1;
+        request.Base = FromSettings(board->Settings);
+        request.Shard = Shard{k, 16};
         StudyControl control;
         control.Threads = Cores();
         at->second.push_back((TheScratch().dir / ("shard-" + std::to_string(runs) + "-" + std::to_string(k))).string());
-        WriteStudyFolder(at->second.back(), *board, PlanStudy(spec), {"flarvik-batch", "bench", {"flarvik-batch"}},
+        WriteStudyFolder(at->second.back(), *board, PlanStudy(request), {"flarvik-batch", "bench", {"flarvik-batch"}},
                          control);
     }
     return at->second;

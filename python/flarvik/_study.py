@@ -121,11 +121,11 @@ def _command(board_file, settings, generations, runs, seed, sweeps):
     return command
 
 
-def _run_shard(board, spec, index, count):
+def _run_shard(board, request, index, count):
     """One shard on a worker: the shard folder's files as bytes."""
     with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
         folder = os.path.join(scratch, "shard")
-        _core.write_study(folder, board, spec, threads=1, shard=(index, count))
+        _core.write_study(folder, board, request, threads=1, shard=(index, count))
         return _read_folder(folder, FILES + ("counts.csv",))
 
 
@@ -161,29 +161,29 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     command_seed = None if seed is None else int(seed)
     first_seed = int(time.time()) % 2**32 if seed is None else int(seed)
     sweeps = _sweep_texts(sweep)
-    spec = {
+    request = {
         "generations": int(generations), "runs": int(runs), "first_seed": first_seed,
         "settings": settings, "sweeps": sweeps,
         "command": _command(board_file, settings, int(generations), int(runs), command_seed, sweeps),
     }
-    total = _core.plan_study(spec)  # checks the spec before anything runs
+    total = _core.plan_study(request)  # checks the request before anything runs
 
     with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch:
         folder = out if out is not None else os.path.join(scratch, "study")
         if client is None:
-            _core.write_study(folder, board, spec, threads=threads or os.cpu_count() or 1, progress=progress)
+            _core.write_study(folder, board, request, threads=threads or os.cpu_count() or 1, progress=progress)
         else:
-            _run_on_cluster(client, board, spec, total, shards, folder, scratch, progress)
+            _run_on_cluster(client, board, request, total, shards, folder, scratch, progress)
         files = _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 
-def _run_on_cluster(client, board, spec, total, shards, folder, scratch, progress):
+def _run_on_cluster(client, board, request, total, shards, folder, scratch, progress):
     if shards is None:
         cluster_threads = sum(w["nthreads"] for w in client.scheduler_info()["workers"].values())
         shards = max(1, min(total, 4 * max(cluster_threads, 1)))
 
-    futures = {client.submit(_run_shard, board, spec, k, shards, pure=False): k for k in range(1, shards + 1)}
+    futures = {client.submit(_run_shard, board, request, k, shards, pure=False): k for k in range(1, shards + 1)}
     try:
         shard_folders = _gather_shards(client, futures, scratch, shards, progress)
     except BaseException:

@@ -1,8 +1,8 @@
 // The study library for the package's flarvik.study: planning a study,
 // writing its folder (or one shard's) on threads of its own with the
 // interpreter lock released, and merging shard folders. The package builds
-// the spec; the folder is byte for byte what flarvik-batch --out writes for
-// the command the spec records.
+// the request; the folder is byte for byte what flarvik-batch --out writes for
+// the command the request records.
 
 #include <atomic>
 #include <memory>
@@ -26,16 +26,16 @@ namespace flarvik::python {
 
 namespace {
 
-// spec: {"generations", "runs", "first_seed", "settings": Settings,
+// request: {"generations", "runs", "first_seed", "settings": Settings,
 //        "sweeps": ["burns=3,5,7", ...], "command": ["flarvik-batch", ...]}
-StudySpec SpecOf(const py::dict& spec)
+StudyRequest SpecOf(const py::dict& request)
 {
-    StudySpec out;
-    out.Generations = spec["generations"].cast<std::int32_t>();
-    out.Runs = spec["runs"].cast<std::uint32_t>();
-    out.FirstSeed = spec["first_seed"].cast<std::uint32_t>();
-    out.Base = FromSettings(spec["settings"].cast<const Settings&>());
-    for (const auto& text : spec["sweeps"].cast<std::vector<std::string>>()) {
+    StudyRequest out;
+    out.Generations = request["generations"].cast<std::int32_t>();
+    out.Runs = request["runs"].cast<std::uint32_t>();
+    out.FirstSeed = request["first_seed"].cast<std::uint32_t>();
+    out.Base = FromSettings(request["settings"].cast<const Settings&>());
+    for (const auto& text : request["sweeps"].cast<std::vector<std::string>>()) {
         out.Sweeps.push_back(ParseSweep(text));
     }
     if (out.Generations < 0) {
@@ -47,9 +47,9 @@ StudySpec SpecOf(const py::dict& spec)
     return out;
 }
 
-StudyPlan PlanOf(const py::dict& spec, const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard)
+StudyPlan PlanOf(const py::dict& request, const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard)
 {
-    StudySpec s = SpecOf(spec);
+    StudyRequest s = SpecOf(request);
     if (shard) {
         s.Shard = Shard{shard->first, shard->second};
     }
@@ -65,13 +65,13 @@ StudyPlan PlanOf(const py::dict& spec, const std::optional<std::pair<std::uint32
 // `progress` the runs done and to see whether Ctrl-C was pressed; either an
 // interrupt or an exception from `progress` cancels the study and is raised
 // once it has stopped.
-void WriteStudy(const std::string& folder, const Board& board, const py::dict& spec, unsigned threads,
+void WriteStudy(const std::string& folder, const Board& board, const py::dict& request, unsigned threads,
                 const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress)
 {
-    const StudyPlan plan = PlanOf(spec, shard);
-    const StudyIdentity identity{"flarvik-batch", ProgramVersion, spec["command"].cast<std::vector<std::string>>()};
+    const StudyPlan plan = PlanOf(request, shard);
+    const StudyIdentity identity{"flarvik-batch", ProgramVersion, request["command"].cast<std::vector<std::string>>()};
     auto studyBoard = std::make_unique<StudyBoard>();
-    studyBoard->Settings = spec["settings"].cast<const Settings&>();
+    studyBoard->Settings = request["settings"].cast<const Settings&>();
     studyBoard->Settings.SpanCols = board.data->Settings.SpanCols;
     studyBoard->Settings.SpanRows = board.data->Settings.SpanRows;
     studyBoard->Cells = board.data->Cells;
@@ -111,9 +111,9 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& s
 void BindStudy(py::module_& m)
 {
     py::register_exception<StudyFolderError>(m, "StudyFolderError", PyExc_OSError);
-    m.def("plan_study", [](const py::dict& spec) { return PlanOf(spec, std::nullopt).TotalRuns; }, py::arg("spec"),
-          "Checks a study spec; returns the number of runs of the whole study.");
-    m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("spec"), py::arg("threads") = 1,
+    m.def("plan_study", [](const py::dict& request) { return PlanOf(request, std::nullopt).TotalRuns; }, py::arg("request"),
+          "Checks a study request; returns the number of runs of the whole study.");
+    m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("request"), py::arg("threads") = 1,
           py::arg("shard") = py::none(), py::arg("progress") = py::none(),
           "Runs the study (or shard (index, count)) into `folder`; progress(done, total) now and then.");
     m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards) {

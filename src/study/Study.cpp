@@ -28,18 +28,18 @@ RunRange ShardRange(std::uint64_t total, const Shard& shard)
     return {bound(shard.Index - 1), bound(shard.Index)};
 }
 
-StudyPlan PlanStudy(const StudySpec& spec)
+StudyPlan PlanStudy(const StudyRequest& request)
 {
     StudyPlan plan;
-    plan.Spec = spec;
-    plan.Settings = ExpandSweeps(spec.Base, spec.Sweeps);
-    plan.TotalRuns = static_cast<std::uint64_t>(plan.Settings.size()) * spec.Runs;
-    if (spec.Shard) {
-        if (spec.Shard->Count == 0 || spec.Shard->Index == 0 || spec.Shard->Index > spec.Shard->Count) {
-            throw std::invalid_argument("bad shard " + std::to_string(spec.Shard->Index) + "/" +
-                                        std::to_string(spec.Shard->Count));
+    plan.Request = request;
+    plan.Settings = ExpandSweeps(request.Base, request.Sweeps);
+    plan.TotalRuns = static_cast<std::uint64_t>(plan.Settings.size()) * request.Runs;
+    if (request.Shard) {
+        if (request.Shard->Count == 0 || request.Shard->Index == 0 || request.Shard->Index > request.Shard->Count) {
+            throw std::invalid_argument("bad shard " + std::to_string(request.Shard->Index) + "/" +
+                                        std::to_string(request.Shard->Count));
         }
-        plan.Range = ShardRange(plan.TotalRuns, *spec.Shard);
+        plan.Range = ShardRange(plan.TotalRuns, *request.Shard);
     } else {
         plan.Range = {0, plan.TotalRuns};
     }
@@ -65,7 +65,7 @@ struct Worker {
 // One run of the plan: study run `studyRun` (from 0) as a press of START.
 void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyRun, Worker& worker, RunRow& row)
 {
-    const std::uint64_t runs = plan.Spec.Runs;
+    const std::uint64_t runs = plan.Request.Runs;
     const int setting = static_cast<int>(studyRun / runs) + 1;
     const auto run = static_cast<std::uint32_t>(studyRun % runs) + 1;
     const std::uint32_t seed = plan.Seed(run);
@@ -73,7 +73,7 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     auto [at, added] = worker.figures.try_emplace(setting);
     if (added) {
         at->second = SettingFigures(board.Settings.SpanCols - 2, board.Settings.SpanRows - 2,
-                                    plan.Spec.Generations);
+                                    plan.Request.Generations);
     }
     Simulation& sim = *worker.sim;
     sim.Settings = ToSettings(plan.Settings[static_cast<std::size_t>(setting - 1)], board.Settings);
@@ -81,7 +81,7 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     sim.NextCells = board.NextCells;
     worker.observer.SetFigures(&at->second);
 
-    HeadlessHost host(plan.Spec.Generations, seed);
+    HeadlessHost host(plan.Request.Generations, seed);
     RunController controller(sim.State(), host);
     controller.SetPause(NoPause);
     controller.SetObserver(&worker.observer);
@@ -117,7 +117,7 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
     std::vector<RunRow> rows(static_cast<std::size_t>(round));
     // Settings with runs summed up but still to come, by setting.
     std::map<int, SettingFigures> open;
-    const std::uint64_t runsPerSetting = plan.Spec.Runs;
+    const std::uint64_t runsPerSetting = plan.Request.Runs;
 
     for (std::uint64_t first = range.First; first < range.End; first += round) {
         const std::uint64_t count = std::min(round, range.End - first);

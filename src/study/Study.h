@@ -37,7 +37,7 @@ struct Shard {
 };
 
 // What to run.
-struct StudySpec {
+struct StudyRequest {
     std::int32_t Generations = 50;
     std::uint32_t Runs = 1;  // per setting
     std::uint32_t FirstSeed = 0;
@@ -62,18 +62,18 @@ RunRange ShardRange(std::uint64_t total, const Shard& shard);
 
 // What to run, with its settings expanded and the runs of its part worked out.
 struct StudyPlan {
-    StudySpec Spec;
+    StudyRequest Request;
     std::vector<StudySetting> Settings;  // setting k (from 1) is settings[k - 1]
     std::uint64_t TotalRuns = 0;         // settings x runs, of the whole study
     RunRange Range;                      // the runs of this part
 
     // The seed of run `run` (from 1) of any setting.
-    std::uint32_t Seed(std::uint32_t run) const { return static_cast<std::uint32_t>(Spec.FirstSeed + (run - 1)); }
+    std::uint32_t Seed(std::uint32_t run) const { return static_cast<std::uint32_t>(Request.FirstSeed + (run - 1)); }
 };
 
 // Throws SweepError for bad sweeps, std::invalid_argument for a shard
 // outside 1..Count or a count of 0.
-StudyPlan PlanStudy(const StudySpec& spec);
+StudyPlan PlanStudy(const StudyRequest& request);
 
 // Receives a study's results on the thread that runs the study.
 class StudySink {

@@ -36,7 +36,7 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     // complete before this one is; a counts.csv left from a shard would make
     // a whole study look like one.
     std::filesystem::remove(FolderFile(dir, StudyFile), error);
-    if (!plan.Spec.Shard) {
+    if (!plan.Request.Shard) {
         std::filesystem::remove(FolderFile(dir, CountsFile), error);
     }
 
@@ -46,7 +46,7 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     generations_.Write(GenerationsHeader);
     maps_.Open(FolderFile(dir, MapsFile));
     maps_.Write(MapsHeader);
-    if (plan.Spec.Shard) {
+    if (plan.Request.Shard) {
         counts_.Open(FolderFile(dir, CountsFile));
         counts_.Write(CountsHeader);
     }
@@ -55,7 +55,7 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
 void StudyFolderWriter::RunDone(const RunRow& row)
 {
     AppendRunLine(runs_.Buffer(), row, plan_.Settings[static_cast<std::size_t>(row.Setting - 1)],
-                  plan_.Spec.Generations);
+                  plan_.Request.Generations);
     runs_.FlushIfLarge();
 }
 

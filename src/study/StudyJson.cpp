@@ -63,11 +63,11 @@ std::string JsonList(const std::vector<Item>& items, const Format& format, const
 
 std::string ShardJsonLine(const StudyPlan& plan)
 {
-    if (!plan.Spec.Shard) {
+    if (!plan.Request.Shard) {
         return "";
     }
-    return ",\n  \"shard\": {\"index\": " + std::to_string(plan.Spec.Shard->Index) +
-           ", \"count\": " + std::to_string(plan.Spec.Shard->Count) +
+    return ",\n  \"shard\": {\"index\": " + std::to_string(plan.Request.Shard->Index) +
+           ", \"count\": " + std::to_string(plan.Request.Shard->Count) +
            ", \"first_run\": " + std::to_string(plan.Range.First + 1) +
            ", \"last_run\": " + std::to_string(plan.Range.End) + "}";
 }
@@ -75,16 +75,16 @@ std::string ShardJsonLine(const StudyPlan& plan)
 std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan, const StudyBoardInfo& board,
                             const std::vector<Exit>& exits)
 {
-    const StudySpec& spec = plan.Spec;
+    const StudyRequest& request = plan.Request;
     std::string command = "[";
     for (std::size_t k = 0; k < identity.Command.size(); ++k) {
         command += (k == 0 ? "" : ", ") + JsonString(identity.Command[k]);
     }
     command += "]";
-    const std::uint32_t lastSeed = plan.Seed(spec.Runs);
+    const std::uint32_t lastSeed = plan.Seed(request.Runs);
 
     std::string sweep = JsonList(
-        spec.Sweeps,
+        request.Sweeps,
         [](std::size_t, const SweepAxis& axis) {
             std::string values;
             for (std::size_t k = 0; k < axis.Values.size(); ++k) {
@@ -105,10 +105,10 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"command\": " + command + ",\n";
     out += "  \"board\": {\"file\": \"board.txt\", \"cols\": " + std::to_string(board.Cols) +
            ", \"rows\": " + std::to_string(board.Rows) + ", \"checksum\": " + JsonString(board.Checksum) + "},\n";
-    out += "  \"generations\": " + std::to_string(spec.Generations) + ",\n";
-    out += "  \"runs\": " + std::to_string(spec.Runs) + ",\n";
-    out += "  \"first_seed\": " + std::to_string(spec.FirstSeed) + ",\n";
-    out += "  \"seeds\": \"" + std::to_string(spec.FirstSeed) + " to " + std::to_string(lastSeed) +
+    out += "  \"generations\": " + std::to_string(request.Generations) + ",\n";
+    out += "  \"runs\": " + std::to_string(request.Runs) + ",\n";
+    out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";
+    out += "  \"seeds\": \"" + std::to_string(request.FirstSeed) + " to " + std::to_string(lastSeed) +
            " for every setting\",\n";
     out += "  \"sweep\": " + sweep + ",\n";
     out += "  \"settings\": " + settings + ",\n";

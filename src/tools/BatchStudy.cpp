@@ -17,16 +17,16 @@ namespace {
 
 constexpr int ExitFailure = 1;
 
-StudySpec SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
+StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
 {
-    StudySpec spec;
-    spec.Generations = options.Generations;
-    spec.Runs = options.Runs;
-    spec.FirstSeed = firstSeed;
-    spec.Base = FromSettings(BatchSettings(options));
-    spec.Sweeps = options.Sweeps;
-    spec.Shard = options.Shard;
-    return spec;
+    StudyRequest request;
+    request.Generations = options.Generations;
+    request.Runs = options.Runs;
+    request.FirstSeed = firstSeed;
+    request.Base = FromSettings(BatchSettings(options));
+    request.Sweeps = options.Sweeps;
+    request.Shard = options.Shard;
+    return request;
 }
 
 }  // namespace

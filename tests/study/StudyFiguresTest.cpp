@@ -22,15 +22,15 @@ KeepingSink RunBoard(const test::Picture& picture, StudySetting setting, std::in
                      std::uint32_t runs = 3, unsigned threads = 2)
 {
     const auto board = MakeStudyBoard(picture);
-    StudySpec spec;
-    spec.Generations = generations;
-    spec.Runs = runs;
-    spec.FirstSeed = 11;
-    spec.Base = setting;
+    StudyRequest request;
+    request.Generations = generations;
+    request.Runs = runs;
+    request.FirstSeed = 11;
+    request.Base = setting;
     KeepingSink sink;
     StudyControl control;
     control.Threads = threads;
-    EXPECT_TRUE(RunStudy(*board, PlanStudy(spec), sink, control));
+    EXPECT_TRUE(RunStudy(*board, PlanStudy(request), sink, control));
     return sink;
 }
 

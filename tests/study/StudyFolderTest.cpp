@@ -42,14 +42,14 @@ std::map<std::string, std::string> FolderBytes(const std::filesystem::path& dir)
     return files;
 }
 
-StudySpec SweepSpec()
+StudyRequest SweepSpec()
 {
-    StudySpec spec;
-    spec.Generations = 12;
-    spec.Runs = 7;
-    spec.FirstSeed = 4294967290u;  // the seeds wrap past 2^32
-    spec.Sweeps = {ParseSweep("exit-seek=0:100:50"), ParseSweep("group=0,1")};
-    return spec;
+    StudyRequest request;
+    request.Generations = 12;
+    request.Runs = 7;
+    request.FirstSeed = 4294967290u;  // the seeds wrap past 2^32
+    request.Sweeps = {ParseSweep("exit-seek=0:100:50"), ParseSweep("group=0,1")};
+    return request;
 }
 
 StudyIdentity Identity()
@@ -57,10 +57,10 @@ StudyIdentity Identity()
     return {"flarvik-batch", "9.9.9", {"flarvik-batch", "board.txt", "-g", "12"}};
 }
 
-void WriteStudy(const std::string& dir, StudySpec spec, unsigned threads = 3)
+void WriteStudy(const std::string& dir, StudyRequest request, unsigned threads = 3)
 {
     const auto board = test::MakeStudyBoard(Board);
-    const StudyPlan plan = PlanStudy(spec);
+    const StudyPlan plan = PlanStudy(request);
     StudyControl control;
     control.Threads = threads;
     ASSERT_TRUE(WriteStudyFolder(dir, *board, plan, Identity(), control));
@@ -70,10 +70,10 @@ std::vector<std::string> WriteShards(const TempDir& tmp, std::uint32_t count)
 {
     std::vector<std::string> dirs;
     for (std::uint32_t k = 1; k <= count; ++k) {
-        StudySpec spec = SweepSpec();
-        spec.Shard = Shard{k, count};
+        StudyRequest request = SweepSpec();
+        request.Shard = Shard{k, count};
         dirs.push_back(tmp.File("shard" + std::to_string(k)));
-        WriteStudy(dirs.back(), spec, k % 3 + 1);
+        WriteStudy(dirs.back(), request, k % 3 + 1);
     }
     return dirs;
 }
@@ -179,7 +179,7 @@ TEST_F(MergeRefusal, ShardGivenTwice)
 
 TEST_F(MergeRefusal, ShardOfAnotherStudy)
 {
-    StudySpec other = SweepSpec();
+    StudyRequest other = SweepSpec();
     other.Generations = 11;
     other.Shard = Shard{2, 3};
     WriteStudy(tmp.File("other"), other);
@@ -188,7 +188,7 @@ TEST_F(MergeRefusal, ShardOfAnotherStudy)
 
 TEST_F(MergeRefusal, ShardOfAnotherCount)
 {
-    StudySpec other = SweepSpec();
+    StudyRequest other = SweepSpec();
     other.Shard = Shard{3, 4};
     WriteStudy(tmp.File("other"), other);
     ExpectRefused({dirs[0], dirs[1], tmp.File("other")}, "not one of 3");

@@ -15,14 +15,14 @@ using test::KeepingSink;
 
 const test::Picture Room = {"##.##", "#PPP#", "#P.P#", "#####"};
 
-StudySpec Sweep(std::uint32_t runs)
+StudyRequest Sweep(std::uint32_t runs)
 {
-    StudySpec spec;
-    spec.Generations = 6;
-    spec.Runs = runs;
-    spec.FirstSeed = 100;
-    spec.Sweeps = {ParseSweep("exit-seek=0,50,100")};
-    return spec;
+    StudyRequest request;
+    request.Generations = 6;
+    request.Runs = runs;
+    request.FirstSeed = 100;
+    request.Sweeps = {ParseSweep("exit-seek=0,50,100")};
+    return request;
 }
 
 TEST(StudyRun, SettingsComeInOrderAfterTheirLastRun)
@@ -99,9 +99,9 @@ TEST(StudyRun, ShardRunsItsPartWithTheWholeStudysNumbers)
     ASSERT_TRUE(RunStudy(*board, PlanStudy(Sweep(7)), whole));
     std::vector<RunRow> joined;
     for (std::uint32_t k = 1; k <= 4; ++k) {
-        StudySpec spec = Sweep(7);
-        spec.Shard = Shard{k, 4};
-        const StudyPlan plan = PlanStudy(spec);
+        StudyRequest request = Sweep(7);
+        request.Shard = Shard{k, 4};
+        const StudyPlan plan = PlanStudy(request);
         EXPECT_EQ(plan.Range, ShardRange(21, {k, 4}));
         KeepingSink part;
         ASSERT_TRUE(RunStudy(*board, plan, part));
@@ -120,7 +120,7 @@ TEST(StudyRun, ShardRangesSplitEvenlyAndCoverEverything)
     const std::uint64_t huge = 4'000'000'000ull * 100'000ull;
     EXPECT_EQ(ShardRange(huge, {4294967295u, 4294967295u}).End, huge);
     EXPECT_THROW(PlanStudy([] {
-                     StudySpec s;
+                     StudyRequest s;
                      s.Shard = Shard{3, 2};
                      return s;
                  }()),

@@ -213,15 +213,15 @@ bool StudyDialog::Start()
         Refuse(this, QStringLiteral("Błędne ziarno: podaj liczbę od 0 do 4294967295."));
         return false;
     }
-    StudySpec spec;
-    spec.Generations = generations_->value();
-    spec.Runs = static_cast<std::uint32_t>(runs_->value());
-    spec.FirstSeed = static_cast<std::uint32_t>(seed);
-    spec.Base = FromSettings(form_);
+    StudyRequest request;
+    request.Generations = generations_->value();
+    request.Runs = static_cast<std::uint32_t>(runs_->value());
+    request.FirstSeed = static_cast<std::uint32_t>(seed);
+    request.Base = FromSettings(form_);
     const QString sweepText = sweepName_->currentData().toString() + QLatin1Char('=') + sweepValues_->text().trimmed();
     if (sweepOn_->isChecked()) {
         try {
-            spec.Sweeps.push_back(ParseSweep(sweepText.toStdString()));
+            request.Sweeps.push_back(ParseSweep(sweepText.toStdString()));
         } catch (const SweepError&) {
             Refuse(this, QStringLiteral("Błędna lista wartości ustawienia: „%1”.").arg(sweepValues_->text()));
             return false;
@@ -229,7 +229,7 @@ bool StudyDialog::Start()
     }
     StudyPlan plan;
     try {
-        plan = PlanStudy(spec);
+        plan = PlanStudy(request);
     } catch (const std::exception&) {
         Refuse(this, QStringLiteral("Za dużo ustawień w jednym badaniu."));
         return false;
@@ -239,9 +239,9 @@ bool StudyDialog::Start()
     // saved folder on its board.txt.
     const Settings& s = form_;
     command_ = {QStringLiteral("flarvik-batch"), QString::fromLatin1(BoardFile),
-                QStringLiteral("-g"), QString::number(spec.Generations),
-                QStringLiteral("-r"), QString::number(spec.Runs),
-                QStringLiteral("-s"), QString::number(spec.FirstSeed),
+                QStringLiteral("-g"), QString::number(request.Generations),
+                QStringLiteral("-r"), QString::number(request.Runs),
+                QStringLiteral("-s"), QString::number(request.FirstSeed),
                 QStringLiteral("--exit-seek"), QString::number(s.ExitSeekPercent),
                 QStringLiteral("--burns"), QString::number(s.BurnsToDeath)};
     if (s.GroupEffect)
