@@ -31,7 +31,7 @@
 #include "engine/RunController.h"
 #include "files/BoardFile.h"
 #include "platform/Conversions.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "ui/ColorBox.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"

@@ -12,7 +12,7 @@
 #include "files/BoardFile.h"
 #include "files/TempDir.h"
 #include "platform/Exceptions.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 namespace flarvik {
 namespace {

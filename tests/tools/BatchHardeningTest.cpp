@@ -15,7 +15,7 @@
 
 #include "files/TempDir.h"
 #include "support/ChildProcess.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 namespace flarvik {
 namespace {

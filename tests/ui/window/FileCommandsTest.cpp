@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
-#include "../../support/SpecialFiles.h"
+#include "../../support/NonRegularFiles.h"
 #include "WindowFixture.h"
 #include "board/Cell.h"
 
