@@ -203,20 +203,3 @@ void BM_ClickDuringStudy(benchmark::State& state)
 BENCHMARK(BM_ClickDuringStudy)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    ApplyApplicationFont(app);
-    CreateApplicationForms();
-    Form1->show();
-    QApplication::processEvents();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyApplicationForms();
-    return 0;
-}

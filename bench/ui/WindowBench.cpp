@@ -132,20 +132,3 @@ void BM_OneLabelMainWindowToFirstPaint(benchmark::State& state) { RunProbe(state
 BENCHMARK(BM_OneLabelMainWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    ApplyApplicationFont(app);
-    CreateApplicationForms();
-    Form1->show();
-    QApplication::processEvents();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyApplicationForms();
-    return 0;
-}
