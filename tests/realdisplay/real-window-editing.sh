@@ -29,8 +29,13 @@ save_board() {
   xdotool type --delay 20 "$1"
   xdotool key Return
   wait_window "$save_title" gone
-  sleep 0.3
-  [ -s "$1" ] || fail "the board was not saved to $1"
+  # The save runs once the chooser has closed; on a busy machine that can
+  # take a moment, so the file is waited for rather than looked at once.
+  for _ in $(seq 50); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the board was not saved to $1"
 }
 
 # The character for visible cell (col, row) in a saved board.
