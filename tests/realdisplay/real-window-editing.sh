@@ -107,12 +107,5 @@ focus_main
 xdotool key alt+p
 sleep 0.5
 xdotool key k
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-set +e; wait "$app_pid"; status=$?; set -e
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+expect_exit_0 "the end through the menu"
 echo "real-window-editing: passed (screenshots in $out)"
