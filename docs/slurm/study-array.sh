@@ -27,5 +27,7 @@ count=${SLURM_ARRAY_TASK_COUNT:?not a task of a job array: submit with sbatch --
 index=$((SLURM_ARRAY_TASK_ID - ${SLURM_ARRAY_TASK_MIN:-1} + 1))
 
 mkdir -p "$study.shards"
+# --force: a task run again (after a failure or a requeue) replaces its own
+# shard, which is kept until the new one is complete.
 exec "${FLARVIK_BATCH:-flarvik-batch}" "$board" "$@" -j "${SLURM_CPUS_PER_TASK:-1}" \
-    --shard "$index/$count" --out "$study.shards/$index"
+    --shard "$index/$count" --force --out "$study.shards/$index"

@@ -4,7 +4,6 @@ import io
 import json
 import os
 import shutil
-import tempfile
 import time
 
 from . import _core
@@ -54,12 +53,12 @@ class Study:
     def maps(self):
         return self._table("maps.csv")
 
-    def write(self, folder):
-        """Writes the study folder (the folder is made when missing)."""
-        os.makedirs(folder, exist_ok=True)
-        for name, data in self.files.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(data)
+    def write(self, folder, overwrite=False):
+        """Writes the study folder: a new folder beside `folder`, put in its
+        place when complete. A `folder` that is not empty is refused
+        (StudyFolderError) unless `overwrite`; it stays as it was until the
+        new one is complete."""
+        _core.write_folder(os.fspath(folder), self.files, overwrite)
         return folder
 
     def __repr__(self):
@@ -123,14 +122,16 @@ def _command(board_file, settings, generations, runs, seed, sweeps):
 
 def _run_shard(board, request, index, count):
     """One shard on a worker: the shard folder's files as bytes."""
-    with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
-        folder = os.path.join(scratch, "shard")
+    # A worker killed on the way leaves its folder; the next shard on the
+    # machine removes it.
+    with _core.ScratchFolder("shard") as scratch:
+        folder = os.path.join(scratch.path, "shard")
         _core.write_study(folder, board, request, threads=1, shard=(index, count))
         return _read_folder(folder, FILES + ("counts.csv",))
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
-          threads=None, shards=None, progress=None):
+          threads=None, shards=None, progress=None, overwrite=False):
     """Runs a study and returns a Study; with `out`, also writes its folder.
 
     board: a Board, or the path of a board file (the command in study.json
@@ -147,6 +148,10 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     progress: progress(done, total) is called now and then with the runs
         done (shards done on a cluster); an exception it raises, or Ctrl-C,
         stops the study.
+    out: the folder is written beside `out` and put in its place when
+        complete; an `out` that is not empty is refused (StudyFolderError)
+        unless `overwrite`, and stays as it was until the new study is
+        complete, as does any `out` of a study that fails or is stopped.
     """
     from . import Board, Settings
 
@@ -168,17 +173,18 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     }
     total = _core.plan_study(request)  # checks the request before anything runs
 
-    with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch:
-        folder = out if out is not None else os.path.join(scratch, "study")
+    with _core.ScratchFolder("study") as scratch:
+        folder = os.fspath(out) if out is not None else os.path.join(scratch.path, "study")
         if client is None:
-            _core.write_study(folder, board, request, threads=threads or os.cpu_count() or 1, progress=progress)
+            _core.write_study(folder, board, request, threads=threads or os.cpu_count() or 1, progress=progress,
+                              overwrite=overwrite)
         else:
-            _run_on_cluster(client, board, request, total, shards, folder, scratch, progress)
+            _run_on_cluster(client, board, request, total, shards, folder, scratch.path, progress, overwrite)
         files = _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 
-def _run_on_cluster(client, board, request, total, shards, folder, scratch, progress):
+def _run_on_cluster(client, board, request, total, shards, folder, scratch, progress, overwrite):
     if shards is None:
         cluster_threads = sum(w["nthreads"] for w in client.scheduler_info()["workers"].values())
         shards = max(1, min(total, 4 * max(cluster_threads, 1)))
@@ -189,7 +195,7 @@ def _run_on_cluster(client, board, request, total, shards, folder, scratch, prog
     except BaseException:
         client.cancel(list(futures))  # an interrupt, a failed shard or progress said stop
         raise
-    _core.merge_study(folder, shard_folders)
+    _core.merge_study(folder, shard_folders, overwrite)
     for shard_folder in shard_folders:
         shutil.rmtree(shard_folder)
 

@@ -5,6 +5,7 @@
 // the command the request records.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "platform/Version.h"
 #include "study/OutputFile.h"
 #include "study/StudyFolder.h"
+#include "study/NewStudyFolder.h"
 #include "study/StudyMerge.h"
 #include "study/Sweep.h"
 
@@ -60,13 +62,39 @@ StudyPlan PlanOf(const py::dict& request, const std::optional<std::pair<std::uin
     }
 }
 
+// A scratch folder that Python may close before it collects the object.
+struct Scratch {
+    std::optional<ScratchFolder> folder;
+};
+
+ExistingFolder Existing(bool overwrite)
+{
+    return overwrite ? ExistingFolder::Replace : ExistingFolder::Refuse;
+}
+
+// The files of a study (name: bytes) as a new study folder.
+void WriteFiles(const std::string& folder, const std::map<std::string, py::bytes>& files, bool overwrite)
+{
+    NewStudyFolder out(folder, Existing(overwrite));
+    for (const auto& [name, data] : files) {
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+            throw py::value_error("not a file name of a study folder: '" + name + "'");
+        }
+        OutputFile file(FolderFile(out.Dir(), name.c_str()));
+        file.Write(std::string(data));
+        file.Close();
+    }
+    out.Commit();
+}
+
 // Runs the study with the interpreter lock released. Now and then (the
 // study's progress calls, about ten a second) it takes the lock back to hand
 // `progress` the runs done and to see whether Ctrl-C was pressed; either an
 // interrupt or an exception from `progress` cancels the study and is raised
 // once it has stopped.
 void WriteStudy(const std::string& folder, const Board& board, const py::dict& request, unsigned threads,
-                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress)
+                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
+                bool overwrite)
 {
     const StudyPlan plan = PlanOf(request, shard);
     const StudyIdentity identity{"flarvik-batch", ProgramVersion, request["command"].cast<std::vector<std::string>>()};
@@ -99,7 +127,7 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
     };
     {
         const py::gil_scoped_release unlocked;
-        WriteStudyFolder(folder, *studyBoard, plan, identity, control);
+        WriteStudyFolder(folder, *studyBoard, plan, identity, control, Existing(overwrite));
     }
     if (raised) {
         throw std::move(*raised);
@@ -114,12 +142,34 @@ void BindStudy(py::module_& m)
     m.def("plan_study", [](const py::dict& request) { return PlanOf(request, std::nullopt).TotalRuns; }, py::arg("request"),
           "Checks a study request; returns the number of runs of the whole study.");
     m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("request"), py::arg("threads") = 1,
-          py::arg("shard") = py::none(), py::arg("progress") = py::none(),
-          "Runs the study (or shard (index, count)) into `folder`; progress(done, total) now and then.");
-    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards) {
+          py::arg("shard") = py::none(), py::arg("progress") = py::none(), py::arg("overwrite") = false,
+          "Runs the study (or shard (index, count)) into `folder`, a new folder put in place when complete; "
+          "progress(done, total) now and then. A folder that is not empty is replaced only with overwrite.");
+    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards, bool overwrite) {
         const py::gil_scoped_release unlocked;
-        MergeStudyFolders(out, shards);
-    }, py::arg("out"), py::arg("shards"), "Joins the shard folders of one study into `out`.");
+        MergeStudyFolders(out, shards, Existing(overwrite));
+    }, py::arg("out"), py::arg("shards"), py::arg("overwrite") = false,
+          "Joins the shard folders of one study into `out`.");
+    m.def("write_folder", &WriteFiles, py::arg("folder"), py::arg("files"), py::arg("overwrite") = false,
+          "Writes {name: bytes} as a new study folder, put in place when complete.");
+    py::class_<Scratch>(m, "ScratchFolder",
+                        "A locked folder flarvik-KIND-... in the temporary directory, removed by close(), at exit, "
+                        "and by the next one of its kind once its process was killed.")
+        .def(py::init([](const std::string& kind) {
+                 auto scratch = std::make_unique<Scratch>();
+                 scratch->folder.emplace(kind);
+                 return scratch;
+             }),
+             py::arg("kind"))
+        .def_property_readonly("path", [](const Scratch& self) {
+            if (!self.folder) {
+                throw py::value_error("the scratch folder is closed");
+            }
+            return self.folder->Path();
+        })
+        .def("close", [](Scratch& self) { self.folder.reset(); })
+        .def("__enter__", [](Scratch& self) -> Scratch& { return self; }, py::return_value_policy::reference)
+        .def("__exit__", [](Scratch& self, const py::args&) { self.folder.reset(); });
     m.attr("__version__") = ProgramVersion;
 }
 

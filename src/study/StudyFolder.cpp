@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/BoardFile.h"
+#include "study/NewStudyFolder.h"
 #include "study/StudyFiles.h"
 
 namespace flarvik {
@@ -31,14 +32,6 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     OutputFile boardFile(FolderFile(dir, BoardFile));
     boardFile.Write(boardText);
     boardFile.Close();
-
-    // A study.json left from an earlier study would make the folder look
-    // complete before this one is; a counts.csv left from a shard would make
-    // a whole study look like one.
-    std::filesystem::remove(FolderFile(dir, StudyFile), error);
-    if (!plan.Request.Shard) {
-        std::filesystem::remove(FolderFile(dir, CountsFile), error);
-    }
 
     runs_.Open(FolderFile(dir, RunsFile));
     runs_.Write(RunsHeader(exits_));
@@ -83,13 +76,17 @@ void StudyFolderWriter::Finish()
 }
 
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
-                      const StudyIdentity& identity, const StudyControl& control)
+                      const StudyIdentity& identity, const StudyControl& control, ExistingFolder existing)
 {
-    StudyFolderWriter writer(dir, board, plan, identity);
-    if (!RunStudy(board, plan, writer, control)) {
-        return false;
+    NewStudyFolder folder(dir, existing);
+    {
+        StudyFolderWriter writer(folder.Dir(), board, plan, identity);
+        if (!RunStudy(board, plan, writer, control)) {
+            return false;
+        }
+        writer.Finish();
     }
-    writer.Finish();
+    folder.Commit();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "study/Exits.h"
+#include "study/NewStudyFolder.h"
 #include "study/OutputFile.h"
 #include "study/Study.h"
 #include "study/StudyJson.h"
@@ -40,10 +41,13 @@ private:
     OutputFile counts_;  // open for a shard only
 };
 
-// Runs the plan into the folder `dir`: true when complete, false when
-// cancelled (the folder then has no study.json). Throws StudyFolderError.
+// Runs the plan into the folder `dir`, written beside it and put in place
+// when complete (NewStudyFolder): true then, false when cancelled, and `dir`
+// is left as it was. A `dir` that is not empty is replaced only when
+// `existing` says so. Throws StudyFolderError.
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
-                      const StudyIdentity& identity, const StudyControl& control = {});
+                      const StudyIdentity& identity, const StudyControl& control = {},
+                      ExistingFolder existing = ExistingFolder::Refuse);
 
 // The path of `name` inside folder `dir`.
 std::string FolderFile(const std::string& dir, const char* name);

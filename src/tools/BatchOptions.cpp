@@ -78,14 +78,14 @@ flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
 }
 
 enum class Option {
-    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, Merge, Help, Version
+    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, Merge, Force, Help, Version
 };
 
 // Options whose argument is left out of a study's command line: they say
 // where and how fast the study runs, not what it holds.
 bool OutsideStudy(Option option)
 {
-    return option == Option::Out || option == Option::Shard || option == Option::Jobs;
+    return option == Option::Out || option == Option::Shard || option == Option::Jobs || option == Option::Force;
 }
 
 struct OptionName {
@@ -109,6 +109,7 @@ constexpr OptionName Options[] = {
     {Option::Sweep, '\0', "sweep", true},
     {Option::Shard, '\0', "shard", true},
     {Option::Merge, '\0', "merge", false},
+    {Option::Force, '\0', "force", false},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
 };
@@ -186,6 +187,9 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
     case Option::Merge:
         options.Action = BatchOptions::Command::Merge;
         break;
+    case Option::Force:
+        options.Force = true;
+        break;
     case Option::Help:
         options.Action = BatchOptions::Command::Help;
         return false;
@@ -202,6 +206,9 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
 void CheckStudyOptions(const BatchOptions& options)
 {
     if (!options.OutDir) {
+        if (options.Force) {
+            throw UsageError("--force needs --out DIR or --merge");
+        }
         if (!options.Sweeps.empty()) {
             throw UsageError("--sweep needs --out DIR");
         }
@@ -257,6 +264,8 @@ const std::string& BatchUsage()
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
         "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
+        "      --force               with --out or --merge: replace a folder that is not empty (it stays as\n"
+        "                              it was until the new study is complete)\n"
         "  -h, --help                usage\n"
         "      --version             version\n"
         "\n"
@@ -328,8 +337,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         if (!OutsideStudy(found->option)) {
             options.StudyCommand.insert(options.StudyCommand.end(), args.begin() + first, args.begin() + k + 1);
         }
-        if (found->option != Option::Merge && found->option != Option::Help && found->option != Option::Version &&
-            !otherThanMerge) {
+        if (found->option != Option::Merge && found->option != Option::Force && found->option != Option::Help &&
+            found->option != Option::Version && !otherThanMerge) {
             otherThanMerge = shown;
         }
         if (!Apply(options, found->option, shown, value)) {

@@ -40,6 +40,7 @@ struct BatchOptions {
     std::optional<std::string> OutDir;      // --out DIR
     std::vector<SweepAxis> Sweeps;          // --sweep NAME=LIST, in order
     std::optional<flarvik::Shard> Shard;    // --shard K/N
+    bool Force = false;                     // --force: a folder that is not empty replaced
     // The command line of the study without what only says where and how
     // fast it runs (--out, --shard, --jobs): the program name first.
     std::vector<std::string> StudyCommand;

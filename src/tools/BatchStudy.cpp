@@ -9,6 +9,7 @@
 #include "study/OutputFile.h"
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
+#include "study/TemporaryFolders.h"
 #include "tools/ProgressBar.h"
 
 namespace flarvik {
@@ -29,10 +30,22 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     return request;
 }
 
+ExistingFolder Existing(const BatchOptions& options)
+{
+    return options.Force ? ExistingFolder::Replace : ExistingFolder::Refuse;
+}
+
+void Refusal(const StudyFolderError& e)
+{
+    const bool notEmpty = dynamic_cast<const StudyFolderNotEmpty*>(&e) != nullptr;
+    std::fprintf(stderr, "flarvik-batch: %s%s\n", e.what(), notEmpty ? " (--force replaces it)" : "");
+}
+
 }  // namespace
 
 int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uint32_t firstSeed)
 {
+    RemoveTemporaryFoldersOnSignals();  // before the study's threads start
     const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
     auto studyBoard = std::make_unique<StudyBoard>();
     studyBoard->Settings = board.Settings;
@@ -48,12 +61,12 @@ int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uin
     }
     try {
         WriteStudyFolder(*options.OutDir, *studyBoard, plan, {"flarvik-batch", ProgramVersion, options.StudyCommand},
-                         control);
+                         control, Existing(options));
     } catch (const StudyFolderError& e) {
         if (progress) {
             progress->Clear();
         }
-        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        Refusal(e);
         return ExitFailure;
     }
     if (progress) {
@@ -75,11 +88,12 @@ int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uin
 
 int MergeBatchStudy(const BatchOptions& options)
 {
+    RemoveTemporaryFoldersOnSignals();
     const std::vector<std::string> shards(options.MergeFolders.begin() + 1, options.MergeFolders.end());
     try {
-        MergeStudyFolders(options.MergeFolders[0], shards);
+        MergeStudyFolders(options.MergeFolders[0], shards, Existing(options));
     } catch (const StudyFolderError& e) {
-        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        Refusal(e);
         return ExitFailure;
     }
     std::fprintf(stderr, "%zu shards joined in %s\n", shards.size(), options.MergeFolders[0].c_str());

@@ -14,6 +14,9 @@ for id in 5 6 7; do
     SLURM_ARRAY_TASK_COUNT=3 SLURM_ARRAY_TASK_MIN=5 SLURM_ARRAY_TASK_ID=$id SLURM_CPUS_PER_TASK=2 \
         FLARVIK_BATCH=$batch bash "$script" "$board" "$work/study" "${options[@]}" 2>>"$work/log"
 done
+# A task run again replaces its own shard.
+SLURM_ARRAY_TASK_COUNT=3 SLURM_ARRAY_TASK_MIN=5 SLURM_ARRAY_TASK_ID=6 SLURM_CPUS_PER_TASK=2 \
+    FLARVIK_BATCH=$batch bash "$script" "$board" "$work/study" "${options[@]}" 2>>"$work/log"
 "$batch" --merge "$work/study" "$work"/study.shards/* 2>>"$work/log"
 "$batch" "$board" "${options[@]}" --out "$work/whole" 2>>"$work/log"
 diff -r "$work/whole" "$work/study"
