@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "files/AtomicFileWrite.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
 #include "report/BoardMap.h"
@@ -15,6 +14,8 @@
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
 #include "report/StudyFolder.h"
+#include "study/NewStudyFolder.h"
+#include "study/TemporaryFolders.h"
 
 namespace flarvik::report {
 
@@ -66,15 +67,34 @@ bool WriteReport(const std::string& dir, std::string& error)
     try {
         const Study study = ReadStudyFolder(dir);
         const std::vector<Picture> pictures = PlanPictures(study);
-        const QString folder = QString::fromStdString((std::filesystem::path(dir) / "report").string());
-        if (!QDir().mkpath(folder)) {
+        // The pictures go into a new folder put in place of report/, and the
+        // page through a new file renamed over report.html: a link of either
+        // name in the folder is replaced, never written through.
+        std::string fresh;
+        try {
+            fresh = MakeFolderFor(dir, "report");
+        } catch (const flarvik::StudyFolderError&) {  // the study library's, not the reader's
             throw ReportWriteError("report: the folder cannot be made");
         }
-        WritePictures(study, pictures, folder);
+        struct Leftover {
+            std::string path;
+            ~Leftover()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+                ForgetTemporaryFolder(path);
+            }
+        } leftover{fresh};
+        WritePictures(study, pictures, QString::fromStdString(fresh));
         const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion());
         try {
-            WriteFileAtomically((std::filesystem::path(dir) / "report.html").string(), page);
-        } catch (const Exception&) {
+            ReplaceFolderEntry(dir, "report", fresh);
+        } catch (const flarvik::StudyFolderError&) {  // the study library's, not the reader's
+            throw ReportWriteError("report: the folder cannot be put in place");
+        }
+        try {
+            WriteFolderFile(dir, "report.html", page);
+        } catch (const flarvik::StudyFolderError&) {  // the study library's, not the reader's
             throw ReportWriteError("report.html: cannot be written");
         }
         return true;

@@ -339,9 +339,27 @@ void WriteFolderFile(const std::string& dir, const std::string& name, const std:
     }
 }
 
+std::string MakeFolderFor(const std::string& dir, const std::string& name)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::string fresh = (fs::path(dir) / ("." + name + ".flarvik-" + RandomSuffix())).string();
+        if (::mkdir(fresh.c_str(), 0777) == 0) {
+            KeepTemporaryFolder(fresh, TemporaryKind::Tree);
+            return fresh;
+        }
+        if (errno != EEXIST || attempt == 8) {
+            throw StudyFolderError("cannot create a folder in " + dir);
+        }
+    }
+}
+
 void ReplaceFolderEntry(const std::string& dir, const std::string& name, const std::string& fresh)
 {
     const std::string path = (fs::path(dir) / name).string();
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
+        CannotPlace(path);  // a file of someone's own is no earlier output to replace
+    }
     std::error_code error;
     CommitTemporaryFolders(
         [&] {

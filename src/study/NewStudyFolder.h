@@ -77,8 +77,13 @@ private:
 // followed. Throws StudyFolderError.
 void WriteFolderFile(const std::string& dir, const std::string& name, const std::string& bytes);
 
-// Puts folder `fresh` in place of `dir`/`name`, whatever that is (a folder,
-// a file, a symbolic link, nothing), without following a link; the old
+// Makes a new empty folder in `dir` to become its entry `name` through
+// ReplaceFolderEntry; it is removed at exit or on a signal until then.
+// Throws StudyFolderError.
+std::string MakeFolderFor(const std::string& dir, const std::string& name);
+
+// Puts folder `fresh` in place of `dir`/`name` (a folder, a symbolic link
+// or nothing; a file there is refused) without following a link; the old
 // entry is removed. Throws StudyFolderError.
 void ReplaceFolderEntry(const std::string& dir, const std::string& name, const std::string& fresh);
 

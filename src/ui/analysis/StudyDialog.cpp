@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
@@ -34,6 +36,7 @@
 #include "report/ReportPlan.h"
 #include "report/StudyFolder.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFolder.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
 #include "ui/Unit1.h"
@@ -88,6 +91,20 @@ unsigned StudyThreads()
 void Refuse(QWidget* parent, const QString& text)
 {
     AppMessageBox(text, QStringLiteral("Badanie planszy"), MB_OK, parent);
+}
+
+// Nothing but an explicit yes replaces a folder that holds anything.
+bool AskReplaceFolder(QWidget* parent, const QString& dir)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Badanie planszy"));
+    box.setText(QStringLiteral("Folder %1 nie jest pusty. Zastąpić całą jego zawartość tym badaniem?").arg(dir));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* replace = box.addButton(QStringLiteral("&Zastąp"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("&Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().back()));
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 }  // namespace
@@ -256,8 +273,10 @@ bool StudyDialog::Start()
     for (const QString& word : command_)
         identity.Command.push_back(word.toStdString());
 
-    auto folder = std::make_unique<QTemporaryDir>();
-    if (!folder->isValid()) {
+    std::unique_ptr<ScratchFolder> folder;
+    try {
+        folder = std::make_unique<ScratchFolder>("window-study");
+    } catch (const StudyFolderError&) {
         Refuse(this, QStringLiteral("Nie można utworzyć folderu tymczasowego badania."));
         return false;
     }
@@ -269,7 +288,7 @@ bool StudyDialog::Start()
     result_.reset();
     ShowResult();
     folder_ = std::move(folder);
-    job_ = std::make_unique<StudyJob>(QFile::encodeName(folder_->path()).toStdString(), std::move(board),
+    job_ = std::make_unique<StudyJob>(StudyPath(), std::move(board),
                                       std::move(plan), std::move(identity), StudyThreads(), [this] {
                                           // The result is taken in at once, not at the next poll; a
                                           // call still queued when the dialog goes is dropped.
@@ -321,7 +340,7 @@ void StudyDialog::Finished()
     if (outcome == StudyJob::State::Complete) {
         try {
             result_ = std::make_shared<const report::Study>(
-                report::ReadStudyFolder(QFile::encodeName(folder_->path()).toStdString()));
+                report::ReadStudyFolder(StudyPath()));
         } catch (const std::exception& e) {
             status_->setText(QStringLiteral("Nie można odczytać wyników badania: %1").arg(QString::fromStdString(e.what())));
             folder_.reset();
@@ -439,48 +458,84 @@ int StudyDialog::PictureCount() const
     return count;
 }
 
-bool StudyDialog::SaveTo(const QString& dir, QString& error)
+std::string StudyDialog::StudyPath() const
+{
+    return folder_->Path() + "/study";
+}
+
+bool StudyDialog::SaveTo(const QString& dir, QString& error, ExistingFolder existing)
 {
     if (result_ == nullptr || folder_ == nullptr) {
         error = QStringLiteral("Nie ma wyników badania do zapisania.");
         return false;
     }
-    const QDir target(dir);
-    if (!target.exists() && !QDir().mkpath(dir)) {
-        error = QStringLiteral("Nie można utworzyć folderu %1").arg(dir);
+    const std::string target = QFile::encodeName(dir).toStdString();
+    try {
+        NewStudyFolder out(target, existing);
+        // study.json last, so the new folder is a study only once whole.
+        const char* files[] = {BoardFile, RunsFile, GenerationsFile, MapsFile, StudyFile};
+        for (const char* name : files) {
+            const QString from = QFile::decodeName((StudyPath() + "/" + name).c_str());
+            const QString to = QFile::decodeName(FolderFile(out.Dir(), name).c_str());
+            if (!QFile::copy(from, to)) {
+                error = QStringLiteral("Nie można zapisać pliku %1").arg(QDir(dir).filePath(QString::fromLatin1(name)));
+                return false;
+            }
+        }
+        out.Commit();
+    } catch (const StudyFolderBusy&) {
+        error = QStringLiteral("W folderze %1 zapisywane jest właśnie inne badanie.").arg(dir);
+        return false;
+    } catch (const StudyFolderNotEmpty&) {
+        error = QStringLiteral("Folder %1 nie jest pusty.").arg(dir);
+        return false;
+    } catch (const StudyFolderError& e) {
+        error = QStringLiteral("Nie można zapisać badania w %1: %2").arg(dir, QString::fromStdString(e.what()));
         return false;
     }
-    // study.json goes last and only over complete files, so the folder
-    // never looks like a finished study before it is one.
-    const QString json = target.filePath(QString::fromLatin1(StudyFile));
-    QFile::remove(json);
-    const char* files[] = {BoardFile, RunsFile, GenerationsFile, MapsFile, StudyFile};
-    for (const char* name : files) {
-        const QString from = QDir(folder_->path()).filePath(QString::fromLatin1(name));
-        const QString to = target.filePath(QString::fromLatin1(name));
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(from, part) || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(part, to)) {
-            QFile::remove(part);
-            error = QStringLiteral("Nie można zapisać pliku %1").arg(to);
-            return false;
-        }
-    }
     std::string reportError;
-    if (!report::WriteReport(QFile::encodeName(dir).toStdString(), reportError)) {
+    if (!report::WriteReport(target, reportError)) {
         error = QStringLiteral("Nie można zapisać raportu: %1").arg(QString::fromStdString(reportError));
         return false;
     }
     return true;
 }
 
+QFileDialog* MakeStudyFolderChooser(QWidget* parent)
+{
+    // A save chooser for one new name: the folder chooser of Qt's own
+    // dialog takes a retyped name for a list of quoted names.
+    auto* chooser = new QFileDialog(parent, QStringLiteral("Folder badania"));
+    chooser->setAcceptMode(QFileDialog::AcceptSave);
+    chooser->setFileMode(QFileDialog::AnyFile);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    chooser->setOption(QFileDialog::DontConfirmOverwrite);  // the dialog asks about a folder that is not empty
+    chooser->setLabelText(QFileDialog::FileName, QStringLiteral("Nowy folder:"));
+    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
+    return chooser;
+}
+
 void StudyDialog::AskSave()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder badania"));
+    std::unique_ptr<QFileDialog> chooser(MakeStudyFolderChooser(this));
+    if (chooser->exec() != QDialog::Accepted || chooser->selectedFiles().size() != 1)
+        return;
+    const QString dir = chooser->selectedFiles().front();
     if (dir.isEmpty())
         return;
+    const QFileInfo info(dir);
+    if (info.exists() && !info.isDir()) {
+        Refuse(this, QStringLiteral("%1 nie jest folderem.").arg(dir));
+        return;
+    }
+    ExistingFolder existing = ExistingFolder::Refuse;
+    if (info.isDir() && !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!AskReplaceFolder(this, dir))
+            return;
+        existing = ExistingFolder::Replace;
+    }
     QString error;
-    if (!SaveTo(dir, error))
+    if (!SaveTo(dir, error, existing))
         Refuse(this, error);
     else
         status_->setText(QStringLiteral("Badanie zapisane w %1 (raport: report.html).").arg(dir));

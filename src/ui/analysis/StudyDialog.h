@@ -12,12 +12,14 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
+#include <QFile>
 
 #include "report/Study.h"
+#include "study/NewStudyFolder.h"
 #include "ui/analysis/StudyJob.h"
 
 class QCheckBox;
+class QFileDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +32,10 @@ class QVBoxLayout;
 class TForm1;
 
 namespace flarvik::analysis {
+
+// The chooser of "Zapisz badanie...": a folder named by the user, new or
+// existing (it can make one), one path whatever was typed.
+QFileDialog* MakeStudyFolderChooser(QWidget* parent);
 
 class StudyDialog final : public QDialog {
 public:
@@ -48,9 +54,11 @@ public:
     void Poll();
     bool Running() const { return job_ != nullptr; }
 
-    // Writes the last result as a study folder with its report into `dir`;
-    // false with `error` set when it could not be written.
-    bool SaveTo(const QString& dir, QString& error);
+    // Writes the last result as a study folder with its report into `dir`,
+    // a new folder put in place when complete; a `dir` that holds anything is
+    // replaced only when `existing` says so. False with `error` set when it
+    // could not be written; `dir` is then as it was.
+    bool SaveTo(const QString& dir, QString& error, ExistingFolder existing = ExistingFolder::Refuse);
 
     std::shared_ptr<const report::Study> Result() const { return result_; }
     // The command of flarvik-batch that makes the same study (without --out).
@@ -69,7 +77,7 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* SaveButton() const { return save_; }
     // The folder the running or last study is written into; empty when none.
-    QString WorkFolder() const { return folder_ ? folder_->path() : QString(); }
+    QString WorkFolder() const { return folder_ ? QFile::decodeName(folder_->Path().c_str()) : QString(); }
     // The pictures shown under the table.
     int PictureCount() const;
 
@@ -83,10 +91,12 @@ private:
     void ShowResult();
     void ShowPictures();
     void AskSave();
+    // The study folder inside the work folder.
+    std::string StudyPath() const;
     void UpdateButtons();
 
     TForm1& form_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ScratchFolder> folder_;  // removed at exit too (ZAKOŃCZ during a study)
     std::unique_ptr<StudyJob> job_;
     std::shared_ptr<const report::Study> result_;
     QStringList command_;
