@@ -136,3 +136,48 @@ def test_without_pandas_the_tables_are_masked_arrays(tmp_path, monkeypatch):
     assert 0 < never.sum() < 8
     assert list(np.ma.getmaskarray(runs["evacuation_time"])) == list(never)
     assert len(done.maps) == board.cols * board.rows and len(done.generations) == 3 * 6
+
+
+def test_out_never_destroys_a_study(tmp_path):
+    path = board_file(tmp_path, 5)
+    out = tmp_path / "study"
+    first = flarvik.study(path, runs=4, seed=1, generations=10, out=str(out))
+    with pytest.raises(flarvik.StudyFolderError, match="is not empty"):
+        flarvik.study(path, runs=3, seed=2, generations=10, out=str(out))
+    assert read_folder(out) == first.files
+    with pytest.raises(flarvik.StudyFolderError, match="is not empty"):
+        first.write(out)
+    # Stopped half way, replacing: the old study whole, nothing beside it.
+    def stop(done, total):
+        raise KeyboardInterrupt
+    with pytest.raises(KeyboardInterrupt):
+        flarvik.study(path, runs=100000, seed=2, generations=60, out=str(out), overwrite=True, progress=stop)
+    assert read_folder(out) == first.files
+    second = flarvik.study(path, runs=3, seed=2, generations=10, out=str(out), overwrite=True)
+    assert read_folder(out) == second.files
+    first.write(tmp_path / "copy")
+    assert read_folder(tmp_path / "copy") == first.files
+    assert sorted(os.listdir(tmp_path)) == ["board5.txt", "copy", "study"]
+
+
+def test_four_threads_on_one_folder_write_one_study(tmp_path):
+    path = board_file(tmp_path, 6)
+    out = str(tmp_path / "study")
+    outcomes = []
+
+    def one(seed):
+        try:
+            outcomes.append(flarvik.study(path, runs=200, seed=seed, generations=40, out=out, threads=1))
+        except flarvik.StudyFolderError as e:
+            outcomes.append(str(e))
+
+    threads = [threading.Thread(target=one, args=(seed,)) for seed in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    done = [o for o in outcomes if isinstance(o, flarvik.Study)]
+    refused = [o for o in outcomes if isinstance(o, str)]
+    assert len(done) == 1 and len(refused) == 3, refused
+    assert all("another study is being written" in e or "is not empty" in e for e in refused), refused
+    assert read_folder(out) == done[0].files

@@ -515,14 +515,37 @@ QFileDialog* MakeStudyFolderChooser(QWidget* parent)
     return chooser;
 }
 
+QString ChosenStudyFolder(const QFileDialog& chooser)
+{
+    // Qt's own chooser keeps an entry selected in its list after a name is
+    // typed over it and then gives both; the typed name is the one meant.
+    QString chosen;
+    if (const auto* typed = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        const QString name = typed->text().trimmed();
+        if (name.isEmpty() || name.contains(QLatin1Char('"')))
+            return {};
+        chosen = QDir::cleanPath(chooser.directory().absoluteFilePath(name));
+    } else {
+        const QStringList files = chooser.selectedFiles();
+        if (files.size() != 1)
+            return {};
+        chosen = QDir::cleanPath(files.front());
+    }
+    if (chosen.isEmpty() || QDir(chosen).isRoot())
+        return {};
+    return chosen;
+}
+
 void StudyDialog::AskSave()
 {
     std::unique_ptr<QFileDialog> chooser(MakeStudyFolderChooser(this));
-    if (chooser->exec() != QDialog::Accepted || chooser->selectedFiles().size() != 1)
+    if (chooser->exec() != QDialog::Accepted)
         return;
-    const QString dir = chooser->selectedFiles().front();
-    if (dir.isEmpty())
+    const QString dir = ChosenStudyFolder(*chooser);
+    if (dir.isEmpty()) {
+        Refuse(this, QStringLiteral("Podaj nazwę jednego folderu badania."));
         return;
+    }
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir()) {
         Refuse(this, QStringLiteral("%1 nie jest folderem.").arg(dir));

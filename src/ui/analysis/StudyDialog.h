@@ -36,6 +36,9 @@ namespace flarvik::analysis {
 // The chooser of "Zapisz badanie...": a folder named by the user, new or
 // existing (it can make one), one path whatever was typed.
 QFileDialog* MakeStudyFolderChooser(QWidget* parent);
+// The one folder named in the chooser; empty when it names none or several
+// (a typed list of quoted names), which is then refused.
+QString ChosenStudyFolder(const QFileDialog& chooser);
 
 class StudyDialog final : public QDialog {
 public:

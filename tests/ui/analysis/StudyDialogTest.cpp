@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -251,6 +252,61 @@ private slots:
 
     // The map paints the cells of the last study in its scale and the rest
     // as the board; editing or a run turns it off.
+    void saveGoesIntoANewFolderAndReplacesOnlyWhenAsked()
+    {
+        StudyDialog& dialog = OpenStudy(20, 30, "5");
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        QTemporaryDir dir;
+        // A folder named in the chooser, new: made, with the study and its report.
+        const QString fresh = dir.filePath("nowe badanie");
+        QString error;
+        QVERIFY2(dialog.SaveTo(fresh, error), qPrintable(error));
+        QVERIFY(QFileInfo::exists(QDir(fresh).filePath("study.json")));
+        QVERIFY(QFileInfo::exists(QDir(fresh).filePath("report.html")));
+        // A folder with other files: refused unless replacing was asked for.
+        const QString mine = dir.filePath("moje");
+        QVERIFY(QDir().mkpath(mine));
+        QFile file(QDir(mine).filePath("notatki.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("moje");
+        file.close();
+        QVERIFY(!dialog.SaveTo(mine, error));
+        QCOMPARE(error, QStringLiteral("Folder %1 nie jest pusty.").arg(mine));
+        QCOMPARE(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{"notatki.txt"});
+        QVERIFY2(dialog.SaveTo(mine, error, flarvik::ExistingFolder::Replace), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(QDir(mine).filePath("notatki.txt")));
+        QCOMPARE(FileBytes(QDir(mine).filePath("runs.csv")), FileBytes(QDir(fresh).filePath("runs.csv")));
+        // Nothing beside them.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"moje", "nowe badanie"}));
+    }
+
+    // A name retyped in the chooser is one folder, not the pieces of a list
+    // of names (the first of which was "/").
+    void chooserGivesTheFolderTyped()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("stare"));
+        std::unique_ptr<QFileDialog> chooser(flarvik::analysis::MakeStudyFolderChooser(nullptr));
+        chooser->setOption(QFileDialog::DontUseNativeDialog);
+        chooser->setDirectory(dir.path());
+        chooser->show();
+        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name != nullptr);
+        for (const QString& typed : {QStringLiteral("stare"), QStringLiteral("badanie 2")}) {
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QCOMPARE(flarvik::analysis::ChosenStudyFolder(*chooser), QDir(dir.path()).filePath(typed));
+        }
+        // Several names, or the root: no folder at all.
+        for (const QString& typed : {QStringLiteral("\"/\" \"stare\""), QStringLiteral("/")}) {
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QCOMPARE(flarvik::analysis::ChosenStudyFolder(*chooser), QString());
+        }
+    }
+
     void mapColoursOverTheBoard()
     {
         BuildAnalysisBoard();
