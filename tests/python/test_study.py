@@ -181,3 +181,18 @@ def test_four_threads_on_one_folder_write_one_study(tmp_path):
     assert len(done) == 1 and len(refused) == 3, refused
     assert all("another study is being written" in e or "is not empty" in e for e in refused), refused
     assert read_folder(out) == done[0].files
+
+
+def test_scratch_folders_of_killed_workers_are_removed(tmp_path, monkeypatch):
+    monkeypatch.setenv("TMPDIR", str(tmp_path))
+    left = tmp_path / "flarvik-shard-00000000000000aa"  # a worker killed an hour ago
+    (left / "shard").mkdir(parents=True)
+    an_hour_ago = time.time() - 3600
+    os.utime(left, (an_hour_ago, an_hour_ago))
+    with flarvik._core.ScratchFolder("shard") as scratch:
+        assert not left.exists()
+        assert os.path.dirname(scratch.path) == str(tmp_path)
+    assert os.listdir(tmp_path) == []
+    # A study without out= leaves nothing in the temporary directory either.
+    flarvik.study(flarvik.Board(8, 6), runs=2, seed=1, generations=3)
+    assert os.listdir(tmp_path) == []
