@@ -98,7 +98,8 @@ void HideFromLegend(QChart& chart, QAbstractSeries* series)
 // the chart's pixels across can show.
 void AppendCurve(QLineSeries& series, const std::vector<double>& values, double scale, const QChart& chart)
 {
-    const auto columns = static_cast<std::size_t>(std::max(1.0, chart.size().width()));
+    // Two pixels a column: the lowest and highest point of each pair of pixels.
+    const auto columns = static_cast<std::size_t>(std::max(1.0, chart.size().width() / 2));
     QList<QPointF> points;
     for (const std::size_t g : CurvePoints(values, columns)) {
         points.append(QPointF(static_cast<double>(g + 1), values[g] * scale));
@@ -286,9 +287,11 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
     const std::vector<SweepLine> all = SweepLines(study, picture.axis, picture.measure);
     std::vector<SweepLine> lines;
     bool thinned = false;
+    const std::size_t perLine =
+        DrawnSweepPointLimit / std::max<std::size_t>(1, std::min(all.size(), DrawnSweepLineLimit));
     for (const std::size_t k : SpreadChoice(all.size(), DrawnSweepLineLimit)) {
         SweepLine line{all[k].label, {}};
-        for (const std::size_t p : SpreadChoice(all[k].points.size(), DrawnSweepPointLimit)) {
+        for (const std::size_t p : SpreadChoice(all[k].points.size(), perLine)) {
             line.points.push_back(all[k].points[p]);
         }
         thinned = thinned || line.points.size() < all[k].points.size();

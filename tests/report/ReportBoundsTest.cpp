@@ -93,7 +93,7 @@ TEST(ReportBounds, PicturesOfASpreadOfManySettingsAndEverySettingInTheTables)
     for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it) {
         EXPECT_TRUE(drawn.count(std::stoi((*it)[1]))) << (*it)[0];
     }
-    EXPECT_NE(page.find("pokazano dla 24 z 200 ustawień"), std::string::npos);
+    EXPECT_NE(page.find("pokazano dla 16 z 200 ustawień"), std::string::npos);
 }
 
 TEST(ReportBounds, ALongStudysPicturesAreTheSizeOfAShortOnes)
