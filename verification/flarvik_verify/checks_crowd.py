@@ -3,8 +3,8 @@
 import math
 
 from . import svg
-from .measure import (board_of, density, evacuation_seconds, exit_shares, flows_per_exit, lost,
-                      nearest_exit_counts, prefix_counts, region, rescued_share_curve, run_flow,
+from .measure import (board_of, density, evacuation_seconds, exit_shares, flow_estimate,
+                      flows_per_exit, lost, nearest_exit_counts, prefix_counts, region, rescued_share_curve,
                       simulate_fire, CELL_AREA)
 from .outcome import estimate, shown, num
 from .stats import Estimate, ratio_interval, spearman
@@ -30,7 +30,7 @@ def parameter_study(case, model, runner, out):
         study = runner.run(case, model, f"value-{value}", case["boards"][0], case["generations"], params, options)
         e = estimate(evacuation_seconds(study))
         estimates.append((value, e))
-        out.add(f"czas ewakuacji, {name} {num(value)} {unit}", "(maleje)", shown(e, "s", 1), e.mean is not None)
+        out.add(f"czas ewakuacji, {name} {value:g} {unit}".replace(".", ","), "(maleje)", shown(e, "s", 1), e.mean is not None)
     means = [e.mean for _, e in estimates]
     falling = all(a is not None and b is not None and b < a for a, b in zip(means, means[1:]))
     out.add("czas maleje ze wzrostem parametru", "tak", "tak" if falling else "nie", falling)
@@ -134,10 +134,11 @@ def door_flow(case, model, runner, out):
     for board_name, width in zip(case["boards"], case["widths_m"]):
         study = runner.run(case, model, board_name[:-4], board_name, case["generations"])
         studies.append((f"drzwi {num(width, 0)} m", study))
-        flows = estimate([None if f is None else f / width for f in (run_flow(r, study.step_s) for r in study.runs)])
+        flows, from_curve = flow_estimate(study, width)
         limit = case["max_specific_flow"]
         out.add(f"przepływ właściwy, drzwi {num(width, 0)} m", f"≤ {num(limit)} os./(m·s)",
-                shown(flows, "os./(m·s)"), flows.mean is not None and flows.mean <= limit * (1 + case["tolerance"]))
+                shown(flows, "os./(m·s)") + (" (z krzywej średniej)" if from_curve else ""),
+                flows.mean is not None and flows.mean <= limit * (1 + case["tolerance"]))
         out.add(f"uratowani, drzwi {num(width, 0)} m", "(informacyjnie)",
                 shown(estimate(study.column("rescued")), "os.", 1), True)
     out.charts.append(("Krzywe ewakuacji", svg.lines(
@@ -156,13 +157,12 @@ def fundamental_diagram(case, model, runner, out):
         for p in parts:
             passed = sum(r["rescued"] for r in p.runs)
             occupancy = p.occupancy(area)
-            flows = [run_flow(r, 1.0) for r in p.runs]  # persons per generation
-            flows = [f for f in flows if f is not None]
-            if not passed or not occupancy or not flows:
+            active = active_generations(p)
+            if not passed or not occupancy or not active:
                 continue
             stay = occupancy / passed  # generations a person spends in the area
             speeds.append(length / (stay * p.step_s))
-            densities.append(sum(flows) / len(flows) * stay / area_m2)
+            densities.append(occupancy / (active * area_m2))
         v, rho = estimate(speeds), estimate(densities)
         points.append((board_name[:-4], rho, v))
         out.add(f"{board_name[:-4]}: gęstość / prędkość", "(punkt wykresu)",
@@ -180,8 +180,18 @@ def fundamental_diagram(case, model, runner, out):
         [("korytarz 2 m", [(rho.mean, v.mean, v.low, v.high) for _, rho, v in points
                            if rho.mean is not None and v.mean is not None])],
         "gęstość [os./m²]", "prędkość [m/s]", "wykres podstawowy")))
-    out.notes.append("Prędkość i gęstość z prawa Little'a: czas przebywania w odcinku = suma zajętości jego komórek "
-                     "(maps.csv) / liczba osób, które przeszły; przepływ z czasów wyjścia 50 % i 90 % osób.")
+    out.notes.append("Prędkość = długość odcinka / średni czas przebywania w nim (suma zajętości jego komórek z "
+                     "maps.csv / liczba osób, które przeszły); gęstość = suma zajętości / (pokolenia od pierwszego "
+                     "do ostatniego wyjścia x pole odcinka); przedziały z części badania (--shard).")
+
+
+def active_generations(study):
+    """Generations, summed over the runs, from the first rescue of any run to each
+    run's last: the time in which people stream through the building."""
+    first = next((g["generation"] for g in study.generations.get("rescued", []) if g["max"] > 0), None)
+    if first is None:
+        return 0
+    return sum(r["evacuation_time"] - first + 1 for r in study.runs if r["evacuation_time"] is not None)
 
 
 def fire_exit(case, model, runner, out):
@@ -202,6 +212,9 @@ def fire_exit(case, model, runner, out):
     at_close = runner.run(case, model, f"close-g{closing}", board_name, closing, {}, options)
     whole = runner.run(case, model, "board", board_name, case["generations"], {}, options)
     n = whole.runs[0]["people_start"]
+    inside = estimate([c["left"] for c in at_close.runs])
+    out.add("osoby w sali w chwili zamknięcia A", "≥ 10 % osób (inaczej nie ma kogo kierować)",
+            shown(inside, "os.", 1), inside.mean is not None and inside.mean >= 0.1 * n)
     before = estimate(at_close.column(closed))
     after = estimate([w[closed] - c[closed] for w, c in zip(whole.runs, at_close.runs)])
     after_b = estimate([w[other] - c[other] for w, c in zip(whole.runs, at_close.runs)])

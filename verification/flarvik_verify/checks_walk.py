@@ -3,7 +3,7 @@
 import math
 
 from . import svg
-from .measure import board_of, evacuation_seconds, rescued_share_curve, run_flow, lost, CELL_M
+from .measure import board_of, evacuation_seconds, flow_estimate, rescued_share_curve, CELL_M
 from .outcome import estimate, shown, num
 from .stats import Estimate, normal_cdf
 
@@ -62,9 +62,9 @@ def crowd_corner(case, model, runner, out):
     out.add("wszyscy uratowani", "100 % w każdym przebiegu",
             shown(estimate([r["rescued"] / r["people_start"] for r in study.runs]), "", 3),
             all(r["rescued"] == r["people_start"] for r in study.runs))
-    flows = estimate([None if f is None else f / case["exit_width_m"] for f in
-                      (run_flow(r, study.step_s) for r in study.runs)])
-    out.add("przepływ właściwy w wyjściu 2 m", "≤ 1,33 os./(m·s)", shown(flows, "os./(m·s)"),
+    flows, from_curve = flow_estimate(study, case["exit_width_m"])
+    out.add("przepływ właściwy w wyjściu 2 m", "≤ 1,33 os./(m·s)",
+            shown(flows, "os./(m·s)") + (" (z krzywej średniej)" if from_curve else ""),
             flows.mean is not None and flows.mean <= 1.33 * 1.01)
     out.add("czas ewakuacji", "(informacyjnie)", shown(estimate(evacuation_seconds(study)), "s", 1), True)
     out.charts.append(("Krzywa ewakuacji", curves_chart([("tłum", study)], "ewakuacja")))

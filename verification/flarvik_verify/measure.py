@@ -39,6 +39,29 @@ def run_flow(run, step_s):
     return count / (span * step_s)
 
 
+def curve_flow(study):
+    """Persons per generation from the mean rescued curve, between a quarter and
+    three quarters of its final value: also for runs that never get half out."""
+    series = study.generations.get("rescued", [])
+    if not series or series[-1]["mean"] <= 0:
+        return None
+    final = series[-1]["mean"]
+    t25 = next(g["generation"] for g in series if g["mean"] >= 0.25 * final)
+    t75 = next(g["generation"] for g in series if g["mean"] >= 0.75 * final)
+    return None if t75 <= t25 else 0.5 * final / (t75 - t25)
+
+
+def flow_estimate(study, width_m=1.0):
+    """Persons per second (per metre of width) over the runs, or, when most runs
+    never got half their people out, from the mean curve (a single value)."""
+    flows = [run_flow(r, study.step_s) for r in study.runs]
+    known = [f / width_m for f in flows if f is not None]
+    if len(known) * 2 >= len(flows) and known:
+        return Estimate(known), False
+    fallback = curve_flow(study)
+    return Estimate([] if fallback is None else [fallback / study.step_s / width_m]), True
+
+
 def rescued_share_curve(study):
     """(seconds, mean share of the people rescued) after every generation."""
     n = study.runs[0]["people_start"] if study.runs else 0
