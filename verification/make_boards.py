@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Draws the boards of the verification tests into their folders.
 
     python3 verification/make_boards.py [DIR]

@@ -17,14 +17,15 @@ from flarvik_verify.board import Board  # noqa: E402
 from flarvik_verify.measure import run_flow, simulate_fire  # noqa: E402
 from flarvik_verify.stats import Estimate, spearman  # noqa: E402
 
+WORK = tempfile.TemporaryDirectory(prefix="verify-parts-")  # removed when the tests end
 BOARDS = sorted(os.path.join(SUITE, d, f) for d in os.listdir(SUITE) if d[:2].isdigit()
                 for f in os.listdir(os.path.join(SUITE, d)) if f.endswith(".txt"))
 
 
 def study(board, generations, *options):
-    folder = tempfile.mkdtemp(prefix="verify-parts-")
+    folder = tempfile.mkdtemp(dir=WORK.name)
     subprocess.run([BATCH, board, "-g", str(generations), "-r", "2", "-s", "7", "-j", "1", "--out", folder] +
-                   list(options), check=True, stdout=subprocess.DEVNULL)
+                   list(options), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return folder
 
 
@@ -81,6 +82,37 @@ class RunsOfTheProgram(unittest.TestCase):
         short, long = study(path, 40), study(path, 90)
         self.assertEqual(generation_means(short, "rescued"), generation_means(long, "rescued")[:40])
         self.assertEqual(generation_means(short, "people"), generation_means(long, "people")[:40])
+
+
+class Verdicts(unittest.TestCase):
+    """The exit status and the report's headline, with stand-ins for flarvik-batch."""
+
+    def verify(self, stand_in):
+        out = tempfile.mkdtemp(dir=WORK.name)
+        batch = os.path.join(out, "batch")
+        with open(batch, "w") as script:
+            script.write(f"#!/bin/sh\nexec '{sys.executable}' '{os.path.abspath('stand_in_batch.py')}' \"$@\"\n")
+        os.chmod(batch, 0o755)
+        done = subprocess.run([sys.executable, os.path.join(SUITE, "flarvik-verify"), out, "--reduced", "--only",
+                               "01,02", "-j", "1", "--batch", batch], env=dict(os.environ, STAND_IN=stand_in),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        with open(os.path.join(out, "report.html"), encoding="utf-8") as page:
+            return done.returncode, done.stdout, page.read()
+
+    def test_an_unavailable_extended_model_is_said_and_is_not_success(self):
+        status, lines, page = self.verify("refuse")
+        self.assertEqual(status, 3)
+        self.assertIn("extended: not available", lines)
+        self.assertIn("classic 01-corridor-speed: FAILED", lines)  # a diagonal step as long as a straight one
+        self.assertIn("Model rozszerzony niedostępny", page)
+
+    def test_a_failed_extended_test_fails_the_suite_and_a_classic_one_does_not(self):
+        # The stand-in walks the classic way under the extended name: 01 fails, 02 passes.
+        status, lines, page = self.verify("classic")
+        self.assertEqual(status, 1)
+        self.assertIn("extended 01-corridor-speed: FAILED", lines)
+        self.assertIn("extended 02-corner: passed", lines)
+        self.assertIn("Model rozszerzony: 1 stosowalnych testów niezaliczonych.", page)
 
 
 class Figures(unittest.TestCase):

@@ -67,7 +67,10 @@ def rescued_share_curve(study):
     n = study.runs[0]["people_start"] if study.runs else 0
     if not n:
         return []
-    return [(0.0, 0.0)] + [(t, v / n) for t, v in study.mean_series("rescued")]
+    curve = [(0.0, 0.0)] + [(t, v / n) for t, v in study.mean_series("rescued")]
+    # Cut the flat tail after the last rescue, keeping a tenth of the time.
+    last = max((k for k in range(1, len(curve)) if curve[k][1] != curve[k - 1][1]), default=len(curve) - 1)
+    return curve[: min(len(curve), last + 2 + last // 10)]
 
 
 def region(rect):

@@ -15,11 +15,11 @@ def nice_ticks(low, high, count=5):
     power = 10 ** math.floor(math.log10(raw))
     step = next(m * power for m in (1, 2, 2.5, 5, 10) if m * power >= raw)
     first = math.floor(low / step) * step
-    ticks = []
-    value = first
-    while value <= high + step * 1e-9:
-        ticks.append(value)
-        value += step
+    ticks = [first]
+    while ticks[-1] < high - step * 1e-9:
+        ticks.append(first + len(ticks) * step)
+    if len(ticks) == 1:
+        ticks.append(first + step)
     return ticks
 
 
