@@ -220,23 +220,23 @@ def fundamental_diagram():
 
 
 def fire_exit():
-    # A room of 20 x 8 m with 80 people near its left end.  Exit A lies at
-    # the end of a 5 m passage out of the room's left side, exit B (2 m) in
-    # its right wall.  A fire lit in a walled duct along the top reaches the
-    # passage at exit A after about 50 generations and closes it.
-    plan = Plan(56, 22)
-    plan.walls(1, 1, 54, 20)
-    plan.floor(12, 4, 51, 19)     # the room
-    plan.floor(2, 10, 11, 11)     # passage to exit A
-    plan.floor(1, 10, 1, 11)
+    # A hall of 36 x 8 m with 80 people near its left end.  Exit A lies at the
+    # end of a 12.5 m passage out of the hall's left side, exit B (6 m) in its
+    # right wall.  A fire lit in a walled duct along the top reaches the
+    # passage at exit A in generation 50 and closes it; it then burns back
+    # along the passage into the hall.
+    plan = Plan(100, 22)
+    plan.walls(1, 1, 98, 20)
+    plan.floor(26, 4, 97, 19)     # the hall
+    plan.floor(1, 10, 25, 11)     # passage to exit A
     plan.floor(0, 10, 0, 11)      # exit A
-    plan.floor(52, 10, 54, 13)    # short passage to exit B
-    plan.floor(55, 10, 55, 13)    # exit B
-    # The duct: from the top right along row 2 to column 2, down to the passage.
-    plan.floor(2, 2, 53, 2)
+    plan.floor(98, 6, 98, 17)     # doorway to exit B
+    plan.floor(99, 6, 99, 17)     # exit B
+    # The duct: along row 2 from column 43 to column 2, then down to the passage.
+    plan.floor(2, 2, 43, 2)
     plan.floor(2, 2, 2, 9)
-    plan.set(53, 2, "2")
-    plan.people(12, 4, 27, 19, 80, 13)
+    plan.set(43, 2, "2")
+    plan.people(26, 4, 40, 19, 80, 13)
     return {"board.txt": plan}
 
 

@@ -209,19 +209,23 @@ def fire_exit(case, model, runner, out):
             f"{closing} ({num(None if closing is None else closing * model.step_time({}), 1)} s)", closing is not None)
     if closing is None:
         return
+    # Who stands at the exit when it closes may still step out: the count after
+    # closure starts a few generations later.
+    grace = case["grace_generations"]
     at_close = runner.run(case, model, f"close-g{closing}", board_name, closing, {}, options)
+    inside = estimate([c["left"] for c in at_close.runs])
+    at_close = runner.run(case, model, f"close-g{closing + grace}", board_name, closing + grace, {}, options)
     whole = runner.run(case, model, "board", board_name, case["generations"], {}, options)
     n = whole.runs[0]["people_start"]
-    inside = estimate([c["left"] for c in at_close.runs])
     out.add("osoby w sali w chwili zamknięcia A", "≥ 10 % osób (inaczej nie ma kogo kierować)",
             shown(inside, "os.", 1), inside.mean is not None and inside.mean >= 0.1 * n)
     before = estimate(at_close.column(closed))
     after = estimate([w[closed] - c[closed] for w, c in zip(whole.runs, at_close.runs)])
     after_b = estimate([w[other] - c[other] for w, c in zip(whole.runs, at_close.runs)])
-    out.add("wyjście A przed zamknięciem", "≥ 1 os.", shown(before, "os.", 1), before.mean is not None and before.mean >= 1)
-    out.add("wyjście A po zamknięciu", f"≤ {num(100 * case['max_after_share'], 0)} % osób ({num(case['max_after_share'] * n, 1)} os.)",
+    out.add(f"wyjście A do {grace} pokoleń po zamknięciu", "≥ 1 os.", shown(before, "os.", 1), before.mean is not None and before.mean >= 1)
+    out.add(f"wyjście A później niż {grace} pokoleń po zamknięciu", f"≤ {num(100 * case['max_after_share'], 0)} % osób ({num(case['max_after_share'] * n, 1)} os.)",
             shown(after, "os.", 1), after.mean is not None and after.mean <= case["max_after_share"] * n)
-    out.add("wyjście B po zamknięciu A", "> 0 os.", shown(after_b, "os.", 1), after_b.mean is not None and after_b.mean > 0)
+    out.add(f"wyjście B później niż {grace} pokoleń po zamknięciu A", "> 0 os.", shown(after_b, "os.", 1), after_b.mean is not None and after_b.mean > 0)
     left = estimate(whole.column("left"))
     out.add("pozostali na planszy na końcu", "0", shown(left, "os.", 1), all(r["left"] == 0 for r in whole.runs))
     out.add("zmarli od poparzeń", "(informacyjnie)", shown(estimate(whole.column("dead")), "os.", 1), True)
