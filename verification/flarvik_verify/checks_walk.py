@@ -96,9 +96,17 @@ def premovement(case, model, runner, out):
     shortest = t1 + min(walks) - study.step_s
     out.add("najwcześniejsze wyjście (wszystkie przebiegi)", f"≥ {num(shortest, 1)} s (10 s + dojście)",
             f"{num(earliest, 1)} s", earliest is not None and earliest >= shortest)
+    grid = time_grid(measured, t2 + max(walks), study.step_s)
     out.charts.append(("Krzywa wyjść: zmierzona i oczekiwana", svg.lines(
-        [("zmierzona", measured, False), ("oczekiwana", [(t, expected(t)) for t, _ in measured], True)],
+        [("zmierzona", measured, False), ("oczekiwana", [(t, expected(t)) for t in grid], True)],
         "czas [s]", "udział uratowanych", "czas przed ruchem")))
+
+
+def time_grid(measured, expected_end, step):
+    """Times at which to draw an expected curve: as far as the measured one or
+    the expected end, whichever is later, with a tenth more."""
+    end = max([expected_end] + [t for t, _ in measured]) * 1.1
+    return [k * step for k in range(int(end / step) + 1)]
 
 
 def truncated_normal_cdf(v, mean, sd, low, high):
@@ -145,6 +153,7 @@ def speed_distribution(case, model, runner, out):
     times = estimate([study.seconds(r["rescued_50"]) for r in study.runs])
     ok = times.mean is not None and abs(times.mean - median_time) <= 0.1 * median_time
     out.add("mediana czasu dojścia", f"{num(median_time, 1)} s ± 10 %", shown(times, "s", 1), ok)
+    grid = time_grid(measured, max(distances) / speed["min"], study.step_s)
     out.charts.append(("Krzywa dojścia: zmierzona i oczekiwana", svg.lines(
-        [("zmierzona", measured, False), ("oczekiwana", [(t, expected(t)) for t, _ in measured], True)],
+        [("zmierzona", measured, False), ("oczekiwana", [(t, expected(t)) for t in grid], True)],
         "czas [s]", "udział uratowanych", "rozkład prędkości")))

@@ -38,7 +38,7 @@ ul.limits li { margin-bottom: 4px; }
 LIMITS = {
     "classic": [
         "Nikt nie może stać w miejscu: osoba bez wolnego sąsiada jest usuwana jako zmiażdżona, więc każda kolejka traci ludzi.",
-        "Drzwi przepuszczają jedną osobę na komórkę wyjścia w każdym pokoleniu (około 2,66 os./(m·s) przy 0,5 m i 0,376 s), dwa razy więcej niż dopuszczają testy.",
+        "Drzwi przepuszczają jedną osobę na komórkę wyjścia w każdym pokoleniu (około 5,3 os./(m·s) przy 0,5 m i 0,376 s), cztery razy więcej niż dopuszczają testy.",
         "Krok po przekątnej trwa tyle samo co krok prosty: marsz po przekątnej jest 1,41 razy szybszy.",
         "Stała kolejność przeglądania planszy (kolumnami od lewej) faworyzuje lewą stronę.",
         "Pole odległości liczone raz na początku przebiegu: ogień nie zmienia tras, ludzie idą przez płonące komórki.",
