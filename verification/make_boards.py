@@ -126,10 +126,11 @@ def crowd_corner():
 
 
 def parameter_study():
-    # A room of 20 x 20 m, 30 people spread out, a 2 m exit: the walk dominates.
+    # A room of 20 x 20 m, 20 people spread out, a 4 m exit: the walk, not the
+    # door, sets the time.
     plan = Plan(42, 42)
-    plan.floor(41, 19, 41, 22)
-    plan.people(1, 1, 40, 40, 30, 8)
+    plan.floor(41, 17, 41, 24)
+    plan.people(1, 1, 40, 40, 20, 8)
     return {"board.txt": plan}
 
 

@@ -89,8 +89,9 @@ def premovement(case, model, runner, out):
         return sum(min(1.0, max(0.0, (t - w - t1) / (t2 - t1))) for w in walks) / len(walks)
 
     deviation = max(abs(share - expected(t)) for t, share in measured)
-    out.add("największa różnica krzywej wyjść od oczekiwanej", f"≤ {num(case['max_deviation'])}",
-            num(deviation, 3), deviation <= case["max_deviation"])
+    limit, widened = deviation_limit(case, len(study.runs) * len(board.people()))
+    out.add("największa różnica krzywej wyjść od oczekiwanej", f"≤ {num(limit, 3)}" + widened,
+            num(deviation, 3), deviation <= limit, "mniej przebiegów: próg szerszy")
     first = next((g["generation"] for g in study.generations.get("rescued", []) if g["max"] > 0), None)
     earliest = study.seconds(first)
     shortest = t1 + min(walks) - study.step_s
@@ -100,6 +101,16 @@ def premovement(case, model, runner, out):
     out.charts.append(("Krzywa wyjść: zmierzona i oczekiwana", svg.lines(
         [("zmierzona", measured, False), ("oczekiwana", [(t, expected(t)) for t in grid], True)],
         "czas [s]", "udział uratowanych", "czas przed ruchem")))
+
+
+def deviation_limit(case, samples):
+    """The largest allowed gap between a measured and an expected evacuation
+    curve: the test's own, or, for few arrivals, the gap that chance alone
+    exceeds in 1 % of cases (Kolmogorov-Smirnov)."""
+    chance = 1.63 / math.sqrt(samples) if samples else 1.0
+    if chance > case["max_deviation"]:
+        return chance, f" (1,63/√{samples})"
+    return case["max_deviation"], ""
 
 
 def time_grid(measured, expected_end, step):
@@ -139,8 +150,9 @@ def speed_distribution(case, model, runner, out):
                    for d in distances) / len(distances)
 
     deviation = max(abs(share - expected(t)) for t, share in measured)
-    out.add("największa różnica krzywej dojścia od oczekiwanej", f"≤ {num(case['max_deviation'])}",
-            num(deviation, 3), deviation <= case["max_deviation"])
+    limit, widened = deviation_limit(case, len(study.runs) * len(board.people()))
+    out.add("największa różnica krzywej dojścia od oczekiwanej", f"≤ {num(limit, 3)}" + widened,
+            num(deviation, 3), deviation <= limit, "mniej przebiegów: próg szerszy")
     # The median speed of the truncated normal, by bisection.
     low, high = speed["min"], speed["max"]
     for _ in range(60):
