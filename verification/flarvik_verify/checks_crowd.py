@@ -146,30 +146,60 @@ def door_flow(case, model, runner, out):
         "czas [s]", "udział uratowanych", "drzwi")))
 
 
+def quarter_generations(study):
+    """The generations in which the mean evacuation curve passes a quarter and
+    three quarters of its end value: the middle of the stream."""
+    series = study.generations.get("rescued", [])
+    if not series or series[-1]["mean"] <= 0:
+        return None
+    final = series[-1]["mean"]
+    g25 = next(g["generation"] for g in series if g["mean"] >= 0.25 * final)
+    g75 = next(g["generation"] for g in series if g["mean"] >= 0.75 * final)
+    return (g25, g75) if g75 > g25 else None
+
+
 def fundamental_diagram(case, model, runner, out):
     area = region(case["area"])
     area_m2 = len(area) * CELL_AREA
-    length = case["area_length_m"]
+    width = case["corridor_width_m"]
+    count = case["batches"]["reduced" if runner.reduced else "full"]
     points = []
+    crushed = 0
     for board_name in case["boards"]:
-        parts = batches(runner, case, model, board_name[:-4], board_name)
+        name = board_name[:-4]
         speeds, densities = [], []
-        for p in parts:
-            passed = sum(r["rescued"] for r in p.runs)
-            occupancy = p.occupancy(area)
-            active = active_generations(p)
-            if not passed or not occupancy or not active:
+        for k, part in enumerate(batches(runner, case, model, name, board_name), start=1):
+            crushed += sum(r["crushed"] for r in part.runs)
+            window = quarter_generations(part)
+            if window is None:
                 continue
-            stay = occupancy / passed  # generations a person spends in the area
-            speeds.append(length / (stay * p.step_s))
-            densities.append(occupancy / (active * area_m2))
+            g25, g75 = window
+            # The same runs stopped at both ends of the window: what the area
+            # held between them.
+            cut = [runner.run(case, model, f"{name}-part{k}-g{g}", board_name, g, runs=case.runs(runner.reduced),
+                              shard=(k, count)) for g in window]
+            held = cut[1].occupancy(area) - cut[0].occupancy(area)
+            rescued = part.generations["rescued"]
+            flow = (rescued[g75 - 1]["mean"] - rescued[g25 - 1]["mean"]) / (g75 - g25)  # persons per generation
+            rho = held / (len(part.runs) * (g75 - g25) * area_m2)
+            if rho <= 0:
+                continue
+            densities.append(rho)
+            speeds.append(flow / (rho * width) / part.step_s)
         v, rho = estimate(speeds), estimate(densities)
-        points.append((board_name[:-4], rho, v))
-        out.add(f"{board_name[:-4]}: gęstość / prędkość", "(punkt wykresu)",
+        points.append((name, rho, v))
+        out.add(f"{name}: gęstość / prędkość", "(punkt wykresu)",
                 f"{shown(rho, 'os./m²')}; {shown(v, 'm/s')}", v.mean is not None)
     measured = [(rho.mean, v.mean) for _, rho, v in points if rho.mean is not None and v.mean is not None]
+    # Points of nearly the same density may come in any order; clearly denser
+    # ones must be slower.
+    gap = case["density_gap"]
+    pairs = [(a, b) for a in measured for b in measured if b[0] - a[0] >= gap]
+    wrong = [(a, b) for a, b in pairs if b[1] > a[1] * 1.05]
+    out.add(f"pary punktów o gęstości różnej o ≥ {num(gap, 1)} os./m², w których gęstszy nie jest wolniejszy",
+            "0 (tolerancja 5 %)", f"{len(wrong)} z {len(pairs)}", pairs and not wrong)
     rank = spearman([a for a, _ in measured], [b for _, b in measured]) if len(measured) >= 3 else None
-    out.add("korelacja rang gęstości i prędkości", "≤ −0,80", num(rank), rank is not None and rank <= -0.8)
+    out.add("korelacja rang gęstości i prędkości", "(informacyjnie)", num(rank), True)
     if measured:
         lowest = min(measured)
         highest = max(measured)
@@ -180,18 +210,13 @@ def fundamental_diagram(case, model, runner, out):
         [("korytarz 2 m", [(rho.mean, v.mean, v.low, v.high) for _, rho, v in points
                            if rho.mean is not None and v.mean is not None])],
         "gęstość [os./m²]", "prędkość [m/s]", "wykres podstawowy")))
-    out.notes.append("Prędkość = długość odcinka / średni czas przebywania w nim (suma zajętości jego komórek z "
-                     "maps.csv / liczba osób, które przeszły); gęstość = suma zajętości / (pokolenia od pierwszego "
-                     "do ostatniego wyjścia x pole odcinka); przedziały z części badania (--shard).")
-
-
-def active_generations(study):
-    """Generations, summed over the runs, from the first rescue of any run to each
-    run's last: the time in which people stream through the building."""
-    first = next((g["generation"] for g in study.generations.get("rescued", []) if g["max"] > 0), None)
-    if first is None:
-        return 0
-    return sum(r["evacuation_time"] - first + 1 for r in study.runs if r["evacuation_time"] is not None)
+    if crushed:
+        out.notes.append(f"W tych badaniach {crushed} osób zostało zmiażdżonych, także w korytarzu: przepływ przez "
+                         "wyjście nie jest wtedy przepływem przez odcinek pomiarowy i prędkość wychodzi zawyżona.")
+    out.notes.append("Pomiar w środku strumienia, między pokoleniami, w których wyszła 1/4 i 3/4 osób: gęstość = "
+                     "osoby w odcinku (różnica zajętości z maps.csv badań tych samych ziaren przerwanych na obu końcach "
+                     "okna) / pole; prędkość = przepływ / (gęstość x szerokość korytarza); przedziały z części badania "
+                     "(--shard).")
 
 
 def fire_exit(case, model, runner, out):
