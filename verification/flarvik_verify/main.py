@@ -4,6 +4,7 @@ import argparse
 import os
 import shutil
 import sys
+import traceback
 
 from . import checks_crowd, checks_walk, report
 from .outcome import Case, Outcome
@@ -111,6 +112,9 @@ def main(argv, script):
                 CHECKS[case.id](case, model, runner, outcome)
             except StudyFailed as failure:
                 outcome.error = str(failure)
+            except Exception as failure:  # a fault of the check itself: reported, the other tests go on
+                traceback.print_exc()
+                outcome.error = f"{case.id}: {type(failure).__name__}: {failure}"
             outcomes[(case.id, model.name)] = outcome
         for case in cases:
             if case.id == LAST:
