@@ -132,13 +132,14 @@ def write(path, cases, outcomes, models, info):
 
 def section(case, outcomes, models, info):
     runs = case.runs(info["reduced"])
-    seeds = f'{case.seed} do {case.seed + runs - 1}' if runs else "ziarna badań pozostałych testów"
+    sampled = f'{runs} na badanie, ziarna {case.seed} do {case.seed + runs - 1}' if runs else \
+        "przebiegi i ziarna badań pozostałych testów"
     parts = [f'<section id="{case.id}"><h3>{escape(case.id[:2])}. {escape(case.title)}</h3>\n<dl class="facts">',
              f'<dt>Wzorzec</dt><dd>{escape(case.get("standard", ""))}</dd>',
              f'<dt>Cel</dt><dd>{escape(case["purpose"])}</dd>',
              f'<dt>Oczekiwany wynik</dt><dd>{escape(case["expected"])}</dd>',
              f'<dt>Skala</dt><dd>{escape(case.get("scale", ""))}</dd>',
-             f'<dt>Przebiegi i ziarna</dt><dd>{runs} na badanie, ziarna {seeds}</dd>']
+             f'<dt>Przebiegi i ziarna</dt><dd>{sampled}</dd>']
     if case["boards"]:
         parts.append(f'<dt>Plansze</dt><dd>{escape(", ".join(case["boards"]))} (verification/{escape(case.id)})</dd>')
     parts.append('</dl>\n<table>\n<tr><th>Model</th><th>Kryterium</th><th>Oczekiwane</th>'
