@@ -123,6 +123,17 @@ class Verdicts(unittest.TestCase):
         self.assertIn("Model rozszerzony: 1 stosowalnych testów niezaliczonych.", page)
 
 
+    def test_an_output_path_that_is_a_file_is_refused_and_left_alone(self):
+        path = os.path.join(tempfile.mkdtemp(dir=WORK.name), "notes.txt")
+        with open(path, "w") as target:
+            target.write("mine")
+        done = subprocess.run([sys.executable, os.path.join(SUITE, "flarvik-verify"), path, "--batch", BATCH],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertEqual((done.returncode, done.stderr), (2, f"flarvik-verify: {path} is not a folder\n"))
+        with open(path) as target:
+            self.assertEqual(target.read(), "mine")
+
+
 class Figures(unittest.TestCase):
     def test_flow_between_half_and_nine_tenths_out(self):
         run = {"people_start": 100, "rescued": 100, "rescued_50": 20, "rescued_90": 100, "evacuation_time": 110}
