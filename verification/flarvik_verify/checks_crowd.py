@@ -262,7 +262,11 @@ def mirror_symmetry(case, model, runner, out):
     study = runner.run(case, model, "board", case["boards"][0], case["generations"])
     left = next(c for c in study.exit_columns if c.startswith("exit_left"))
     share = estimate(exit_shares(study, left))
-    out.add("udział lewego wyjścia", "przedział zawiera 50 %", shown(share, "", 3), share.contains(0.5),
+    # An unbiased model misses 50 % with its 95 % interval in one study of
+    # twenty; a bias that matters is a point or more.
+    margin = case["tolerance"]
+    ok = share.mean is not None and share.low <= 0.5 + margin and share.high >= 0.5 - margin
+    out.add("udział lewego wyjścia", f"przedział sięga 50 % ± {num(100 * margin, 0)} pkt", shown(share, "", 3), ok,
             "mniej przebiegów: przedział szerszy")
     right = next(c for c in study.exit_columns if c.startswith("exit_right"))
     out.charts.append(("Osoby na wyjście (średnio)", svg.bars(
