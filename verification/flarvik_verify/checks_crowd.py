@@ -1,12 +1,10 @@
 """Tests of crowds: exits, doors, bottlenecks, density, fire, symmetry, losses."""
 
-import math
-
 from . import svg
 from .measure import (board_of, density, evacuation_seconds, exit_flows, exit_shares, flow_estimate, lost,
                       nearest_exit_counts, region, rescued_share_curve, simulate_fire, CELL_AREA)
 from .outcome import estimate, shown, num
-from .stats import Estimate, ratio_interval, spearman
+from .stats import ratio_interval, spearman
 
 
 def exit_label(column):
@@ -112,7 +110,7 @@ def bottleneck(case, model, runner, out):
             shown(d_before, "os./m²"), d_before.mean is not None and d_before.mean >= case["min_density_before"],
             "przedział z części badania (--shard)")
     share = None if not d_before.mean else d_after.mean / d_before.mean
-    out.add("gęstość przy wylocie korytarza", f"≤ 1/3 gęstości przed wejściem",
+    out.add("gęstość przy wylocie korytarza", "≤ 1/3 gęstości przed wejściem",
             shown(d_after, "os./m²") + f"; stosunek {num(share)}",
             share is not None and share <= case["max_after_share"])
     occupancy = {}
