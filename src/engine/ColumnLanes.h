@@ -122,13 +122,14 @@ struct RowMask {
 // Bits 0..127 of a column: bit j for row j.
 __extension__ typedef unsigned __int128 ColumnBits;
 
-// The rows 0..GridCapacity-1 of a column (and a few past it) where
-// `lanesAt(j)` (the 16 lanes from row j on) is set.
+// The rows 0..16 * chunks - 1 of a column (chunks up to ChunksPerColumn,
+// rows past the grid's being those of the next column) where `lanesAt(j)`
+// (the 16 lanes from row j on) is set; a short board reads a short column.
 template <typename F>
-inline ColumnBits RowBits(F&& lanesAt)
+inline ColumnBits RowBits(int chunks, F&& lanesAt)
 {
     ColumnBits bits = 0;
-    for (int t = 0; t < ChunksPerColumn; ++t)
+    for (int t = 0; t < chunks; ++t)
         bits |= static_cast<ColumnBits>(LaneBits(lanesAt(t * LaneCount))) << (t * LaneCount);
     return bits;
 }

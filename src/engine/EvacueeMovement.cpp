@@ -1,5 +1,6 @@
 #include "engine/EvacueeMovement.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
+#include "engine/ShortCopies.h"
 
 namespace flarvik {
 
@@ -108,15 +110,18 @@ std::uint64_t OrderOfPreference(const DistanceGrid& distance, int i, int j)
 }
 
 // The preferences of `state` for `distance`, emptied when the field differs
-// from the one they were made from.
+// from the one they were made from; compared once after each reset.
 ExitPreferences& PreferencesFor(const DistanceGrid& distance, MoveState& state)
 {
     ExitPreferences& p = state.Preferences;
+    if (p.checkedFor == &distance)
+        return p;
     if (!p.made || !(p.madeFrom == distance)) {
         p.madeFrom = distance;
         p.made = true;
         p.ready.fill(0);
     }
+    p.checkedFor = &distance;
     return p;
 }
 
@@ -130,14 +135,15 @@ class Mover {
 public:
     Mover(CellGrid& cells, CellGrid& next, const DistanceGrid& distance, MoveState& state,
           const GenerationInput& in, std::uint32_t random)
-        : random_(random), chosen_(state.ChosenStep), person_(cells.PersonPlane.at),
+        : random_(random), chosen_(state.ChosenStep),
+          // Rows 0 .. spanRows - 2: the person rows and the rows beside them.
+          rowChunks_(std::min((in.SpanRows - 1 + LaneCount - 1) / LaneCount, ChunksPerColumn)),
+          person_(cells.PersonPlane.at),
           claims_(next.PersonPlane.at), distance_(distance), intent_(state.MoveIntent),
           exitSeekPercent_(in.Snapshot.ExitSeekPercent), groupEffect_(in.Snapshot.GroupEffect), sink_(in.Sink)
     {
     }
 
-    // The taken rows of columns i - 1, i and i + 1 from the walls and the
-    // claims made so far.
     // The taken rows of columns i - 1, i and i + 1 from the walls and the
     // claims made so far. Right after column i - 1 the bits of columns
     // i - 1 and i are already there, with their claims: they move down one
@@ -152,7 +158,7 @@ public:
             const std::uint8_t* wall = cells.WallPlane.Column(i - 1 + k);
             const std::int8_t* claim = next.PersonPlane.Column(i - 1 + k);
             const Lanes bit = Splat(1 << k);
-            for (int t = 0; t < ChunksPerColumn; ++t) {
+            for (int t = 0; t < rowChunks_; ++t) {
                 const int j = t * LaneCount;
                 const WrappingLanes here = std::bit_cast<WrappingLanes>(
                     ((Load(wall + j) != 0) | (Load(claim + j) != 0)) & bit);
@@ -174,6 +180,7 @@ public:
     Step chosen_;
 
 private:
+    const int rowChunks_;
     const std::int8_t* person_;
     std::int8_t* claims_;
     const DistanceGrid& distance_;
@@ -262,15 +269,32 @@ inline void Mover::Move(int i, int j, ExitPreferences* preferences)
     intent_[i + 1][j + 1] = pass;
 }
 
+// The proposals of the generation before are emptied where they can be:
+// on the span area that generation had, and on this one's, which is where
+// this generation reads.
+void ForgetProposals(MoveState& state, int spanCols, int spanRows)
+{
+    const int cols = std::clamp(std::max(state.IntentCols, spanCols), 0, GridCapacity);
+    const int rows = std::clamp(std::max(state.IntentRows, spanRows), 0, GridCapacity);
+    state.IntentCols = std::clamp(spanCols, 0, GridCapacity);
+    state.IntentRows = std::clamp(spanRows, 0, GridCapacity);
+    if (rows == GridCapacity) {
+        ClearShort(state.MoveIntent.data(), sizeof(state.MoveIntent[0]) * static_cast<std::size_t>(cols));
+        return;
+    }
+    for (int i = 0; i < cols; ++i)
+        ClearShort(state.MoveIntent[i].data(), sizeof(SmallStep) * static_cast<std::size_t>(rows));
+}
+
 }  // namespace
 
 void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exitDistance,
                   MoveState& state, RandomSource& random, const GenerationInput& in,
                   std::int32_t& crushed)
 {
-    state.MoveIntent = {};
     const int spanCols = in.SpanCols;
     const int spanRows = in.SpanRows;
+    ForgetProposals(state, spanCols, spanRows);
 
     // Moves change only nextCells, so which cells hold somebody to move can
     // be read column by column before the column's people are moved; they
@@ -280,6 +304,8 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
         ExitPreferences* preferences = nullptr;  // checked when the first person moves
         const RowMask interior(2, spanRows - 3);
         const int chunks = (spanRows - 4 + LaneCount - 1) / LaneCount;
+        // Rows 0 .. spanRows - 3, the last one with people.
+        const int rowChunks = std::min((spanRows - 2 + LaneCount - 1) / LaneCount, ChunksPerColumn);
         for (int i = 2; i <= spanCols - 3; ++i) {
             const std::int8_t* person = cells.PersonPlane.Column(i);
             // Most columns of most boards hold nobody: a quick look first.
@@ -289,7 +315,7 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
             if (LaneBits(anybody != 0) == 0)
                 continue;
             const std::uint8_t* wall = cells.WallPlane.Column(i);
-            const ColumnBits people = RowBits(
+            const ColumnBits people = RowBits(rowChunks,
                 [&](int j) { return (Load(person + j) != 0) & (Load(wall + j) == 0) & interior.At(j); });
             if (people == 0)
                 continue;
@@ -314,7 +340,7 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
         return;
     }
     for (int i = 0; i < spanCols; ++i)
-        std::memcpy(cells.PersonPlane.Column(i), nextCells.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
+        CopyShort(cells.PersonPlane.Column(i), nextCells.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
 }
 
 }  // namespace flarvik

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ColumnLanes.h"
+#include "engine/ShortCopies.h"
 
 // The 32-byte form's vectors never cross a call: every helper is inlined
 // into the one function built for AVX2, so the warning about passing them
@@ -153,8 +154,8 @@ void CopyBack(CellGrid& cells, CellGrid& next, int spanCols, int spanRows)
         return;
     }
     for (int i = 0; i < spanCols; ++i) {
-        std::memcpy(cells.FirePlane.Column(i), next.FirePlane.Column(i), static_cast<std::size_t>(spanRows));
-        std::memset(next.PersonPlane.Column(i), 0, static_cast<std::size_t>(spanRows));
+        CopyShort(cells.FirePlane.Column(i), next.FirePlane.Column(i), static_cast<std::size_t>(spanRows));
+        ClearShort(next.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
     }
 }
 
