@@ -98,9 +98,11 @@ struct Comparison {
     CasualtyLog libLog;
     CasualtyLog plainLog;
 
-    // The fire rule's 16-row form, which processors without AVX2 run, or
+    // The fire rule's 16-row form, which processors without AVX2 run, its
+    // 32-row form, which processors with AVX2 and without AVX-512 run, or
     // the one this processor runs.
     bool sixteenRows = false;
+    bool thirtyTwoRows = false;
 
     Comparison(World& l, World& p, const GenerationInput& in, bool withSink) : lib(l), plain(p), libIn(in), plainIn(in)
     {
@@ -129,6 +131,8 @@ struct Comparison {
         int row = 0;
         if (sixteenRows)
             AdvanceFireSixteenRows(lib.cells, lib.next, libIn);
+        else if (thirtyTwoRows)
+            AdvanceFireThirtyTwoRows(lib.cells, lib.next, libIn);
         else
             AdvanceFire(lib.cells, lib.next, libIn);
         test::PlainAdvanceFire(plain.cells, plain.next, plainIn);
@@ -212,6 +216,7 @@ TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
         // Half the boards without a sink, as a run without an observer.
         Comparison both(*lib, *plain, in, board % 2 == 0);
         both.sixteenRows = board % 4 >= 2;
+        both.thirtyTwoRows = board % 4 == 1;
         for (int generation = 0; generation < 12; ++generation) {
             both.Thresholds(PickThreshold(rng), PickThreshold(rng), PickThreshold(rng), PickThreshold(rng));
             SCOPED_TRACE(::testing::Message() << "board " << board << " (" << spanCols << " x " << spanRows
@@ -285,6 +290,7 @@ TEST(PlainComparison, EditsBetweenGenerationsKeepEveryPhaseOnThePlainRules)
         in.Snapshot.BurnsToDeath = std::uniform_int_distribution<int>(1, 6)(rng);
         Comparison both(*lib, *plain, in, board % 2 == 1);
         both.sixteenRows = board % 4 >= 2;
+        both.thirtyTwoRows = board % 4 == 1;
         for (int generation = 0; generation < 25; ++generation) {
             SCOPED_TRACE(::testing::Message() << "board " << board << ", generation " << generation << " ("
                                               << both.libIn.SpanCols << " x " << both.libIn.SpanRows << ")");
