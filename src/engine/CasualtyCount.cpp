@@ -6,7 +6,12 @@
 
 #include "engine/CasualtyCount.h"
 
+#include <algorithm>
 #include <bit>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
@@ -167,10 +172,124 @@ void CountFrameColumn(CellGrid& cells, int i, const GenerationInput& in, std::in
     rescued += SumLanes(std::bit_cast<WrappingLanes>(rescuedLanes));
 }
 
-}  // namespace
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FLARVIK_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
 
-void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
-                     std::int32_t& rescued)
+// Columns 1 to lastCol 64 rows at a time with AVX-512's lane masks: one
+// comparison per chunk gives the deaths as bits, the counts are the bits'
+// population, and only the lanes that empty are stored. The sink hears of
+// the casualties column after column, row after row, as the plain visit
+// tells them. As in the fire rule, no store reaches past the column's last
+// span row: a second chunk starts at lastRow - 63, its overlap with the
+// first masked out and loaded before the first chunk's store.
+template <int Chunks>
+FLARVIK_AVX512 inline __attribute__((always_inline)) void CountSixtyFour(CellGrid& cells, const GenerationInput& in, std::int32_t& people,
+                                                  std::int32_t& dead, std::int32_t& rescued)
+{
+    constexpr int Width = 64;
+    const int lastCol = in.SpanCols - 2;
+    const int lastRow = in.SpanRows - 2;
+    // Bits 0..n-1.
+    const auto below = [](int n) -> std::uint64_t {
+        return n <= 0 ? 0 : n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    };
+    // Lane k of chunk t is row from[t] + k.
+    const int from[2] = {1, lastRow + 1 - Width};
+    std::uint64_t span[Chunks];
+    std::uint64_t interior[Chunks];
+    span[0] = below(lastRow);
+    interior[0] = below(lastRow - 1) & ~below(1);
+    if constexpr (Chunks == 2) {
+        span[1] = ~below(1 + Width - from[1]);  // the rows from 65 on
+        interior[1] = span[1] & below(Width - 1);
+    }
+    const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
+    const __m512i threshold = _mm512_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
+    const bool everybody = burnsToDeath < -128;
+    const __m512i zero = _mm512_setzero_si512();
+    std::int32_t peopleLeft = 0;
+    std::int32_t died = 0;
+    std::int32_t saved = 0;
+    for (int i = 1; i <= lastCol; ++i) {
+        const bool frameColumn = i == 1 || i == lastCol;
+        std::int8_t* column = cells.PersonPlane.Column(i);
+        __m512i person[Chunks];
+        for (int t = 0; t < Chunks; ++t)
+            person[t] = _mm512_loadu_si512(column + from[t]);
+        for (int t = 0; t < Chunks; ++t) {
+            const std::uint64_t somebody = _mm512_test_epi8_mask(person[t], person[t]);
+            const std::uint64_t inside = frameColumn ? 0 : interior[t];
+            const std::uint64_t dies =
+                everybody ? span[t] : _mm512_mask_cmpgt_epi8_mask(span[t], person[t], threshold);
+            // Anybody on the frame has just stepped onto an exit.
+            const std::uint64_t exits = somebody & ~dies & span[t] & ~inside;
+            peopleLeft += std::popcount(somebody & ~dies & inside);
+            const std::uint64_t gone = dies | exits;
+            if (gone == 0)
+                continue;
+            _mm512_mask_storeu_epi8(column + from[t], gone, zero);
+            died += std::popcount(dies);
+            saved += std::popcount(exits);
+            if (in.Sink != nullptr) {
+                for (std::uint64_t bits = gone; bits != 0; bits &= bits - 1) {
+                    const int k = std::countr_zero(bits);
+                    if ((dies >> k) & 1U)
+                        in.Sink->PersonDied(i, from[t] + k);
+                    else
+                        in.Sink->PersonRescued(i, from[t] + k);
+                }
+            }
+        }
+    }
+    people += peopleLeft;
+    dead += died;
+    rescued += saved;
+}
+
+FLARVIK_AVX512 void CountSixtyFourRows(CellGrid& cells, const GenerationInput& in, std::int32_t& people,
+                                       std::int32_t& dead, std::int32_t& rescued)
+{
+    static_assert(GridCapacity - 2 <= 2 * 64);
+    if (in.SpanRows - 2 > 64)
+        CountSixtyFour<2>(cells, in, people, dead, rescued);
+    else
+        CountSixtyFour<1>(cells, in, people, dead, rescued);
+}
+#endif
+
+// The 16-row form, with the interior's reports kept apart or not.
+void CountSixteenRows(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
+                      std::int32_t& rescued)
+{
+    const int lastCol = in.SpanCols - 2;
+    // The two frame columns and the columns between them, as the sink
+    // expects them: column after column.
+    const bool report = in.Sink != nullptr;
+    const auto frameColumn = report ? CountFrameColumn<true> : CountFrameColumn<false>;
+    frameColumn(cells, 1, in, dead, rescued);
+    if (report)
+        CountInnerColumns<true>(cells, in, people, dead, rescued);
+    else
+        CountInnerColumns<false>(cells, in, people, dead, rescued);
+    frameColumn(cells, lastCol, in, dead, rescued);
+}
+
+using CountKernel = void (*)(CellGrid&, const GenerationInput&, std::int32_t&, std::int32_t&, std::int32_t&);
+
+// AVX-512 where the processor has it, the 16-row form elsewhere; chosen once.
+CountKernel ChooseCountKernel()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx512bw"))
+        return CountSixtyFourRows;
+#endif
+    return CountSixteenRows;
+}
+
+const CountKernel Count = ChooseCountKernel();
+
+void CountWith(CountKernel count, CellGrid& cells, const GenerationInput& in, std::int32_t& people,
+               std::int32_t& dead, std::int32_t& rescued)
 {
     const int lastCol = in.SpanCols - 2;
     const int lastRow = in.SpanRows - 2;
@@ -182,16 +301,21 @@ void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& p
         }
         return;
     }
-    // The two frame columns and the columns between them, as the sink
-    // expects them: column after column.
-    const bool report = in.Sink != nullptr;
-    const auto frameColumn = report ? CountFrameColumn<true> : CountFrameColumn<false>;
-    frameColumn(cells, 1, in, dead, rescued);
-    if (report)
-        CountInnerColumns<true>(cells, in, people, dead, rescued);
-    else
-        CountInnerColumns<false>(cells, in, people, dead, rescued);
-    frameColumn(cells, lastCol, in, dead, rescued);
+    count(cells, in, people, dead, rescued);
+}
+
+}  // namespace
+
+void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
+                     std::int32_t& rescued)
+{
+    CountWith(Count, cells, in, people, dead, rescued);
+}
+
+void CountCasualtiesSixteenRows(CellGrid& cells, const GenerationInput& in, std::int32_t& people,
+                                std::int32_t& dead, std::int32_t& rescued)
+{
+    CountWith(CountSixteenRows, cells, in, people, dead, rescued);
 }
 
 }  // namespace flarvik

@@ -162,89 +162,119 @@ __attribute__((target("avx2"))) void RuleThirtyTwoRows(CellGrid& cells, CellGrid
 
 #define FLARVIK_AVX512 __attribute__((target("avx512f,avx512bw")))
 
-// As FireRule::SumColumn, 64 rows at a time.
-FLARVIK_AVX512 FLARVIK_INLINE void SumColumnSixtyFour(const std::uint8_t* fire, int chunks, __m512i* sums)
+// As FireRule::SumColumn, 64 rows at a time from the rows `from`.
+template <int Chunks>
+FLARVIK_AVX512 FLARVIK_INLINE void SumColumnSixtyFour(const std::uint8_t* fire, const int (&from)[2],
+                                                      __m512i (&sums)[Chunks])
 {
-    for (int t = 0; t < chunks; ++t) {
-        const std::uint8_t* p = fire + t * 64;
+    for (int t = 0; t < Chunks; ++t) {
+        const std::uint8_t* p = fire + from[t];
         sums[t] = _mm512_add_epi8(_mm512_add_epi8(_mm512_loadu_si512(p - 1), _mm512_loadu_si512(p)),
                                   _mm512_loadu_si512(p + 1));
     }
 }
 
 // The same on 64 rows at a time, with AVX-512's own masks: a comparison
-// gives one bit per lane, stores write only the lanes of a mask, so a
-// column of up to 102 rows is two chunks and nothing past the span area
-// is written. Written with the intrinsics, since the generic vectors make
-// a mask a vector again after every comparison.
-FLARVIK_AVX512 void RuleSixtyFourRows(CellGrid& cells, CellGrid& next, int spanCols, int spanRows,
-                                      const std::int8_t (&limit)[4])
+// gives one bit per lane, stores write only the lanes of a mask. Written
+// with the intrinsics, since the generic vectors make a mask a vector again
+// after every comparison. The rule itself is two table lookups, one for
+// burning cells and one for the others, indexed by the neighbour count
+// (fire is 0 or 1, so the count is 0..8). A masked store holds up a later
+// load of any byte it covers, written or not, until it is done; so no store
+// of a column reaches past its last span row into the next column, whose
+// rows are loaded right after: a column of more than 64 rows takes its
+// second chunk from spanRows - 64, overlapping the first, with the overlap
+// masked out and every load of the column made before its first store.
+template <int Chunks>
+FLARVIK_AVX512 FLARVIK_INLINE void SixtyFourRows(CellGrid& cells, CellGrid& next, int spanCols, int spanRows,
+                                                 const std::int8_t (&limit)[4])
 {
     constexpr int Width = 64;
-    constexpr int MaxChunks = (GridCapacity + Width - 1) / Width;
-    const int chunks = std::min((spanRows + Width - 1) / Width, MaxChunks);
     // Bits 0..n-1.
     const auto below = [](int n) -> __mmask64 {
         return n <= 0 ? 0 : n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
     };
-    __mmask64 inSpan[MaxChunks];
-    __mmask64 interior[MaxChunks];
-    for (int t = 0; t < MaxChunks; ++t) {
-        inSpan[t] = below(spanRows - Width * t);
-        interior[t] = below(spanRows - 2 - Width * t) & ~below(2 - Width * t);
+    const int from[2] = {0, spanRows - Width};
+    __mmask64 inSpan[Chunks];
+    __mmask64 interior[Chunks];
+    inSpan[0] = below(spanRows);
+    interior[0] = below(spanRows - 2) & ~below(2);
+    if constexpr (Chunks == 2) {
+        inSpan[1] = ~below(Width - from[1]);  // the rows from 64 on
+        interior[1] = inSpan[1] & below(spanRows - 2 - from[1]);
     }
-    const __m512i lonelyBelow = _mm512_set1_epi8(limit[0]);
-    const __m512i crowdAbove = _mm512_set1_epi8(limit[1]);
-    const __m512i birthMin = _mm512_set1_epi8(limit[2]);
-    const __m512i birthMax = _mm512_set1_epi8(limit[3]);
+    // The next fire by neighbour count 0..15, of a cell that burns and of
+    // one that does not, once per 16-lane block as the lookup takes it.
+    alignas(64) std::int8_t keeps[64];
+    alignas(64) std::int8_t catches[64];
+    for (int k = 0; k < 64; ++k) {
+        const int n = k % 16;
+        keeps[k] = n >= limit[0] && n <= limit[1] ? 1 : 0;
+        catches[k] = n >= limit[2] && n <= limit[3] ? 1 : 0;
+    }
+    const __m512i keepsBy = _mm512_load_si512(keeps);
+    const __m512i catchesBy = _mm512_load_si512(catches);
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i maxPerson = _mm512_set1_epi8(MaxPerson);
-    __m512i sums[3][MaxChunks];
-    __m512i* left = sums[0];
-    __m512i* mid = sums[1];
-    __m512i* right = sums[2];
-    SumColumnSixtyFour(cells.FirePlane.Column(1), chunks, left);
-    SumColumnSixtyFour(cells.FirePlane.Column(2), chunks, mid);
+    __m512i left[Chunks];
+    __m512i mid[Chunks];
+    __m512i right[Chunks];
+    SumColumnSixtyFour<Chunks>(cells.FirePlane.Column(1), from, left);
+    SumColumnSixtyFour<Chunks>(cells.FirePlane.Column(2), from, mid);
     CopyColumnBack(cells, next, 0, spanRows);
     CopyColumnBack(cells, next, 1, spanRows);
     for (int i = 2; i <= spanCols - 3; ++i) {
-        SumColumnSixtyFour(cells.FirePlane.Column(i + 1), chunks, right);
+        SumColumnSixtyFour<Chunks>(cells.FirePlane.Column(i + 1), from, right);
         std::uint8_t* fire = cells.FirePlane.Column(i);
         const std::uint8_t* wall = cells.WallPlane.Column(i);
         std::int8_t* person = cells.PersonPlane.Column(i);
         std::uint8_t* nextFire = next.FirePlane.Column(i);
         std::int8_t* claims = next.PersonPlane.Column(i);
-        for (int t = 0; t < chunks; ++t) {
-            const int j = t * Width;
-            const __m512i own = _mm512_loadu_si512(fire + j);
-            const __m512i n = _mm512_sub_epi8(_mm512_add_epi8(_mm512_add_epi8(left[t], mid[t]), right[t]), own);
-            const __mmask64 open = _mm512_mask_cmpeq_epi8_mask(interior[t], _mm512_loadu_si512(wall + j), zero);
-            const __mmask64 burning = _mm512_cmpeq_epi8_mask(own, one);
-            const __mmask64 keeps = _mm512_cmpge_epi8_mask(n, lonelyBelow) & _mm512_cmple_epi8_mask(n, crowdAbove);
-            const __mmask64 catches = _mm512_cmpge_epi8_mask(n, birthMin) & _mm512_cmple_epi8_mask(n, birthMax);
-            // Burning: 1 if it keeps, else 0; not burning: 1 if it catches,
-            // else as it was.
-            const __mmask64 lit = (burning & keeps) | (~burning & catches);
-            const __m512i result = _mm512_mask_blend_epi8(lit, _mm512_maskz_mov_epi8(~burning, own), one);
+        __m512i own[Chunks];
+        __m512i before[Chunks];
+        __m512i who[Chunks];
+        __mmask64 open[Chunks];
+        for (int t = 0; t < Chunks; ++t) {
+            const int j = from[t];
+            own[t] = _mm512_loadu_si512(fire + j);
+            before[t] = _mm512_loadu_si512(nextFire + j);
+            who[t] = _mm512_loadu_si512(person + j);
+            open[t] = _mm512_mask_cmpeq_epi8_mask(interior[t], _mm512_loadu_si512(wall + j), zero);
+        }
+        for (int t = 0; t < Chunks; ++t) {
+            const int j = from[t];
+            const __m512i n =
+                _mm512_sub_epi8(_mm512_add_epi8(_mm512_add_epi8(left[t], mid[t]), right[t]), own[t]);
+            const __mmask64 burning = _mm512_cmpeq_epi8_mask(own[t], one);
+            const __m512i result = _mm512_mask_shuffle_epi8(_mm512_shuffle_epi8(catchesBy, n), burning, keepsBy, n);
             // A wall keeps whatever the buffer last held for it.
-            const __m512i after = _mm512_mask_blend_epi8(open, _mm512_loadu_si512(nextFire + j), result);
-            _mm512_mask_storeu_epi8(nextFire + j, open, after);
+            const __m512i after = _mm512_mask_blend_epi8(open[t], before[t], result);
+            _mm512_mask_storeu_epi8(nextFire + j, open[t], after);
             _mm512_mask_storeu_epi8(fire + j, inSpan[t], after);
 
-            const __m512i who = _mm512_loadu_si512(person + j);
-            const __mmask64 burns = open & burning & _mm512_cmpneq_epi8_mask(who, zero) &
-                                    _mm512_cmpneq_epi8_mask(who, maxPerson);
-            _mm512_mask_storeu_epi8(person + j, burns, _mm512_add_epi8(who, one));
+            const __mmask64 burns = _mm512_mask_cmpneq_epi8_mask(open[t] & burning, who[t], zero) &
+                                    _mm512_cmpneq_epi8_mask(who[t], maxPerson);
+            _mm512_mask_storeu_epi8(person + j, burns, _mm512_add_epi8(who[t], one));
             _mm512_mask_storeu_epi8(claims + j, inSpan[t], zero);
         }
-        __m512i* done = left;
-        left = mid;
-        mid = right;
-        right = done;
+        for (int t = 0; t < Chunks; ++t) {
+            left[t] = mid[t];
+            mid[t] = right[t];
+        }
     }
     CopyColumnBack(cells, next, spanCols - 2, spanRows);
     CopyColumnBack(cells, next, spanCols - 1, spanRows);
+}
+
+FLARVIK_AVX512 void RuleSixtyFourRows(CellGrid& cells, CellGrid& next, int spanCols, int spanRows,
+                                      const std::int8_t (&limit)[4])
+{
+    static_assert(GridCapacity <= 2 * 64);
+    if (spanRows > 64)
+        SixtyFourRows<2>(cells, next, spanCols, spanRows, limit);
+    else
+        SixtyFourRows<1>(cells, next, spanCols, spanRows, limit);
 }
 #endif
 

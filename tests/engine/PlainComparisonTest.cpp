@@ -104,9 +104,9 @@ struct Comparison {
     CasualtyLog libLog;
     CasualtyLog plainLog;
 
-    // The fire rule's 16-row form, which processors without AVX2 run, its
-    // 32-row form, which processors with AVX2 and without AVX-512 run, or
-    // the one this processor runs.
+    // The fire rule's and the accounting's 16-row forms, which processors
+    // without AVX2 run, the fire rule's 32-row form, which processors with
+    // AVX2 and without AVX-512 run, or the ones this processor runs.
     bool sixteenRows = false;
     bool thirtyTwoRows = false;
 
@@ -161,7 +161,10 @@ struct Comparison {
 
         Totals a;
         Totals b;
-        CountCasualties(lib.cells, libIn, a.People, a.Dead, a.Rescued);
+        if (sixteenRows)
+            CountCasualtiesSixteenRows(lib.cells, libIn, a.People, a.Dead, a.Rescued);
+        else
+            CountCasualties(lib.cells, libIn, a.People, a.Dead, a.Rescued);
         test::PlainCountCasualties(plain.cells, plainIn, b.People, b.Dead, b.Rescued);
         ASSERT_EQ(a.People, b.People);
         ASSERT_EQ(a.Dead, b.Dead);
