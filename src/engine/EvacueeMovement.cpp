@@ -83,30 +83,37 @@ inline int DrawValue(std::uint32_t state)
     return static_cast<int>((state >> 16) & 0x7FFFu);
 }
 
+// The neighbours of a 3 x 3 block without its own cell: neighbour n is
+// place n + (n >> 2), so the free places of a block but its own fit a byte.
+constexpr int NeighbourOf(int place)
+{
+    return place < OwnCell ? place : place - 1;
+}
+
 // The candidates of an exit-seeking person on [i][j] in the order it tries
 // them: the reachable neighbours below FarDistance by distance, the earlier
-// in the directed order first on a tie.
+// in the directed order first on a tie; byte k holds the bit of the k-th
+// candidate's neighbour, bytes past the last candidate are 0.
 std::uint64_t OrderOfPreference(const DistanceGrid& distance, int i, int j)
 {
-    int place[8];
+    int neighbour[8];
     std::int32_t far[8];
     int count = 0;
     for (const Step& d : DirectedOrder) {
         const std::int32_t t = distance[i + d.dx][j + d.dy];
         if (t != Unreached && t < FarDistance) {
-            place[count] = PlaceOf(d);
+            neighbour[count] = NeighbourOf(PlaceOf(d));
             far[count++] = t;
         }
     }
-    std::uint64_t list = ~std::uint64_t{0};
+    std::uint64_t order = 0;
     for (int k = 0; k < count; ++k) {
         int rank = 0;
         for (int m = 0; m < count; ++m)
             rank += far[m] < far[k] || (far[m] == far[k] && m < k);
-        list &= ~(std::uint64_t{15} << (4 * rank));
-        list |= static_cast<std::uint64_t>(place[k]) << (4 * rank);
+        order |= std::uint64_t{1} << (8 * rank + neighbour[k]);
     }
-    return list;
+    return order;
 }
 
 // The preferences of `state` for `distance`, emptied when the field differs
@@ -204,7 +211,10 @@ inline T Pick(bool pick, T a, T b)
 // off one mask of the free neighbours. (Working out all three and taking one
 // without a branch on the draw was measured slower than the branch, wrong
 // every other time as it is.)
-inline void Mover::Move(int i, int j, ExitPreferences* preferences)
+// Inlined into the loop over the people: called, it kept the whole mover
+// in memory, each byte stored to the claims making the compiler read it all
+// back, at twice the instructions per person.
+inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPreferences* preferences)
 {
     // Places 0..8 of the 3 x 3 block that are taken; the own place counts
     // as taken, so that a proposal of (0, 0) is never followed.
@@ -227,19 +237,19 @@ inline void Mover::Move(int i, int j, ExitPreferences* preferences)
         steps = true;
     } else if (draw < exitSeekPercent_ && distance_[i][j] != Unreached) {
         // The exit-seeking step: the free neighbour first in the cell's
-        // order, made the first time somebody seeks the exit there. The
-        // end of the order (15) counts as free.
+        // order, made the first time somebody seeks the exit there. With
+        // the free neighbours in every byte, the first byte left set is
+        // the first free candidate, and its one bit the neighbour.
         const auto cell = static_cast<std::size_t>(at);
         if (!preferences->ready[cell]) {
             preferences->byCell[cell] = OrderOfPreference(distance_, i, j);
             preferences->ready[cell] = 1;
         }
-        std::uint64_t order = preferences->byCell[cell];
-        const unsigned candidates = free | 1u << 15;
-        while (((candidates >> (order & 15u)) & 1u) == 0)
-            order >>= 4;
-        place = static_cast<unsigned>(order & 15u);
-        steps = place != 15u;
+        const std::uint64_t freeNeighbours = (free & 0xFu) | ((free >> 1) & 0xF0u);  // the own place is taken
+        const std::uint64_t hits = preferences->byCell[cell] & (freeNeighbours * 0x0101010101010101ull);
+        const unsigned neighbour = static_cast<unsigned>(std::countr_zero(hits)) & 7u;
+        place = neighbour + (neighbour >> 2);
+        steps = hits != 0;
     } else {
         // The random step, with its own draw.
         const std::uint64_t list = RandomLists[free];

@@ -25,9 +25,9 @@ struct SmallStep {
 
 // For every cell, the neighbours an exit-seeking person standing there
 // tries, in order, worked out from the exit-distance field alone the first
-// time somebody seeks the exit from the cell: one place per four bits
-// (place (dx + 1) * 3 + (dy + 1) of the 3 x 3 block), the first in the low
-// bits, 15 after the last. A cache: the movement empties it whenever the
+// time somebody seeks the exit from the cell: one byte per candidate, the
+// first in the low byte, holding the bit of the candidate's neighbour n
+// (place n + (n >> 2) of the 3 x 3 block, row by row), 0 after the last. A cache: the movement empties it whenever the
 // field it is given differs from the one it was made from. It compares the
 // two once per run, not per generation: the field stays as it is from the
 // start of a run to the next (a whole comparison cost a quarter of a
