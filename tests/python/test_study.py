@@ -185,3 +185,13 @@ def test_run_details_are_asked_for_by_a_name_of_their_own(tmp_path):
     with pytest.warns(DeprecationWarning, match="details"):
         old = flarvik.run(board, None, 20, seed=3, figures=True)
     assert old.row == detailed.row and flarvik.run(board, None, 20, seed=3).row is None
+
+
+def test_without_pandas_the_generations_carry_the_swept_values_too(monkeypatch):
+    monkeypatch.setitem(sys.modules, "pandas", None)
+    board = flarvik.Board.from_text(b"11111\r\n13001\r\n10000\r\n11111\r\n")
+    done = flarvik.study(board, runs=2, seed=1, generations=3, sweep={"exit_seek": [10, 90], "group": [0, 1]})
+    curves = done.generations
+    assert curves.dtype.names[-2:] == ("exit_seek", "group")
+    settings = {s["setting"]: (s["exit_seek"], s["group"]) for s in done.info["settings"]}
+    assert [settings[n] for n in curves["setting"]] == list(zip(curves["exit_seek"], curves["group"]))
