@@ -54,6 +54,10 @@ class Study:
                                          f"{refused}") from None
         if not isinstance(study.info, dict) or "settings" not in study.info:
             raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description")
+        if "shard" in study.info:
+            shard = study.info["shard"]
+            raise _core.StudyFolderError(f"{folder} holds shard {shard.get('index')} of {shard.get('count')} of a "
+                                         f"study: join the shards with flarvik-batch --merge first")
         return study
 
     def _table(self, name):

@@ -171,6 +171,14 @@ def test_a_folder_that_is_no_study_is_refused(tmp_path, files, message):
         flarvik.Study.load(tmp_path)
 
 
+def test_a_shard_is_refused_until_merged(tmp_path):
+    path = board_file(tmp_path, 13)
+    status, _, err = run_batch(path, "-g", 5, "-r", 4, "-s", 1, "--shard", "1/2", "--out", tmp_path / "shard")
+    assert status == 0, err
+    with pytest.raises(flarvik.StudyFolderError, match="shard 1 of 2 of a study: join the shards"):
+        flarvik.Study.load(tmp_path / "shard")
+
+
 def test_progress_true_draws_a_bar(tmp_path, capsys):
     pytest.importorskip("tqdm")
     board = flarvik.Board.load(board_file(tmp_path, 7))
