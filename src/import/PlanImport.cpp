@@ -199,11 +199,17 @@ bool ImportPicture(const QImage& picture, const ImportOptions& options, Imported
         for (int r = 0; r < g.rows; ++r) {
             const Block b = at(c, r);
             bool wall = b.Wall();
-            if (wall && b.share < 0.5 && b.rowLine != b.columnLine) {
-                if (b.rowLine && (darker(c, r - 1, b.share) || darker(c, r + 1, b.share)))
-                    wall = false;
-                if (b.columnLine && (darker(c - 1, r, b.share) || darker(c + 1, r, b.share)))
-                    wall = false;
+            if (wall && b.share < 0.5) {
+                const bool acrossRow = darker(c, r - 1, b.share) || darker(c, r + 1, b.share);
+                const bool acrossColumn = darker(c - 1, r, b.share) || darker(c + 1, r, b.share);
+                // Where two such lines meet, the cell goes only when both
+                // lines are held more by neighbours.
+                if (b.rowLine && b.columnLine)
+                    wall = !(acrossRow && acrossColumn);
+                else if (b.rowLine)
+                    wall = !acrossRow;
+                else if (b.columnLine)
+                    wall = !acrossColumn;
             }
             const bool frame = c == 0 || r == 0 || c == g.cols - 1 || r == g.rows - 1;
             const bool corner = (c == 0 || c == g.cols - 1) && (r == 0 || r == g.rows - 1);

@@ -60,8 +60,8 @@ TEST(PlanImport, CutsOutTheBuildingAndFindsItsExits)
                           }));
     EXPECT_EQ(plan.exits, 1);
     EXPECT_EQ(plan.exitCells, 2);
-    EXPECT_EQ(plan.walls, 12 * 8 - 6 * 5 - 5 * 5 - 2 - 2);
-    EXPECT_EQ(Describe(plan), "12 x 8 cells, 37 walls, 1 exit (2 cells)");
+    EXPECT_EQ(plan.walls, 12 * 8 - 6 * 5 - 6 * 4 - 2 - 2);
+    EXPECT_EQ(Describe(plan), "12 x 8 cells, 38 walls, 1 exit (2 cells)");
 
     options.autoExits = false;
     ASSERT_TRUE(ImportPicture(Room(), options, plan, error));

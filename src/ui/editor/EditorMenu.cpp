@@ -165,12 +165,20 @@ void EditorMenu::OpenPalette()
     ToolPalette& palette = Palette();
     if (first) {
         palette.adjustSize();
-        // Beside the main window where the screen has room.
+        // Beside the main window, on the right where the screen has room,
+        // else on the left, so neither hides the other.
         const QRect frame = form_.frameGeometry();
-        const QPoint beside(frame.right() + 8, frame.top());
-        if (form_.screen() != nullptr &&
-            form_.screen()->availableGeometry().contains(QRect(beside, palette.frameGeometry().size())))
-            palette.move(beside);
+        const QSize size = palette.frameGeometry().size();
+        if (form_.screen() != nullptr) {
+            const QRect screen = form_.screen()->availableGeometry();
+            for (const QPoint at : {QPoint(frame.right() + 8, frame.top()),
+                                    QPoint(frame.left() - 8 - size.width(), frame.top())}) {
+                if (screen.contains(QRect(at, size))) {
+                    palette.move(at);
+                    break;
+                }
+            }
+        }
     }
     palette.show();
     palette.raise();

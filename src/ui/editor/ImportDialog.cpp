@@ -79,8 +79,12 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     exits_->setChecked(true);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Próg ciemności:"), thresholdRow);
-    form->addRow(QStringLiteral("&Szerokość (pola):"), width_);
+    auto* thresholdLabel = new QLabel(QStringLiteral("&Próg ciemności:"), this);
+    thresholdLabel->setBuddy(threshold_);
+    auto* widthLabel = new QLabel(QStringLiteral("&Szerokość (pola):"), this);
+    widthLabel->setBuddy(width_);
+    form->addRow(thresholdLabel, thresholdRow);
+    form->addRow(widthLabel, width_);
     form->addRow(QString(), invert_);
     form->addRow(QString(), exits_);
     summary_ = new QLabel(this);

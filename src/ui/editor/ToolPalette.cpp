@@ -67,7 +67,7 @@ QWidget* ToolPalette::BuildTools()
     for (const auto& [tool, name] : ToolNames) {
         auto* button = new QRadioButton(QString::fromUtf8(name), box);
         toolGroup_->addButton(button, static_cast<int>(tool));
-        grid->addWidget(button, k % 5, k / 5);
+        grid->addWidget(button, k, 0);
         ++k;
     }
     toolGroup_->button(static_cast<int>(Tool::Mouse))->setChecked(true);
@@ -82,12 +82,14 @@ QWidget* ToolPalette::BuildTools()
 QWidget* ToolPalette::BuildMaterials()
 {
     auto* box = new QGroupBox(QStringLiteral("Materiał"), this);
-    auto* row = new QHBoxLayout(box);
+    auto* grid = new QGridLayout(box);
     materialGroup_ = new QButtonGroup(this);
+    int k = 0;
     for (const auto& [material, name] : MaterialNames) {
         auto* button = new QRadioButton(QString::fromUtf8(name), box);
         materialGroup_->addButton(button, static_cast<int>(material));
-        row->addWidget(button);
+        grid->addWidget(button, k / 2, k % 2);
+        ++k;
     }
     materialGroup_->button(static_cast<int>(tools_.CurrentMaterial()))->setChecked(true);
     connect(materialGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
@@ -100,12 +102,14 @@ QWidget* ToolPalette::BuildMaterials()
 QWidget* ToolPalette::BuildSelection()
 {
     auto* box = new QGroupBox(QStringLiteral("Zaznaczenie"), this);
-    auto* row = new QHBoxLayout(box);
+    auto* grid = new QGridLayout(box);
+    int k = 0;
     const auto add = [&](const char* text, const char* tip, auto action) {
         auto* button = new QPushButton(QString::fromUtf8(text), box);
         button->setToolTip(QString::fromUtf8(tip));
         button->setAutoDefault(false);
-        row->addWidget(button);
+        grid->addWidget(button, k / 3, k % 3);
+        ++k;
         connect(button, &QPushButton::clicked, this, action);
     };
     add("Kopiuj", "Kopiuje zaznaczone pola.", [this] { tools_.Copy(); });
@@ -122,7 +126,8 @@ QWidget* ToolPalette::BuildPlacement()
     auto* box = new QGroupBox(QStringLiteral("Ludzie i ogień w obszarze"), this);
     auto* grid = new QGridLayout(box);
     area_ = new QLabel(box);
-    grid->addWidget(area_, 0, 0, 1, 3);
+    area_->setWordWrap(true);
+    grid->addWidget(area_, 0, 0, 1, 2);
 
     byCount_ = new QRadioButton(QStringLiteral("Liczb&a ludzi"), box);
     count_ = new QSpinBox(box);
@@ -154,8 +159,8 @@ QWidget* ToolPalette::BuildPlacement()
     randomFire_ = new QPushButton(QStringLiteral("Ogień w lo&sowym miejscu"), box);
     for (QPushButton* b : {placePeople_, randomFire_})
         b->setAutoDefault(false);
-    grid->addWidget(placePeople_, 4, 0);
-    grid->addWidget(randomFire_, 4, 1);
+    grid->addWidget(placePeople_, 4, 0, 1, 2);
+    grid->addWidget(randomFire_, 5, 0, 1, 2);
     connect(placePeople_, &QPushButton::clicked, this, &ToolPalette::PlacePeople);
     connect(randomFire_, &QPushButton::clicked, this, &ToolPalette::PlaceFire);
     return box;
@@ -174,7 +179,7 @@ QAbstractButton* ToolPalette::MaterialButton(int material) const
 void ToolPalette::ShowArea()
 {
     const std::optional<editing::CellArea> s = tools_.Selection();
-    area_->setText(s ? QStringLiteral("Obszar: zaznaczenie %1 × %2 od (%3, %4)")
+    area_->setText(s ? QStringLiteral("Obszar: zaznaczenie %1 × %2 od pola (%3, %4)")
                            .arg(s->Cols())
                            .arg(s->Rows())
                            .arg(s->c0)
