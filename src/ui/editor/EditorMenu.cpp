@@ -69,9 +69,12 @@ EditorMenu::EditorMenu(TForm1& form) : QObject(&form), form_(form)
     palette_ = menu_->addAction(QStringLiteral("&Narzędzia..."));
     import_ = menu_->addAction(QStringLiteral("&Importuj plan..."));
     picture_ = menu_->addAction(QStringLiteral("Zapisz &obraz planszy..."));
-    // The shortcuts work wherever the main window has the focus.
-    form.addAction(undo_);
-    form.addAction(redo_);
+    // The shortcuts work in the main window and in the palette beside it,
+    // not under a modal dialog.
+    for (QAction* action : {undo_, redo_}) {
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        form.addAction(action);
+    }
     bar->adjustSize();
 
     connect(undo_, &QAction::triggered, this, &EditorMenu::Undo);
@@ -79,7 +82,13 @@ EditorMenu::EditorMenu(TForm1& form) : QObject(&form), form_(form)
     connect(palette_, &QAction::triggered, this, &EditorMenu::OpenPalette);
     connect(import_, &QAction::triggered, this, &EditorMenu::ImportPlan);
     connect(picture_, &QAction::triggered, this, &EditorMenu::SavePicture);
+    // The open menu shows what can be undone; closed, the shortcuts stay
+    // live, since the board changes without the menu seeing it.
     connect(menu_, &QMenu::aboutToShow, this, &EditorMenu::UpdateActions);
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        for (QAction* action : {undo_, redo_, import_})
+            action->setEnabled(true);
+    });
 
     HookWindow();
     tools_ = new BoardTools(form, [this] { Record(); });

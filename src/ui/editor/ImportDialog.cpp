@@ -79,7 +79,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     exits_->setChecked(true);
 
     auto* form = new QFormLayout;
-    auto* thresholdLabel = new QLabel(QStringLiteral("&Próg ciemności:"), this);
+    auto* thresholdLabel = new QLabel(QStringLiteral("Próg &ciemności:"), this);
     thresholdLabel->setBuddy(threshold_);
     auto* widthLabel = new QLabel(QStringLiteral("&Szerokość (pola):"), this);
     widthLabel->setBuddy(width_);

@@ -19,17 +19,19 @@ namespace flarvik::editor {
 
 namespace {
 
-// Every mnemonic of the palette differs from the others.
+// Every mnemonic of the palette differs from the others and from those of
+// the main window's menus (P, K, O and the additions' A, E, W), which work
+// in the palette too.
 const std::pair<Tool, const char*> ToolNames[] = {
     {Tool::Mouse, "Zwykła &mysz"},
-    {Tool::Pencil, "&Ołówek"},
+    {Tool::Pencil, "Ołówek"},
     {Tool::Line, "Li&nia"},
     {Tool::Rectangle, "P&rostokąt"},
-    {Tool::FilledRectangle, "Prostokąt wy&pełniony"},
+    {Tool::FilledRectangle, "Prostokąt w&ypełniony"},
     {Tool::Fill, "Wypełnianie o&bszaru"},
     {Tool::Eraser, "&Gumka"},
     {Tool::OpenExits, "Otwieranie wy&jść"},
-    {Tool::CloseExits, "Zamy&kanie wyjść"},
+    {Tool::CloseExits, "Zamykanie wyjść"},
     {Tool::Select, "Za&znaczenie"},
 };
 
@@ -37,7 +39,7 @@ const std::pair<editing::Material, const char*> MaterialNames[] = {
     {editing::Material::Walls, "Ś&ciany"},
     {editing::Material::Fire, "Og&ień"},
     {editing::Material::Floor, "Po&dłoga"},
-    {editing::Material::People, "L&udzie"},
+    {editing::Material::People, "Ludzie"},
 };
 
 }  // namespace
@@ -129,7 +131,7 @@ QWidget* ToolPalette::BuildPlacement()
     area_->setWordWrap(true);
     grid->addWidget(area_, 0, 0, 1, 2);
 
-    byCount_ = new QRadioButton(QStringLiteral("Liczb&a ludzi"), box);
+    byCount_ = new QRadioButton(QStringLiteral("&Liczba ludzi"), box);
     count_ = new QSpinBox(box);
     count_->setRange(0, 10000);
     count_->setValue(10);
@@ -147,7 +149,7 @@ QWidget* ToolPalette::BuildPlacement()
     connect(byCount_, &QRadioButton::clicked, this, [this] { count_->setFocus(); count_->selectAll(); });
     connect(byDensity_, &QRadioButton::clicked, this, [this] { density_->setFocus(); density_->selectAll(); });
 
-    auto* seedLabel = new QLabel(QStringLiteral("Ziarno loso&wania"), box);
+    auto* seedLabel = new QLabel(QStringLiteral("Ziarno lo&sowania"), box);
     seed_ = new QSpinBox(box);
     seed_->setRange(0, 999999);
     seed_->setValue(1);
@@ -155,8 +157,8 @@ QWidget* ToolPalette::BuildPlacement()
     grid->addWidget(seedLabel, 3, 0);
     grid->addWidget(seed_, 3, 1);
 
-    placePeople_ = new QPushButton(QStringLiteral("Rozmieść &ludzi"), box);
-    randomFire_ = new QPushButton(QStringLiteral("Ogień w lo&sowym miejscu"), box);
+    placePeople_ = new QPushButton(QStringLiteral("Rozmieść l&udzi"), box);
+    randomFire_ = new QPushButton(QStringLiteral("Ogień w losowym miejscu"), box);
     for (QPushButton* b : {placePeople_, randomFire_})
         b->setAutoDefault(false);
     grid->addWidget(placePeople_, 4, 0, 1, 2);
