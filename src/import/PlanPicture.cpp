@@ -35,6 +35,8 @@ bool ReadSvg(const QString& path, QImage& out, QString& error)
     const double longer = std::max(size.width(), size.height());
     if (longer < SvgMinimumSide)
         size *= SvgMinimumSide / longer;
+    else if (longer > SvgMaximumSide)
+        size *= SvgMaximumSide / longer;
     out = QImage(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter painter(&out);

@@ -11,6 +11,9 @@ namespace flarvik::plan {
 // The longer side an SVG is drawn at when its own size is smaller: thin
 // lines keep at least a pixel.
 inline constexpr int SvgMinimumSide = 1000;
+// ... and the longest side it is drawn at when its own size is larger: far
+// more pixels than 100 cells need, and a picture that memory allows.
+inline constexpr int SvgMaximumSide = 4000;
 
 // Reads the picture into `out` (32-bit, opaque). On failure returns false
 // and sets `error` to one line saying why.

@@ -207,6 +207,8 @@ void BoardTools::Press(Qt::MouseButton button, CellPos at)
 {
     if (CurrentBoard().Cols() <= 0 || CurrentBoard().Rows() <= 0)
         return;
+    // The view takes the focus on a press, as with the plain mouse.
+    form_.StringGrid1->setFocus(Qt::MouseFocusReason);
     dragging_ = true;
     anchor_ = last_ = at;
     stroke_ = (button == Qt::RightButton || tool_ == Tool::Eraser) ? editing::Stroke::Erase : editing::Stroke::Draw;

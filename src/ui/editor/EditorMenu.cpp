@@ -105,8 +105,10 @@ EditorMenu* EditorMenu::Of(const TForm1& form)
 // Everything here runs after the window's own handler of the same signal.
 void EditorMenu::HookWindow()
 {
-    for (QAction* changesBoard : {form_.Nowaplansza1, form_.Wczytajplansz1, form_.Rozmiarplanszy1})
+    for (QAction* changesBoard : {form_.Nowaplansza1, form_.Wczytajplansz1, form_.Rozmiarplanszy1}) {
         connect(changesBoard, &QAction::triggered, this, &EditorMenu::Record);
+        connect(changesBoard, &QAction::triggered, this, &EditorMenu::KeepSelectionOnBoard);
+    }
     // The board as START finds it is a step; so is the board the run leaves,
     // recorded when the press that started it returns.
     connect(form_.Button2, &QPushButton::pressed, this, &EditorMenu::Record);
@@ -131,7 +133,12 @@ void EditorMenu::PutBoard(const editing::BoardSnapshot& board)
     form_.SetBoardSize(board.cols, board.rows);
     editing::PlaceSnapshot(board, Cells);
     form_.StringGrid1->Refresh();
-    // A selection may now lie off the board.
+    KeepSelectionOnBoard();
+}
+
+// After a change of size the selection keeps only what is still on the board.
+void EditorMenu::KeepSelectionOnBoard()
+{
     if (const auto s = tools_->Selection())
         tools_->Select(*s);
 }

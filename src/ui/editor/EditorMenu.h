@@ -56,6 +56,7 @@ public:
 private:
     void HookWindow();
     void UpdateActions();
+    void KeepSelectionOnBoard();
 
     TForm1& form_;
     editing::EditHistory history_;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include "ui/editor/EditorMenu.h"
 #include "ui/editor/ImportDialog.h"
 #include "ui/editor/ToolPalette.h"
+#include "ui/Unit3.h"
 
 using flarvik::editor::EditorMenu;
 using flarvik::editor::Tool;
@@ -120,6 +122,68 @@ private slots:
         Editor().Redo();
         Editor().Redo();
         QCOMPARE(Saved(), fresh);
+    }
+
+    void ALoadAndANewSizeAreSteps()
+    {
+        QTemporaryDir dir;
+        const QString board = dir.filePath("small.txt");
+        QFile file(board);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("11111\r\n10301\r\n11111\r\n");
+        file.close();
+        QTest::mouseClick(View(), Qt::RightButton, {}, At(7, 7));
+        const std::string drawn = Saved();
+        const auto load = [&](const QString& name, ShownBox* report) {
+            AnswerNextModal([name, report](QWidget* modal) {
+                auto* chooser = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(chooser != nullptr);
+                chooser->selectFile(name);
+                if (report != nullptr)
+                    AnswerNextMessageBox(*report);
+                static_cast<QDialog*>(chooser)->accept();
+            });
+            Form1->Wczytajplansz1->trigger();
+        };
+        load(board, nullptr);
+        QCOMPARE(Form1->SpanCols, 7);
+        const std::string loaded = Saved();
+        // A file that is no board changes nothing and is no step.
+        ShownBox report;
+        load(dir.filePath("missing.txt"), &report);
+        QVERIFY(report.shown);
+        QCOMPARE(Saved(), loaded);
+
+        RunModal(Form3, [] { Form1->Rozmiarplanszy1->trigger(); return 0; }, [] {
+            Form3->Edit1->setText("20");
+            Form3->Edit2->setText("10");
+            Form3->BitBtn2->click();
+        });
+        QCOMPARE(Form1->SpanCols, 22);
+        Editor().Undo();
+        QCOMPARE(Saved(), loaded);
+        Editor().Undo();
+        QCOMPARE(Saved(), drawn);
+        QCOMPARE(Form1->StringGrid1->ColCount(), 50);
+        Editor().Redo();
+        Editor().Redo();
+        QCOMPARE(Form1->SpanCols, 22);
+    }
+
+    void ExitsAlongAStretchOfTheFrame()
+    {
+        auto& tools = Editor().Tools();
+        tools.SetTool(Tool::OpenExits);
+        Drag(Qt::LeftButton, {At(0, 10), At(0, 12), At(0, 14)});  // the left side
+        for (int r = 10; r <= 14; ++r)
+            QCOMPARE(Cells[1][r + 1].Wall, flarvik::WallNone);
+        QCOMPARE(Cells[1][10].Wall, flarvik::WallSolid);
+        Drag(Qt::RightButton, {At(0, 12), At(0, 13)});  // the right button closes
+        QCOMPARE(Cells[1][13].Wall, flarvik::WallSolid);
+        QCOMPARE(Cells[1][11].Wall, flarvik::WallNone);
+        Editor().Undo();
+        Editor().Undo();
+        QCOMPARE(Cells[1][11].Wall, flarvik::WallSolid);
     }
 
     void ShortcutsUndoAndRedo()
