@@ -59,8 +59,9 @@ BoardTools::BoardTools(TForm1& form, std::function<void()> changed)
     : QObject(&form), form_(form), changed_(std::move(changed))
 {
     TStringGrid& grid = *form.StringGrid1;
+    viewport_ = grid.viewport();
     overlay_ = new SelectionOverlay(grid, selection_);
-    grid.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     for (QScrollBar* bar : {grid.horizontalScrollBar(), grid.verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, overlay_, qOverload<>(&QWidget::update));
 }
@@ -94,7 +95,8 @@ void BoardTools::ClearSelection()
 
 void BoardTools::SelectionChanged()
 {
-    overlay_->update();
+    if (overlay_ != nullptr)
+        overlay_->update();
     if (OnSelectionChanged)
         OnSelectionChanged();
 }
@@ -178,9 +180,13 @@ CellPos BoardTools::CellAt(const QPoint& p) const
 
 bool BoardTools::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
-        overlay_->setGeometry(form_.StringGrid1->viewport()->rect());
-    if (tool_ == Tool::Mouse || watched != form_.StringGrid1->viewport())
+    // Only the viewport's own pointer is compared: while the window is being
+    // destroyed the view may no longer be whole.
+    if (watched != viewport_)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize && overlay_ != nullptr)
+        overlay_->setGeometry(static_cast<QWidget*>(watched)->rect());
+    if (tool_ == Tool::Mouse)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <QObject>
+#include <QPointer>
 
 #include "editing/BoardSnapshot.h"
 #include "editing/DrawingTools.h"
@@ -68,7 +69,8 @@ private:
 
     TForm1& form_;
     std::function<void()> changed_;
-    QWidget* overlay_ = nullptr;
+    QObject* viewport_ = nullptr;
+    QPointer<QWidget> overlay_;
     Tool tool_ = Tool::Mouse;
     editing::Material material_ = editing::Material::Walls;
 
