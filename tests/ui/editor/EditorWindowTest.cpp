@@ -81,6 +81,31 @@ private slots:
                  (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
     }
 
+    // Alt+letter in the palette also reaches the menus of the window it
+    // belongs to, so no letter may stand for two things.
+    void ThePalettesMnemonicsAreItsOwn()
+    {
+        QStringList texts;
+        for (QAction* a : Form1->menuBar()->actions())
+            texts << a->text();
+        for (QAction* a : qobject_cast<QMenuBar*>(Form1->menuBar()->cornerWidget(Qt::TopRightCorner))->actions())
+            texts << a->text();
+        for (const QAbstractButton* b : Editor().Palette().findChildren<QAbstractButton*>())
+            texts << b->text();
+        for (const QLabel* l : Editor().Palette().findChildren<QLabel*>())
+            texts << l->text();
+        QStringList letters;
+        for (const QString& text : texts) {
+            const qsizetype at = text.indexOf('&');
+            if (at >= 0 && at + 1 < text.size())
+                letters << text.mid(at + 1, 1).toLower();
+        }
+        QVERIFY(letters.size() >= 15);
+        QStringList unique = letters;
+        unique.removeDuplicates();
+        QCOMPARE(unique.size(), letters.size());
+    }
+
     void AWholeDragIsOneStep()
     {
         const std::string before = Saved();
