@@ -125,7 +125,7 @@ if mount -t tmpfs -o size=256k tmpfs disk 2>/dev/null; then
   cp -r disk/study disk-reference
   for ((k = 1; k <= count; ++k)); do
     tried[disk]=$(( ${tried[disk]:-0} + 1 ))
-    "$batch" "$board" -g $((200 + RANDOM % 2000)) -r 3 -s 1 --sweep burns=1:$((2 + RANDOM % 20)):1 --force \
+    "$batch" "$board" -g $((2000 + RANDOM % 4000)) -r 3 -s 1 --sweep burns=1:$((5 + RANDOM % 20)):1 --force \
       --out disk/study 2>disk.err
     status=$?
     if [ "$status" -eq 0 ]; then
