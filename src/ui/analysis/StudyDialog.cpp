@@ -101,8 +101,8 @@ bool AskReplaceFolder(QWidget* parent, const QString& dir)
     box.setText(QStringLiteral("Folder %1 nie jest pusty. Zastąpić całą jego zawartość tym badaniem?").arg(dir));
     box.setIcon(QMessageBox::Question);
     QPushButton* replace = box.addButton(QStringLiteral("&Zastąp"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("&Anuluj"), QMessageBox::RejectRole);
-    box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().back()));
+    QPushButton* keep = box.addButton(QStringLiteral("&Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
     box.exec();
     return box.clickedButton() == replace;
 }
@@ -501,11 +501,31 @@ bool StudyDialog::SaveTo(const QString& dir, QString& error, ExistingFolder exis
     return true;
 }
 
+namespace {
+
+// Qt's own chooser keeps an entry of its list selected after a name is typed
+// over it and then takes that entry, or the typed words as a list of quoted
+// names: here the folder is only ever what the name field says.
+class StudyFolderChooser final : public QFileDialog {
+public:
+    explicit StudyFolderChooser(QWidget* parent) : QFileDialog(parent, QStringLiteral("Folder badania")) {}
+
+    void accept() override
+    {
+        if (ChosenStudyFolder(*this).isEmpty()) {
+            Refuse(this, QStringLiteral("Podaj nazwę jednego folderu badania (nie cudzysłowy, nie folder główny)."));
+            return;
+        }
+        QDialog::accept();
+    }
+};
+
+}  // namespace
+
 QFileDialog* MakeStudyFolderChooser(QWidget* parent)
 {
-    // A save chooser for one new name: the folder chooser of Qt's own
-    // dialog takes a retyped name for a list of quoted names.
-    auto* chooser = new QFileDialog(parent, QStringLiteral("Folder badania"));
+    auto* chooser = new StudyFolderChooser(parent);
+    chooser->setOption(QFileDialog::DontUseNativeDialog);  // its accept is the one above
     chooser->setAcceptMode(QFileDialog::AcceptSave);
     chooser->setFileMode(QFileDialog::AnyFile);
     chooser->setOption(QFileDialog::ShowDirsOnly);
@@ -517,20 +537,13 @@ QFileDialog* MakeStudyFolderChooser(QWidget* parent)
 
 QString ChosenStudyFolder(const QFileDialog& chooser)
 {
-    // Qt's own chooser keeps an entry selected in its list after a name is
-    // typed over it and then gives both; the typed name is the one meant.
-    QString chosen;
-    if (const auto* typed = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        const QString name = typed->text().trimmed();
-        if (name.isEmpty() || name.contains(QLatin1Char('"')))
-            return {};
-        chosen = QDir::cleanPath(chooser.directory().absoluteFilePath(name));
-    } else {
-        const QStringList files = chooser.selectedFiles();
-        if (files.size() != 1)
-            return {};
-        chosen = QDir::cleanPath(files.front());
-    }
+    const auto* typed = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString name = typed == nullptr ? QString() : typed->text().trimmed();
+    if (name.contains(QLatin1Char('"')))
+        return {};
+    // No name: the folder the chooser shows.
+    const QString chosen = QDir::cleanPath(name.isEmpty() ? chooser.directory().absolutePath()
+                                                          : chooser.directory().absoluteFilePath(name));
     if (chosen.isEmpty() || QDir(chosen).isRoot())
         return {};
     return chosen;
@@ -542,10 +555,8 @@ void StudyDialog::AskSave()
     if (chooser->exec() != QDialog::Accepted)
         return;
     const QString dir = ChosenStudyFolder(*chooser);
-    if (dir.isEmpty()) {
-        Refuse(this, QStringLiteral("Podaj nazwę jednego folderu badania."));
+    if (dir.isEmpty())
         return;
-    }
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir()) {
         Refuse(this, QStringLiteral("%1 nie jest folderem.").arg(dir));

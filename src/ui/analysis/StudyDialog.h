@@ -34,10 +34,11 @@ class TForm1;
 namespace flarvik::analysis {
 
 // The chooser of "Zapisz badanie...": a folder named by the user, new or
-// existing (it can make one), one path whatever was typed.
+// existing (it can make one), taken from its name field alone; it refuses to
+// close on a name that is no one folder.
 QFileDialog* MakeStudyFolderChooser(QWidget* parent);
-// The one folder named in the chooser; empty when it names none or several
-// (a typed list of quoted names), which is then refused.
+// The folder the chooser's name field names (the folder shown when it is
+// empty); empty for quoted names (a list) or the root.
 QString ChosenStudyFolder(const QFileDialog& chooser);
 
 class StudyDialog final : public QDialog {

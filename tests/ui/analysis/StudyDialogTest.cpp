@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -282,6 +285,51 @@ private slots:
                  (QStringList{"moje", "nowe badanie"}));
     }
 
+    // Through the button: the chooser takes a typed name, and a folder with
+    // other files is replaced only after "Zastąp" in the question.
+    void saveButtonAsksBeforeReplacing()
+    {
+        StudyDialog& dialog = OpenStudy(20, 30, "5");
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        QTemporaryDir dir;
+        const QString mine = dir.filePath("moje");
+        QVERIFY(QDir().mkpath(mine));
+        QFile file(QDir(mine).filePath("notatki.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        for (const QString answer : {QStringLiteral("&Anuluj"), QStringLiteral("&Zastąp")}) {
+            bool asked = false;
+            // The chooser, then the question, each answered once it is up;
+            // anything else modal is closed, so that a failure cannot hang.
+            QTimer::singleShot(100, [&] {
+                auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (chooser == nullptr)
+                    return;
+                chooser->setDirectory(dir.path());
+                chooser->findChild<QLineEdit*>("fileNameEdit")->setText("moje");
+                QTimer::singleShot(100, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    asked = box != nullptr && box->text().contains("nie jest pusty");
+                    if (box == nullptr) {
+                        if (QWidget* other = QApplication::activeModalWidget())
+                            other->close();
+                        return;
+                    }
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == answer)
+                            button->click();
+                });
+                static_cast<QDialog*>(chooser)->accept();  // as the chooser's button does
+            });
+            dialog.SaveButton()->click();
+            QVERIFY(asked);
+            const bool replaced = answer == QStringLiteral("&Zastąp");
+            QCOMPARE(QFileInfo::exists(QDir(mine).filePath("notatki.txt")), !replaced);
+            QCOMPARE(QFileInfo::exists(QDir(mine).filePath("study.json")), replaced);
+        }
+    }
+
     // A name retyped in the chooser is one folder, not the pieces of a list
     // of names (the first of which was "/").
     void chooserGivesTheFolderTyped()
@@ -299,6 +347,8 @@ private slots:
             QTest::keyClicks(name, typed);
             QCOMPARE(flarvik::analysis::ChosenStudyFolder(*chooser), QDir(dir.path()).filePath(typed));
         }
+        name->clear();
+        QCOMPARE(flarvik::analysis::ChosenStudyFolder(*chooser), QDir::cleanPath(dir.path()));
         // Several names, or the root: no folder at all.
         for (const QString& typed : {QStringLiteral("\"/\" \"stare\""), QStringLiteral("/")}) {
             name->clear();
