@@ -106,16 +106,20 @@ bool Exchange(const std::string& a, const std::string& b)
 
 NewStudyFolder::NewStudyFolder(const std::string& target, ExistingFolder existing)
 {
-    fs::path path(target);
-    if (path.filename().empty()) {
-        path = path.parent_path();  // "dir/"
+    if (target.empty()) {
+        throw StudyFolderError("no folder given");
     }
     std::error_code error;
+    // "dir/", "dir/." and "." name a folder by its parent and its own name.
+    fs::path path = fs::absolute(target, error).lexically_normal();
+    if (path.filename().empty()) {
+        path = path.parent_path();
+    }
     if (fs::is_symlink(path, error)) {
         path = fs::weakly_canonical(path, error);  // the folder the user named, wherever it is
     }
-    if (path.empty()) {
-        throw StudyFolderError("no folder given");
+    if (path.empty() || path == path.root_path()) {
+        throw StudyFolderError("cannot write a study in place of " + target);
     }
     target_ = path.string();
     const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -128,24 +132,24 @@ NewStudyFolder::NewStudyFolder(const std::string& target, ExistingFolder existin
             } else if (errno == ENOENT) {
                 fs::create_directories(parent, error);
                 if (::mkdir(target_.c_str(), 0777) != 0) {
-                    throw StudyFolderError("cannot create the folder " + target_);
+                    throw StudyFolderError("cannot create the folder " + target);
                 }
                 madeTarget_ = true;
                 KeepTemporaryFolder(target_, TemporaryKind::EmptyFolder);
             } else if (errno != EEXIST) {
-                throw StudyFolderError("cannot create the folder " + target_);
+                throw StudyFolderError("cannot create the folder " + target);
             }
             if (!fs::is_directory(target_, error)) {
-                throw StudyFolderError(target_ + " is not a folder");
+                throw StudyFolderError(target + " is not a folder");
             }
             bool busy = false;
             lock_ = LockFolder(target_, busy);
             if (busy) {
-                throw StudyFolderBusy("another study is being written into " + target_ +
+                throw StudyFolderBusy("another study is being written into " + target +
                                       "; wait until it has finished");
             }
             if (lock_ < 0) {
-                throw StudyFolderError("cannot open the folder " + target_);
+                throw StudyFolderError("cannot open the folder " + target);
             }
             // Another writer may have put its folder in place between the
             // open and the lock: the lock must be on what the name holds now.
@@ -155,12 +159,12 @@ NewStudyFolder::NewStudyFolder(const std::string& target, ExistingFolder existin
                 ::close(lock_);
                 lock_ = -1;
                 if (attempt == 8) {
-                    throw StudyFolderBusy("another study is being written into " + target_);
+                    throw StudyFolderBusy("another study is being written into " + target);
                 }
             }
         }
         if (!madeTarget_ && existing == ExistingFolder::Refuse && !IsEmptyFolder(target_)) {
-            throw StudyFolderNotEmpty(target_ + " is not empty");
+            throw StudyFolderNotEmpty(target + " is not empty");
         }
         // With the lock held, every temporary folder of this target is one
         // that a killed writer left.
@@ -177,7 +181,7 @@ NewStudyFolder::NewStudyFolder(const std::string& target, ExistingFolder existin
                 temporary_ = name;
                 KeepTemporaryFolder(temporary_, TemporaryKind::Tree);
             } else if (errno != EEXIST || attempt == 8) {
-                throw StudyFolderError("cannot create a folder beside " + target_);
+                throw StudyFolderError("cannot create a folder beside " + target);
             }
         }
     } catch (...) {

@@ -101,6 +101,27 @@ TEST(NewStudyFolder, AFolderThatIsNotEmptyIsRefusedAndKept)
     EXPECT_EQ(Others(tmp, {"study", "notes"}), std::vector<std::string>{});
 }
 
+// However the folder is spelt, the study lands in it and nothing beside it.
+TEST(NewStudyFolder, TargetSpellings)
+{
+    TempDir tmp;
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp.Path());
+    for (const std::string spelt : {"a", "b/", "./c", "d/.", "e/../e", "deep/er/f"}) {
+        SCOPED_TRACE(spelt);
+        EXPECT_TRUE(Write(spelt, Plan(2)));
+        EXPECT_TRUE(fs::exists(fs::path(spelt) / StudyFile));
+    }
+    fs::create_directory("g");
+    fs::current_path("g");
+    EXPECT_TRUE(Write(".", Plan(2)));  // the empty folder one stands in
+    fs::current_path(tmp.Path());
+    EXPECT_TRUE(fs::exists("g/study.json"));
+    EXPECT_THROW(Write("/", Plan(2), ExistingFolder::Replace), StudyFolderError);
+    fs::current_path(before);
+    EXPECT_EQ(Others(tmp, {"a", "b", "c", "d", "e", "deep", "g"}), std::vector<std::string>{});
+}
+
 TEST(NewStudyFolder, ReplacingKeepsTheOldStudyUntilTheNewOneIsComplete)
 {
     TempDir tmp;

@@ -117,6 +117,23 @@ TEST_F(BatchFolderSafety, AStudyIsReplacedOnlyWithForce)
     ASSERT_EQ(RunProgram(tmp, {board, "-g", "4", "-r", "3", "-s", "1", "--out", tmp.File("fresh")}).status, 0);
     EXPECT_EQ(FolderBytes(tmp.File("study")), FolderBytes(tmp.File("fresh")));
 
+    // The merge likewise.
+    for (const char* k : {"1", "2"}) {
+        ASSERT_EQ(RunProgram(tmp, {board, "-g", "9", "-r", "5", "-s", "77", "--shard", std::string(k) + "/2", "--out",
+                                   tmp.File(std::string("part") + k)})
+                      .status,
+                  0);
+    }
+    const auto fresh = FolderBytes(tmp.File("fresh"));
+    const auto merge = RunProgram(tmp, {"--merge", tmp.File("fresh"), tmp.File("part1"), tmp.File("part2")});
+    EXPECT_EQ(merge.status, 1);
+    EXPECT_EQ(merge.err, "flarvik-batch: " + tmp.File("fresh") + " is not empty (--force replaces it)\n");
+    EXPECT_EQ(FolderBytes(tmp.File("fresh")), fresh);
+    const auto merged =
+        RunProgram(tmp, {"--merge", "--force", tmp.File("fresh"), tmp.File("part1"), tmp.File("part2")});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(FolderBytes(tmp.File("fresh")), before);
+
     const auto usage = RunProgram(tmp, {board, "--force"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.err, "flarvik-batch: --force needs --out DIR or --merge\n"
