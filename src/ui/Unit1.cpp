@@ -17,6 +17,7 @@
 #include "board/NewBoard.h"
 #include "files/BoardFile.h"
 #include "ui/AppMessageBox.h"
+#include "ui/BoardBlockPainter.h"
 #include "ui/CellColor.h"
 #include "ui/Colors.h"
 #include "ui/ExceptionReport.h"
@@ -95,10 +96,9 @@ void TForm1::ConnectHandlers()
     onClick(Button3, &TForm1::Button3Click);
     onClick(Button4, &TForm1::Button4Click);
 
-    // The view guards these calls itself.
-    StringGrid1->OnDrawCell = [this](QPainter& painter, int col, int row, const QRect& rect) {
-        StringGrid1DrawCell(painter, col, row, rect);
-    };
+    // The view guards these calls itself. Its paints go through
+    // StringGrid1DrawCell, or through the same pixels a block at a time.
+    StringGrid1->OnDrawCell = BlockCellHandler{new BoardBlockPainter(*this)};
     StringGrid1->OnMouseDown = [this](Qt::MouseButton button, int x, int y) { StringGrid1MouseDown(button, x, y); };
     StringGrid1->OnMouseMove = [this](int x, int y) { StringGrid1MouseMove(x, y); };
     StringGrid1->OnMouseUp = [this](Qt::MouseButton button, int x, int y) { StringGrid1MouseUp(button, x, y); };

@@ -130,6 +130,14 @@ bool BoardMapOverlay::PaintCell(QPainter& painter, int col, int row, const QRect
     return true;
 }
 
+QRgb BoardMapOverlay::ColourAt(int col, int row, QRgb own) const
+{
+    if (kind_ == MapKind::None || col < 0 || row < 0 || col >= cols_ || row >= rows_)
+        return own;
+    const std::int64_t value = values_[static_cast<std::size_t>(col * rows_ + row)];
+    return value == 0 ? own : MapColour(value, highest_).rgb();
+}
+
 bool PaintMapCell(QPainter& painter, int col, int row, const QRect& rect)
 {
     return ActiveOverlay != nullptr && ActiveOverlay->PaintCell(painter, col, row, rect);

@@ -40,6 +40,9 @@ public:
     // Paints the cell if the map colours it; false when the board's own
     // colour belongs there.
     bool PaintCell(QPainter& painter, int col, int row, const QRect& rect) const;
+    // The colour the map gives the cell, or `own` where the board's own
+    // colour belongs.
+    QRgb ColourAt(int col, int row, QRgb own) const;
 
     // The map the window's board view paints now, if any.
     static const BoardMapOverlay* Active();
