@@ -11,12 +11,14 @@
 
 #include "engine/RunObserver.h"
 #include "report/Study.h"
+#include "ui/analysis/WindowHandle.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QPainter;
 class QRect;
+class RunWatchers;
 class TForm1;
 
 namespace flarvik::analysis {
@@ -38,7 +40,9 @@ public:
     QMenu* Menu() const { return menu_; }
     QAction* ChartAction() const { return chart_; }
     QAction* StudyAction() const { return study_; }
-    QMenu* MapMenu() const { return mapMenu_; }
+    // The bar in the window's menu bar corner that holds this menu; other
+    // menus of additions go beside it.
+    QMenuBar* CornerBar() const { return bar_; }
 
     // The chart window and the study dialog, made on first use.
     ChartWindow& Chart();
@@ -65,7 +69,8 @@ private:
     void PersonDied(int, int) override {}
     void PersonRescued(int, int) override {}
 
-    TForm1& form_;
+    WindowHandle window_;
+    RunWatchers& watchers_;
     QMenuBar* bar_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* chart_ = nullptr;

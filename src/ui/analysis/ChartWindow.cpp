@@ -25,11 +25,11 @@
 #include <QValueAxis>
 
 #include "files/BoardFile.h"
+#include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "report/ChartColors.h"
 #include "ui/AppMessageBox.h"
 #include "report/ReportPlan.h"
-#include "ui/Unit1.h"
 #include "ui/analysis/RunSpeed.h"
 
 namespace flarvik::analysis {
@@ -53,11 +53,21 @@ std::int32_t Value(const Totals& t, int k)
     }
 }
 
-std::int32_t FieldValue(const QLineEdit* edit)
+std::int32_t FieldValue(const WindowHandle& window, RunField field)
 {
     bool ok = false;
-    const int value = edit->text().toInt(&ok);
+    const int value = window.FieldText(field).toInt(&ok);
     return ok ? value : 0;
+}
+
+// The generations asked for, read as the run has read them already.
+std::int32_t PlannedGenerations(const WindowHandle& window)
+{
+    try {
+        return StrToInt(window.FieldText(RunField::Generations).toStdString());
+    } catch (const Exception&) {
+        return 0;
+    }
 }
 
 // 1 -> 2 -> 5 -> 10 -> 20 ...
@@ -91,7 +101,7 @@ std::string LocalName(const QString& path)
 
 }  // namespace
 
-ChartWindow::ChartWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
+ChartWindow::ChartWindow(const WindowHandle& window) : QWidget(&window.Window, Qt::Window), window_(window)
 {
     setWindowTitle(QStringLiteral("Wykres przebiegu"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -176,7 +186,7 @@ void ChartWindow::BuildControls()
     // The control shows the pause the run has now, so it opens at the
     // window's own pause unless it was set here before.
     for (std::size_t k = 0; k < RunSpeeds.size(); ++k)
-        if (RunSpeeds[k].Plan == form_.RunControl().Pause())
+        if (RunSpeeds[k].Plan == window_.Run.Pause())
             speed_->setCurrentIndex(static_cast<int>(k));
     row->addWidget(speed_);
     row->addStretch(1);
@@ -188,7 +198,7 @@ void ChartWindow::BuildControls()
 
     connect(speed_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(RunSpeeds.size()))
-            form_.RunControl().SetPause(RunSpeeds[static_cast<std::size_t>(index)].Plan);
+            window_.Run.SetPause(RunSpeeds[static_cast<std::size_t>(index)].Plan);
     });
     connect(saveBoard_, &QPushButton::clicked, this, &ChartWindow::AskSaveStartBoard);
     connect(chartButton, &QPushButton::clicked, this, &ChartWindow::AskSaveChart);
@@ -197,18 +207,19 @@ void ChartWindow::BuildControls()
 
 void ChartWindow::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
 {
-    const Totals atStart{FieldValue(form_.Edit1), FieldValue(form_.Edit2), FieldValue(form_.Edit3),
-                         FieldValue(form_.Edit5)};
-    record_.RunStarted(cells, settings, seed, atStart);
+    const Totals atStart{FieldValue(window_, RunField::People), FieldValue(window_, RunField::Dead),
+                         FieldValue(window_, RunField::Crushed), FieldValue(window_, RunField::Rescued)};
+    record_.RunStarted(cells, settings, seed, atStart, PlannedGenerations(window_));
 }
 
-void ChartWindow::GenerationCounted(const Totals& totals, const Settings& settings)
+void ChartWindow::GenerationCounted(std::int32_t, const Totals& totals, const Settings& settings)
 {
     record_.GenerationCounted(totals, settings);
 }
 
 void ChartWindow::RunEnded()
 {
+    record_.RunEnded();
     Flush();
     // The command names the generations the run went through.
     ShowLastRun();
@@ -219,9 +230,13 @@ void ChartWindow::Clear()
     record_.Clear();
     for (QLineSeries* s : series_)
         s->clear();
+    for (ChartPoints& c : curves_)
+        c.Clear();
     for (const QString& label : marks_->categoriesLabels())
         marks_->remove(label);
+    takenPoints_ = 0;
     shownPoints_ = 0;
+    boardFileRun_ = 0;
     shownRuns_ = 0;
     highest_ = 0;
     Flush();
@@ -234,16 +249,18 @@ void ChartWindow::Flush()
     const bool newRun = runs.size() != shownRuns_;
     if (points.size() == shownPoints_ && !newRun && shownPoints_ != 0)
         return;
-    for (int k = 0; k < 4; ++k) {
-        QList<QPointF> added;
-        added.reserve(static_cast<qsizetype>(points.size() - shownPoints_));
-        for (std::size_t g = shownPoints_; g < points.size(); ++g) {
+    // The new points go into the bounded curves, which then replace the
+    // series whole: a refresh costs what the bound allows, not the run's length.
+    for (std::size_t g = takenPoints_; g < points.size(); ++g)
+        for (int k = 0; k < 4; ++k) {
             const double v = Value(points[g], k);
             highest_ = std::max(highest_, v);
-            added.append(QPointF(static_cast<double>(g + 1), v));
+            curves_[k].Append(v);
         }
-        if (!added.isEmpty())
-            series_[k]->append(added);
+    if (points.size() != takenPoints_) {
+        takenPoints_ = points.size();
+        for (int k = 0; k < 4; ++k)
+            series_[k]->replace(curves_[k].Points());
     }
     for (std::size_t r = shownRuns_; r < runs.size(); ++r) {
         const double at = static_cast<double>(runs[r].FirstPoint);
@@ -283,11 +300,17 @@ void ChartWindow::ShowLastRun()
     }
     const RecordedRun& run = runs.back();
     seed_->setText(QStringLiteral("Ziarno ostatniego przebiegu: %1").arg(run.Seed));
-    const QString file = boardFile_.isEmpty() ? QStringLiteral("plansza.txt") : boardFile_;
+    // Only a file saved for this very run holds its start.
+    const bool saved = boardFileRun_ == runs.size();
+    const QString file = saved ? boardFile_ : QStringLiteral("plansza.txt");
     command_->setText(QString::fromStdString(RepeatCommand(run, LocalName(file))));
     command_->setCursorPosition(0);
     QStringList notes;
-    notes << QStringLiteral("Polecenie powtarza przebieg z planszy zapisanej przyciskiem obok, licząc statystyki od zera.");
+    notes << (saved ? QStringLiteral("Polecenie powtarza przebieg z planszy zapisanej przyciskiem obok, licząc statystyki od zera.")
+                    : QStringLiteral("Polecenie powtarza przebieg z planszy startowej, gdy zapisze się ją przyciskiem obok "
+                                     "jako plansza.txt; statystyki liczy od zera."));
+    if (run.ZeroedDuring)
+        notes << QStringLiteral("Statystyki wyzerowano w czasie przebiegu: wykres i liczby pokazują go od tej chwili.");
     if (run.BurnedAtStart)
         notes << QStringLiteral("Uwaga: na starcie byli już poparzeni ludzie, a plik planszy nie przechowuje "
                                 "poparzeń, więc powtórzenie nie będzie dokładne.");
@@ -345,6 +368,7 @@ bool ChartWindow::SaveStartBoard(const QString& path)
         return false;
     }
     boardFile_ = path;
+    boardFileRun_ = runs.size();
     ShowLastRun();
     return true;
 }

@@ -7,11 +7,14 @@
 // figures, and the speed of the runs.
 //
 // The run only hands it numbers; the chart takes them in on a timer a few
-// times a second, so a run goes on at its own pace.
+// times a second, so a run goes on at its own pace. Each curve keeps a
+// bounded number of points however long the runs go.
 
 #include <QWidget>
 
+#include "ui/analysis/ChartPoints.h"
 #include "ui/analysis/RunRecord.h"
+#include "ui/analysis/WindowHandle.h"
 
 class QCategoryAxis;
 class QChart;
@@ -23,18 +26,17 @@ class QLineSeries;
 class QPushButton;
 class QTimer;
 class QValueAxis;
-class TForm1;
 
 namespace flarvik::analysis {
 
 class ChartWindow final : public QWidget {
 public:
-    explicit ChartWindow(TForm1& form);
+    explicit ChartWindow(const WindowHandle& window);
     ~ChartWindow() override;
 
     // From the run, through the analysis menu's observer.
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed);
-    void GenerationCounted(const Totals& totals, const Settings& settings);
+    void GenerationCounted(std::int32_t generation, const Totals& totals, const Settings& settings);
     void RunEnded();
 
     // Forgets every run: the window opens, or the statistics are zeroed.
@@ -54,10 +56,8 @@ public:
     QLineEdit* CommandField() const { return command_; }
     QLabel* SeedLabel() const { return seed_; }
     QLabel* NoteLabel() const { return note_; }
-    QPushButton* StartBoardButton() const { return saveBoard_; }
-    // The start board's file the command names: the last one saved, or a
-    // placeholder before any.
-    QString CommandBoardFile() const { return boardFile_; }
+    // The points each curve keeps, at most ChartPoints' bound.
+    const ChartPoints& Curve(int k) const { return curves_[k]; }
 
 private:
     void BuildChart();
@@ -67,12 +67,15 @@ private:
     void AskSaveFigures();
     void AskSaveStartBoard();
 
-    TForm1& form_;
+    WindowHandle window_;
     RunRecord record_;
+    ChartPoints curves_[4];
+    std::size_t takenPoints_ = 0;  // points of the record in the curves
     std::size_t shownPoints_ = 0;
     std::size_t shownRuns_ = 0;
     double highest_ = 0;
     QString boardFile_;
+    std::size_t boardFileRun_ = 0;  // the number of the run it holds the start of; 0: none
 
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
