@@ -28,6 +28,7 @@
 #include "ui/Unit5.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
+#include "ui/view/ViewMenu.h"
 
 flarvik::CellGrid Cells{};
 flarvik::CellGrid NextCells{};
@@ -67,8 +68,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
-    // The analysis menu watches the run controller, which goes with this
-    // object's members; as a child it would only be deleted after them.
+    // The analysis and view menus watch the run controller, which goes with
+    // this object's members; as children they would only be deleted after them.
+    delete flarvik::view::ViewMenu::Of(*this);
     delete flarvik::analysis::AnalysisMenu::Of(*this);
     if (Form1 == this)
         Form1 = nullptr;

@@ -47,15 +47,6 @@ private:
     std::function<bool()> seen_;
 };
 
-WindowHandle HandleOf(TForm1& form)
-{
-    QLineEdit* fields[] = {form.Edit4, form.Edit1, form.Edit2, form.Edit3, form.Edit5};  // by RunField
-    std::array<QLineEdit*, 5> byField{};
-    std::copy(std::begin(fields), std::end(fields), byField.begin());
-    return {form, form, Cells, NextCells, form.RunControl(), *form.StringGrid1,
-            [byField](RunField field) { return byField[static_cast<std::size_t>(field)]->text(); }};
-}
-
 }  // namespace
 
 AnalysisMenu::AnalysisMenu(TForm1& form)
@@ -157,6 +148,7 @@ ChartWindow& AnalysisMenu::Chart()
 {
     if (chartWindow_ == nullptr) {
         chartWindow_ = new ChartWindow(window_);
+        chartWindow_->SetLargeFonts(largeFonts_);
         chartWindow_->installEventFilter(
             new EventWatch(this, {QEvent::Show, QEvent::Hide}, [this] {
                 WatchRunsIfNeeded();
@@ -183,6 +175,13 @@ void AnalysisMenu::OpenChart()
     chart.raise();
     chart.activateWindow();
     WatchRunsIfNeeded();
+}
+
+void AnalysisMenu::SetLargeFonts(bool on)
+{
+    largeFonts_ = on;
+    if (chartWindow_ != nullptr)
+        chartWindow_->SetLargeFonts(on);
 }
 
 StudyDialog& AnalysisMenu::Study()

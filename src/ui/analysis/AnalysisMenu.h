@@ -11,7 +11,7 @@
 
 #include "engine/RunObserver.h"
 #include "report/Study.h"
-#include "ui/analysis/WindowHandle.h"
+#include "ui/WindowHandle.h"
 
 class QAction;
 class QMenu;
@@ -50,6 +50,9 @@ public:
     StudyDialog& Study();
     void OpenStudy();
 
+    // Large fonts in the chart window, for a presentation.
+    void SetLargeFonts(bool on);
+
     // The map over the board view: MapKind::None for "Bez mapy".
     QAction* MapAction(MapKind kind) const;
     void ShowMap(MapKind kind);
@@ -80,6 +83,7 @@ private:
     ChartWindow* chartWindow_ = nullptr;
     StudyDialog* studyDialog_ = nullptr;
     std::shared_ptr<const report::Study> lastStudy_;
+    bool largeFonts_ = false;
     std::unique_ptr<BoardMapOverlay> map_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCategoryAxis>
+#include <QSignalBlocker>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -286,6 +288,12 @@ void ChartWindow::Flush()
         marks_->setTitleVisible(!runs.empty());
     if (newRun)
         ShowLastRun();
+    // The speed may have been chosen in the view menu meanwhile.
+    for (std::size_t k = 0; k < RunSpeeds.size(); ++k)
+        if (RunSpeeds[k].Plan == window_.Run.Pause() && speed_->currentIndex() != static_cast<int>(k)) {
+            const QSignalBlocker quiet(speed_);
+            speed_->setCurrentIndex(static_cast<int>(k));
+        }
 }
 
 void ChartWindow::ShowLastRun()
@@ -317,6 +325,23 @@ void ChartWindow::ShowLastRun()
     if (run.FireChanged)
         notes << QStringLiteral("Uwaga: parametry ognia zmieniono w czasie przebiegu, więc powtórzenie nie będzie dokładne.");
     note_->setText(notes.join(QLatin1Char(' ')));
+}
+
+void ChartWindow::SetLargeFonts(bool on)
+{
+    const double scale = on ? 2.0 : 1.0;
+    QFont base = QWidget::font();
+    base.setPointSizeF(QApplication::font().pointSizeF() * scale);
+    setFont(base);
+    QFont title = base;
+    title.setBold(true);
+    chart_->setTitleFont(title);
+    chart_->legend()->setFont(base);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(axisX_), static_cast<QAbstractAxis*>(axisY_),
+                                static_cast<QAbstractAxis*>(marks_)}) {
+        axis->setLabelsFont(base);
+        axis->setTitleFont(base);
+    }
 }
 
 bool ChartWindow::SaveChart(const QString& path)

@@ -14,7 +14,7 @@
 
 #include "ui/analysis/ChartPoints.h"
 #include "ui/analysis/RunRecord.h"
-#include "ui/analysis/WindowHandle.h"
+#include "ui/WindowHandle.h"
 
 class QCategoryAxis;
 class QChart;
@@ -38,6 +38,9 @@ public:
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed);
     void GenerationCounted(std::int32_t generation, const Totals& totals, const Settings& settings);
     void RunEnded();
+
+    // Fonts of twice the size in the chart and the controls, or the usual ones.
+    void SetLargeFonts(bool on);
 
     // Forgets every run: the window opens, or the statistics are zeroed.
     void Clear();

@@ -16,7 +16,7 @@
 
 #include "report/Study.h"
 #include "ui/analysis/StudyJob.h"
-#include "ui/analysis/WindowHandle.h"
+#include "ui/WindowHandle.h"
 
 class QCheckBox;
 class QComboBox;
