@@ -64,7 +64,7 @@ void PaintMark(QPainter& painter, Mark mark, const QRect& cell, double opacity)
     painter.save();
     painter.setOpacity(opacity);
     const int width = std::max(1, side / 5);
-    painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
+    painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
     switch (mark) {
     case Mark::Died:

@@ -104,8 +104,10 @@ void ViewMenu::BuildMenu()
         BeginWatching();
         replay_->setEnabled(hasRun_ && !window_.Run.Running());
     });
-    for (QAction* a : menu_->actions())
+    for (QAction* a : menu_->actions()) {
         connect(a, &QAction::triggered, this, &ViewMenu::BeginWatching);
+        connect(a, &QAction::toggled, this, &ViewMenu::BeginWatching);
+    }
 
     connect(zoomIn_, &QAction::triggered, this, [this] {
         zoom_->ZoomIn();
