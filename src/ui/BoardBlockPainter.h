@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 
+#include "board/Cell.h"
 #include "ui/BoardView.h"
 
 class TForm1;
@@ -16,6 +17,11 @@ public:
     // A child of the window, which it paints for.
     explicit BoardBlockPainter(TForm1& form);
 
+    // Paints `cells` in place of the window's board (a generation of the
+    // last run replayed), or the board again for nullptr.
+    void ShowCells(const flarvik::CellGrid* cells);
+    bool ShowsOtherCells() const { return shown_ != nullptr; }
+
     void PaintCell(QPainter& painter, int col, int row, const QRect& rect) override;
     void PaintBlock(QPainter& painter, int firstCol, int firstRow, int cols, int rows, QPoint topLeft, int cellPx,
                     QColor gridLine) override;
@@ -23,4 +29,5 @@ public:
 private:
     TForm1& form_;
     QImage block_;  // kept between paints: a repaint allocates nothing
+    const flarvik::CellGrid* shown_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/BoardBlockPainter.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
 
@@ -22,7 +23,12 @@ WindowHandle HandleOf(TForm1& form)
             [fields](RunField field) { return fields[static_cast<std::size_t>(field)]->text(); },
             [fields](RunField field, const QString& text) { fields[static_cast<std::size_t>(field)]->setText(text); },
             [&form] { form.Button2->click(); },
-            [&form](std::uint32_t seed) { form.SeedNextRun(seed); }};
+            [&form](std::uint32_t seed) { form.SeedNextRun(seed); },
+            [&form](const CellGrid* cells) {
+                if (auto* painter = dynamic_cast<BoardBlockPainter*>(
+                        form.findChild<QObject*>(QStringLiteral("BoardBlockPainter"), Qt::FindDirectChildrenOnly)))
+                    painter->ShowCells(cells);
+            }};
 }
 
 }  // namespace flarvik

@@ -32,6 +32,8 @@ struct WindowHandle {
     // A press of START, and the seed the next run takes instead of the clock.
     std::function<void()> PressStart;
     std::function<void(std::uint32_t)> SeedNextRun;
+    // The board view paints `cells` instead of the board; nullptr: the board.
+    std::function<void(const CellGrid*)> ShowCells;
 };
 
 WindowHandle HandleOf(TForm1& form);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -176,6 +177,20 @@ void ChartWindow::BuildControls()
     note_ = new QLabel;
     note_->setWordWrap(true);
     grid->addWidget(note_, 2, 0, 1, 3);
+    auto* sliderLabel = new QLabel(QStringLiteral("Pokolenie &przebiegu:"));
+    grid->addWidget(sliderLabel, 3, 0);
+    slider_ = new QSlider(Qt::Horizontal);
+    slider_->setFocusPolicy(Qt::StrongFocus);
+    sliderLabel->setBuddy(slider_);
+    grid->addWidget(slider_, 3, 1);
+    sliderNote_ = new QLabel;
+    sliderNote_->setWordWrap(true);
+    grid->addWidget(sliderNote_, 3, 2);
+    slider_->installEventFilter(this);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (slider_->hasFocus() || slider_->isSliderDown())
+            ShowGeneration(value);
+    });
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
@@ -209,9 +224,14 @@ void ChartWindow::BuildControls()
 
 void ChartWindow::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
 {
+    ShowGeneration(-1);
+    replay_.Forget();
+    exact_ = -1;
     const Totals atStart{FieldValue(window_, RunField::People), FieldValue(window_, RunField::Dead),
                          FieldValue(window_, RunField::Crushed), FieldValue(window_, RunField::Rescued)};
     record_.RunStarted(cells, settings, seed, atStart, PlannedGenerations(window_));
+    record_.StartNext(window_.NextCells);
+    UpdateSlider();
 }
 
 void ChartWindow::GenerationCounted(std::int32_t, const Totals& totals, const Settings& settings)
@@ -221,7 +241,8 @@ void ChartWindow::GenerationCounted(std::int32_t, const Totals& totals, const Se
 
 void ChartWindow::RunEnded()
 {
-    record_.RunEnded();
+    record_.RunEnded(window_.Cells);
+    UpdateSlider();
     Flush();
     // The command names the generations the run went through.
     ShowLastRun();
@@ -229,6 +250,9 @@ void ChartWindow::RunEnded()
 
 void ChartWindow::Clear()
 {
+    ShowGeneration(-1);
+    replay_.Forget();
+    exact_ = -1;
     record_.Clear();
     for (QLineSeries* s : series_)
         s->clear();
@@ -325,6 +349,54 @@ void ChartWindow::ShowLastRun()
     if (run.FireChanged)
         notes << QStringLiteral("Uwaga: parametry ognia zmieniono w czasie przebiegu, więc powtórzenie nie będzie dokładne.");
     note_->setText(notes.join(QLatin1Char(' ')));
+}
+
+void ChartWindow::UpdateSlider()
+{
+    const auto& runs = record_.Runs();
+    const bool usable = !runs.empty() && runs.back().Ended && !runs.back().ZeroedDuring;
+    slider_->setEnabled(usable);
+    if (!usable) {
+        sliderNote_->setText(runs.empty() || !runs.back().Ended ? QString()
+                                                                  : QStringLiteral("Przebiegu nie da się pokazać od startu."));
+        return;
+    }
+    const QSignalBlocker quiet(slider_);
+    slider_->setRange(0, runs.back().Generations);
+    slider_->setValue(runs.back().Generations);
+    sliderNote_->setText(QStringLiteral("przesuń, by obejrzeć dowolne pokolenie"));
+}
+
+void ChartWindow::ShowGeneration(std::int32_t generation)
+{
+    const auto& runs = record_.Runs();
+    if (generation < 0 || runs.empty() || !runs.back().Ended || runs.back().ZeroedDuring) {
+        if (showing_ && window_.ShowCells)
+            window_.ShowCells(nullptr);
+        showing_ = false;
+        return;
+    }
+    if (exact_ < 0)
+        exact_ = replay_.Exact(record_) ? 1 : 0;
+    generation = std::min(generation, runs.back().Generations);
+    const CellGrid& cells = replay_.At(record_, generation);
+    QString note = QStringLiteral("pokolenie %1 z %2").arg(generation).arg(runs.back().Generations);
+    if (exact_ == 0)
+        note += QStringLiteral(" (przebieg bez zmian planszy i ustawień wprowadzonych w jego trakcie)");
+    sliderNote_->setText(note);
+    showing_ = true;
+    if (window_.ShowCells)
+        window_.ShowCells(&cells);
+}
+
+bool ChartWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the slider brings the board as it stands back.
+    if (watched == slider_ && event->type() == QEvent::FocusOut)
+        ShowGeneration(-1);
+    if (watched == slider_ && event->type() == QEvent::FocusIn && slider_->isEnabled())
+        ShowGeneration(slider_->value());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChartWindow::SetLargeFonts(bool on)

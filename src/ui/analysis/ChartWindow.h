@@ -14,6 +14,7 @@
 
 #include "ui/analysis/ChartPoints.h"
 #include "ui/analysis/RunRecord.h"
+#include "ui/analysis/RunReplay.h"
 #include "ui/WindowHandle.h"
 
 class QCategoryAxis;
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QPushButton;
+class QSlider;
 class QTimer;
 class QValueAxis;
 
@@ -59,6 +61,14 @@ public:
     QLineEdit* CommandField() const { return command_; }
     QLabel* SeedLabel() const { return seed_; }
     QLabel* NoteLabel() const { return note_; }
+    // The slider over the generations of the last run: while it has the
+    // keyboard focus the board view shows the generation it points at.
+    QSlider* GenerationSlider() const { return slider_; }
+    QLabel* SliderLabel() const { return sliderNote_; }
+    // Shows generation `generation` of the last run in the board view, as
+    // the slider does; -1: the board as it stands.
+    void ShowGeneration(std::int32_t generation);
+
     // The points each curve keeps, at most ChartPoints' bound.
     const ChartPoints& Curve(int k) const { return curves_[k]; }
 
@@ -69,6 +79,8 @@ private:
     void AskSaveChart();
     void AskSaveFigures();
     void AskSaveStartBoard();
+    void UpdateSlider();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     WindowHandle window_;
     RunRecord record_;
@@ -93,6 +105,11 @@ private:
     QLineEdit* command_ = nullptr;
     QPushButton* saveBoard_ = nullptr;
     QComboBox* speed_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* sliderNote_ = nullptr;
+    RunReplay replay_;
+    int exact_ = -1;  // whether the replay is the run: -1 not known yet
+    bool showing_ = false;
 };
 
 }  // namespace flarvik::analysis

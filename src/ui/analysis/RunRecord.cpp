@@ -39,7 +39,11 @@ std::string ShellWord(const std::string& word)
 
 }  // namespace
 
-RunRecord::RunRecord() : startBoard_(std::make_unique<CellGrid>()) {}
+RunRecord::RunRecord()
+    : startBoard_(std::make_unique<CellGrid>()), startNext_(std::make_unique<CellGrid>()),
+      endBoard_(std::make_unique<CellGrid>())
+{
+}
 
 void RunRecord::Clear()
 {
@@ -84,10 +88,11 @@ void RunRecord::GenerationCounted(const Totals& totals, const Settings& settings
         run.FireChanged = true;
 }
 
-void RunRecord::RunEnded()
+void RunRecord::RunEnded(const CellGrid& cells)
 {
     if (!runs_.empty())
         runs_.back().Ended = true;
+    *endBoard_ = cells;
 }
 
 std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile)

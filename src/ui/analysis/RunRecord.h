@@ -38,19 +38,26 @@ public:
     void Clear();
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart,
                     std::int32_t planned);
+    // The second grid as it stood at START (its leftovers are part of the start).
+    void StartNext(const CellGrid& next) { *startNext_ = next; }
     void GenerationCounted(const Totals& totals, const Settings& settings);
-    void RunEnded();
+    // `cells`: the board at the end of the run.
+    void RunEnded(const CellGrid& cells);
     bool RunGoingOn() const { return !runs_.empty() && !runs_.back().Ended; }
 
     const std::vector<Totals>& Points() const { return points_; }
     const std::vector<RecordedRun>& Runs() const { return runs_; }
     // The board of the last run at its START (only with at least one run).
     const CellGrid& StartBoard() const { return *startBoard_; }
+    const CellGrid& StartNextCells() const { return *startNext_; }
+    const CellGrid& EndBoard() const { return *endBoard_; }
 
 private:
     std::vector<Totals> points_;
     std::vector<RecordedRun> runs_;
     std::unique_ptr<CellGrid> startBoard_;  // large: on the heap, made once
+    std::unique_ptr<CellGrid> startNext_;
+    std::unique_ptr<CellGrid> endBoard_;
 };
 
 // The flarvik-batch command that repeats `run` from its start board saved
