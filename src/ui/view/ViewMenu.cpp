@@ -1,6 +1,12 @@
 #include "ui/view/ViewMenu.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QLabel>
@@ -10,6 +16,7 @@
 
 #include "engine/RunController.h"
 #include "ui/AppMessageBox.h"
+#include "ui/Colors.h"
 #include "ui/RunWatchers.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
@@ -18,6 +25,8 @@
 #include "ui/view/BoardZoom.h"
 #include "ui/view/RunPause.h"
 #include "ui/view/RunTraces.h"
+#include "video/RunVideo.h"
+#include "video/VideoFile.h"
 
 namespace flarvik::view {
 
@@ -92,6 +101,7 @@ void ViewMenu::BuildMenu()
     counter_ = AddAction(menu_, "&Licznik pokoleń");
     counter_->setCheckable(true);
     replay_ = AddAction(menu_, "&Powtórz przebieg", {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    video_ = AddAction(menu_, "Zapisz &film...");
     menu_->addSeparator();
     presentation_ = AddAction(menu_, "Tryb p&okazu", {QKeySequence(Qt::Key_F11)});
     presentation_->setCheckable(true);
@@ -103,6 +113,7 @@ void ViewMenu::BuildMenu()
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         BeginWatching();
         replay_->setEnabled(hasRun_ && !window_.Run.Running());
+        video_->setEnabled(hasRun_ && !running_);
     });
     for (QAction* a : menu_->actions()) {
         connect(a, &QAction::triggered, this, &ViewMenu::BeginWatching);
@@ -130,6 +141,7 @@ void ViewMenu::BuildMenu()
     connect(tracesAction_, &QAction::toggled, this, [this](bool on) { traces_->SetShown(on); });
     connect(counter_, &QAction::toggled, this, [this] { ShowCounter(); });
     connect(replay_, &QAction::triggered, this, [this] { Replay(); });
+    connect(video_, &QAction::triggered, this, &ViewMenu::AskSaveVideo);
     connect(presentation_, &QAction::toggled, this, [this](bool on) { SetPresentation(on); });
     // A new board of another size is fitted again.
     for (QAction* changesBoard : {form_.Nowaplansza1, form_.Wczytajplansz1, form_.Rozmiarplanszy1})
@@ -229,6 +241,79 @@ bool ViewMenu::Replay()
     return true;
 }
 
+bool ViewMenu::SaveVideo(const QString& path, std::int32_t from, std::int32_t to, std::int32_t every, QString& error)
+{
+    if (!hasRun_ || running_) {
+        error = QStringLiteral("Nie ma zakończonego przebiegu do zapisania.");
+        return false;
+    }
+    const TStringGrid& view = *form_.StringGrid1;
+    const paint::BoardColours colours{ResolveColor(window_.Settings.FireColor).rgb(),
+                                      ResolveColor(window_.Settings.PersonColor).rgb(),
+                                      ResolveColor(window_.Settings.BurningPersonColor).rgb(),
+                                      ResolveColor(window_.Settings.WallColor).rgb(),
+                                      ResolveColor(window_.Settings.FloorColor).rgb(),
+                                      view.GridLineColor().rgb()};
+    video::VideoRequest request;
+    request.Path = QFile::encodeName(path).toStdString();
+    request.From = from;
+    request.To = to;
+    request.FrameEvery = every;
+    request.CellPx = view.CellPx();
+    try {
+        const video::RunStart start{startSettings_, *startCells_, *startNext_, seed_, lastRun_, atStart_};
+        video::WriteRunVideo(request, start, colours);
+    } catch (const video::VideoError& e) {
+        error = QString::fromStdString(e.what());
+        return false;
+    }
+    return true;
+}
+
+void ViewMenu::AskSaveVideo()
+{
+    QString error;
+    if (!hasRun_ || running_) {
+        AppMessageBox(QStringLiteral("Nie ma zakończonego przebiegu do zapisania."), QStringLiteral("Zapisz film"),
+                      MB_OK, &form_);
+        return;
+    }
+    QDialog ask(&form_);
+    ask.setWindowTitle(QStringLiteral("Zapisz film"));
+    auto* layout = new QFormLayout(&ask);
+    auto* from = new QSpinBox;
+    from->setRange(0, lastRun_);
+    auto* to = new QSpinBox;
+    to->setRange(0, lastRun_);
+    to->setValue(lastRun_);
+    auto* every = new QSpinBox;
+    every->setRange(1, std::max(1, lastRun_));
+    layout->addRow(QStringLiteral("&Od pokolenia:"), from);
+    layout->addRow(QStringLiteral("&Do pokolenia:"), to);
+    layout->addRow(QStringLiteral("&Klatka co pokoleń:"), every);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    const QString filter = video::FfmpegAvailable()
+                               ? QStringLiteral("Animacja GIF (*.gif);;Film MP4 (*.mp4);;Film WebM (*.webm)")
+                               : QStringLiteral("Animacja GIF (*.gif)");
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(&form_, QStringLiteral("Zapisz film"), QString(), filter, &chosen);
+    if (path.isEmpty())
+        return;
+    if (!path.contains(QLatin1Char('.')))
+        path += chosen.contains(QStringLiteral("mp4")) ? QStringLiteral(".mp4")
+                : chosen.contains(QStringLiteral("webm")) ? QStringLiteral(".webm")
+                                                          : QStringLiteral(".gif");
+    if (!SaveVideo(path, std::min(from->value(), to->value()), std::max(from->value(), to->value()), every->value(),
+                   error))
+        AppMessageBox(QStringLiteral("Nie można zapisać filmu: %1").arg(error), QStringLiteral("Zapisz film"), MB_OK,
+                      &form_);
+}
+
 void ViewMenu::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
 {
     *startCells_ = cells;
@@ -236,6 +321,9 @@ void ViewMenu::RunStarted(const CellGrid& cells, const Settings& settings, std::
     startSettings_ = settings;
     seed_ = seed;
     planned_ = window_.FieldText(RunField::Generations).trimmed();
+    atStart_ = {0, window_.FieldText(RunField::Dead).toInt(), window_.FieldText(RunField::Crushed).toInt(),
+                window_.FieldText(RunField::Rescued).toInt()};
+    lastRun_ = 0;
     hasRun_ = true;
     running_ = true;
     shown_ = 0;
@@ -252,9 +340,10 @@ void ViewMenu::GenerationCounted(std::int32_t generation, const Totals&, const C
     pause_->GenerationCounted(generation);
 }
 
-void ViewMenu::RunEnded(std::int32_t)
+void ViewMenu::RunEnded(std::int32_t generations)
 {
     running_ = false;
+    lastRun_ = generations;
     ShowCounter();
 }
 

@@ -51,12 +51,18 @@ public:
     QAction* CounterAction() const { return counter_; }
     QAction* ReplayAction() const { return replay_; }
     QAction* PresentationAction() const { return presentation_; }
+    QAction* VideoAction() const { return video_; }
     QLabel* CounterLabel() const { return counterLabel_; }
 
     // Runs the last run again from its start board, settings and seed;
     // false (with a message) when there is none or the board's size changed.
     bool Replay();
     bool HasRun() const { return hasRun_; }
+
+    // Writes generations `from` to `to` (-1: the last) of the last run as a
+    // video at the view's cell size and colours, a frame every `every`
+    // generations; false with `error` set when it cannot.
+    bool SaveVideo(const QString& path, std::int32_t from, std::int32_t to, std::int32_t every, QString& error);
 
     // From here on the menu sees the runs.
     void BeginWatching();
@@ -65,6 +71,7 @@ private:
     void BuildMenu();
     void ShowCounter();
     void SetPresentation(bool on);
+    void AskSaveVideo();
 
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
     void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
@@ -89,6 +96,7 @@ private:
     QAction* counter_ = nullptr;
     QAction* replay_ = nullptr;
     QAction* presentation_ = nullptr;
+    QAction* video_ = nullptr;
     QLabel* counterLabel_ = nullptr;
     BoardZoom* zoom_ = nullptr;
     RunPause* pause_ = nullptr;
@@ -101,6 +109,8 @@ private:
     Settings startSettings_{};
     std::uint32_t seed_ = 0;
     QString planned_;
+    Totals atStart_{};
+    std::int32_t lastRun_ = 0;  // generations the last run went through
     std::int32_t shown_ = 0;  // the generation counted last
     bool running_ = false;
 };
