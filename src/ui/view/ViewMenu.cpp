@@ -112,8 +112,7 @@ void ViewMenu::BuildMenu()
     // Any use of the menu starts the watching.
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         BeginWatching();
-        replay_->setEnabled(hasRun_ && !window_.Run.Running());
-        video_->setEnabled(hasRun_ && !running_);
+        UpdateActions();
     });
     for (QAction* a : menu_->actions()) {
         connect(a, &QAction::triggered, this, &ViewMenu::BeginWatching);
@@ -143,12 +142,21 @@ void ViewMenu::BuildMenu()
     connect(replay_, &QAction::triggered, this, [this] { Replay(); });
     connect(video_, &QAction::triggered, this, &ViewMenu::AskSaveVideo);
     connect(presentation_, &QAction::toggled, this, [this](bool on) { SetPresentation(on); });
+    UpdateActions();
     // A new board of another size is fitted again.
     for (QAction* changesBoard : {form_.Nowaplansza1, form_.Wczytajplansz1, form_.Rozmiarplanszy1})
         connect(changesBoard, &QAction::triggered, this, [this] {
             if (zoom_->Fit())
                 zoom_->SetFit(true);
         });
+}
+
+// The replay and the video need a run that has ended; their keys work
+// only when they are enabled, so this follows the runs.
+void ViewMenu::UpdateActions()
+{
+    replay_->setEnabled(hasRun_ && !running_);
+    video_->setEnabled(hasRun_ && !running_);
 }
 
 void ViewMenu::BeginWatching()
@@ -328,6 +336,7 @@ void ViewMenu::RunStarted(const CellGrid& cells, const Settings& settings, std::
     running_ = true;
     shown_ = 0;
     traces_->RunStarted();
+    UpdateActions();
     ShowCounter();
 }
 
@@ -344,6 +353,7 @@ void ViewMenu::RunEnded(std::int32_t generations)
 {
     running_ = false;
     lastRun_ = generations;
+    UpdateActions();
     ShowCounter();
 }
 

@@ -72,6 +72,7 @@ private:
     void ShowCounter();
     void SetPresentation(bool on);
     void AskSaveVideo();
+    void UpdateActions();
 
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
     void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
