@@ -3,6 +3,8 @@
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QLocale>
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -47,7 +49,27 @@ std::unique_ptr<QChart> NewChart(const Picture& picture)
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(QFont(ChartFontFamily, 9));
     chart->layout()->setContentsMargins(2, 2, 2, 2);
+    // Decimal commas on the axes, as everywhere a person reads a number.
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     return chart;
+}
+
+// An on/off setting on an axis: its two values as the categories
+// "wyłączony" and "włączony", not as numbers with ticks between them.
+QCategoryAxis* AddOnOffAxis(QChart& chart, const QString& title)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setTitleText(title);
+    axis->setTitleFont(QFont(ChartFontFamily, 9));
+    axis->setLabelsFont(QFont(ChartFontFamily, 8));
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(-0.5, 1.5);
+    axis->setStartValue(-0.5);
+    axis->append(QStringLiteral("wyłączony"), 0);
+    axis->append(QStringLiteral("włączony"), 1);
+    chart.addAxis(axis, Qt::AlignBottom);
+    return axis;
 }
 
 // A second, smaller title line.
@@ -290,8 +312,10 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
     const double pad = std::max<double>(0.5, static_cast<double>(last - first) * 0.06);
     const SweepAxis& axis = study.info.sweep[picture.axis];
     const QString xTitle = Q(SettingTitle(axis.setting) + " (" + axis.name + ")");
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
-                                 static_cast<double>(last) + pad, "%g");
+    const bool onOff = axis.setting == SettingIndex("group") && first >= 0 && last <= 1;
+    QAbstractAxis* x = onOff ? static_cast<QAbstractAxis*>(AddOnOffAxis(*chart, xTitle))
+                             : AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
+                                            static_cast<double>(last) + pad, "%g");
     const bool time = picture.measure == Measure::EvacuationTime;
     AddSubtitle(*chart, "średnia i 95 % przedział ufności");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, time ? "Pokolenie" : "Liczba ludzi", std::max(0.0, low), high,

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include "report/Report.h"
 
 #include "files/TempDir.h"
 #include "paint/MapScale.h"
@@ -55,6 +58,37 @@ TEST(ReportMap, CellsInTheSharedScale)
         EXPECT_GT(checked, 10);
     }
     EXPECT_GT(maps, 0);
+}
+
+}  // namespace
+}  // namespace flarvik::testing
+
+namespace flarvik::testing {
+namespace {
+
+// A sweep of the group effect: its axis says "wyłączony" and "włączony",
+// with no ticks between or beside the two values.
+TEST(ReportSweepChart, OnOffSettingAsCategories)
+{
+    TempDir temp;
+    const std::filesystem::path dir = temp.Path() / "group";
+    SyntheticStudy shape;
+    shape.sweep = {SyntheticSweep{"group", {0, 1}}};
+    WriteSyntheticStudy(dir.string(), shape);
+    std::string error;
+    ASSERT_TRUE(report::WriteReport(dir.string(), error)) << error;
+    int sweepCharts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "report")) {
+        if (entry.path().extension() != ".svg" || entry.path().stem().string().find("sweep") == std::string::npos)
+            continue;
+        ++sweepCharts;
+        const std::string svg = ReadBytes(entry.path().string());
+        EXPECT_NE(svg.find("wyłączony"), std::string::npos) << entry.path();
+        EXPECT_NE(svg.find("włączony"), std::string::npos) << entry.path();
+        EXPECT_EQ(svg.find(">-0.5<"), std::string::npos) << entry.path();
+        EXPECT_EQ(svg.find(">1.5<"), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(sweepCharts, 0);
 }
 
 }  // namespace
