@@ -105,6 +105,22 @@ QString ColumnTitle(report::Measure measure)
     }
 }
 
+// A row of a sweep in the glossary's words: "poparzenia do śmierci: 3",
+// and an on/off setting as "wyłączony" or "włączony".
+QString RowLabel(const report::Study& study, int setting)
+{
+    const report::SettingValues& values = study.info.settings[static_cast<std::size_t>(setting - 1)];
+    QStringList parts;
+    for (const report::SweepAxis& axis : study.info.sweep) {
+        const std::int64_t value = report::SettingValue(values, axis.setting);
+        const QString shown = axis.setting == report::SettingIndex("group")
+                                  ? (value != 0 ? QStringLiteral("włączony") : QStringLiteral("wyłączony"))
+                                  : QString::number(value);
+        parts << QStringLiteral("%1: %2").arg(QString::fromStdString(report::SettingTitle(axis.setting)), shown);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 void Refuse(QWidget* parent, const QString& text)
 {
     AppMessageBox(text, QStringLiteral("Badanie planszy"), MB_OK, parent);
@@ -425,7 +441,7 @@ void StudyDialog::ShowResult()
     for (int s = 1; s <= study.SettingCount(); ++s) {
         // Without a sweep every run has the window's settings.
         const QString name = study.info.sweep.empty() ? QStringLiteral("bieżące ustawienia")
-                                                      : QString::fromStdString(report::SettingLabel(study, s));
+                                                      : RowLabel(study, s);
         table_->setItem(s - 1, 0, new QTableWidgetItem(name));
         table_->setItem(s - 1, 1, new QTableWidgetItem(QString::number(study.RunsOf(s).size())));
         int column = 2;
