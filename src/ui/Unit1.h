@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <QMainWindow>
 
@@ -87,6 +88,9 @@ public:
     void Nowaplansza1Click();
     void Zapiszplansz1Click();
     void Wczytajplansz1Click();
+    // The load of "Wczytaj planszę" from a file already chosen (also the
+    // board file named on the command line).
+    void OpenBoardFile(const std::string& path);
     void Koniecpracy1Click();
     void Parametryewolucji1Click();
     void FormCreate();
