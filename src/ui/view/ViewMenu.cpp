@@ -72,7 +72,7 @@ void ViewMenu::BuildMenu()
     menu_ = new QMenu(QStringLiteral("&Widok"), corner);
     corner->insertMenu(corner->actions().value(0), menu_);
 
-    zoomIn_ = AddAction(menu_, "Po&większ", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomIn_ = AddAction(menu_, "Pow&iększ", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     zoomOut_ = AddAction(menu_, "Po&mniejsz", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     zoomReset_ = AddAction(menu_, "&Zwykła wielkość pól", {QKeySequence(Qt::CTRL | Qt::Key_0)});
     fit_ = AddAction(menu_, "&Dopasuj do okna");
@@ -98,7 +98,7 @@ void ViewMenu::BuildMenu()
     tracesAction_ = AddAction(menu_, "Ś&lady przebiegu");
     tracesAction_->setCheckable(true);
     tracesAction_->setToolTip(QStringLiteral("× zgon w pożarze, ■ zmiażdżenie, ○ uratowanie"));
-    counter_ = AddAction(menu_, "&Licznik pokoleń");
+    counter_ = AddAction(menu_, "Li&cznik pokoleń");
     counter_->setCheckable(true);
     replay_ = AddAction(menu_, "&Powtórz przebieg", {QKeySequence(Qt::CTRL | Qt::Key_R)});
     video_ = AddAction(menu_, "Zapisz &film...");

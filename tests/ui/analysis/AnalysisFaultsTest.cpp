@@ -166,7 +166,7 @@ private slots:
     {
         BuildAnalysisBoard();
         QVERIFY(RunStudy(20, 10).Result() != nullptr);
-        Menu().ShowMap(MapKind::Deaths);
+        Menu().ShowMap(MapKind::Occupancy);
         QCoreApplication::processEvents();
         TStringGrid* view = Form1->StringGrid1;
         const QRect cells(view->mapTo(Form1, QPoint(0, 0)), view->size());

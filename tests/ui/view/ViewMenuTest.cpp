@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -108,6 +109,32 @@ private slots:
         QVERIFY(titles.contains("&Analiza"));
         QCOMPARE(View()->CellPx(), TStringGrid::CellSize);
         QCOMPARE(View()->CellRect(1, 1), QRect(9, 9, 8, 8));
+        // The menu's mnemonics differ from each other and from the bar's.
+        QStringList keys;
+        for (QAction* a : Menu().Menu()->actions())
+            if (!a->isSeparator())
+                keys << QKeySequence::mnemonic(a->text()).toString().toLower();
+        QVERIFY(!keys.contains(QString()));
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+
+    // The presentation: full screen, the board fitted, the counter with the
+    // statistics in large letters; and back.
+    void presentationAndBack()
+    {
+        const QFont usual = Form1->font();
+        Menu().PresentationAction()->setChecked(true);
+        QCoreApplication::processEvents();
+        QVERIFY(Form1->isFullScreen());
+        QVERIFY(Menu().FitAction()->isChecked());
+        QVERIFY(Menu().CounterLabel()->isVisible());
+        QVERIFY(Menu().CounterLabel()->font().pointSizeF() >= 2 * usual.pointSizeF());
+        QVERIFY(Menu().CounterLabel()->text().contains("uratowanych"));
+        Menu().PresentationAction()->setChecked(false);
+        QCoreApplication::processEvents();
+        QVERIFY(!Form1->isFullScreen());
+        QVERIFY(!Menu().CounterLabel()->isVisible());
+        QCOMPARE(View()->CellPx(), TStringGrid::CellSize);
     }
 
     void zoomKeepsCellsSquareAndEditingExact()
