@@ -71,7 +71,7 @@ AnalysisMenu::AnalysisMenu(TForm1& form)
     // "Zeruj statystyki" starts the chart afresh.
     connect(form.Button1, &QPushButton::clicked, this, [this] {
         if (chartWindow_ != nullptr)
-            chartWindow_->Clear();
+            chartWindow_->Clear(true);
     });
     // Changing the board turns the map off, so it never shows a stale
     // picture. A press on the board while a map is shown only takes the map

@@ -251,12 +251,17 @@ void ChartWindow::RunEnded()
     ShowLastRun();
 }
 
-void ChartWindow::Clear()
+void ChartWindow::Clear(bool statisticsZeroed)
 {
     ShowGeneration(-1);
     replay_.Forget();
     exact_ = -1;
-    record_.Clear();
+    // "Zeruj statystyki" may be told before the fields are zeroed.
+    const Totals now = statisticsZeroed ? Totals{FieldValue(window_, RunField::People), 0, 0, 0}
+                                        : Totals{FieldValue(window_, RunField::People), FieldValue(window_, RunField::Dead),
+                                                 FieldValue(window_, RunField::Crushed),
+                                                 FieldValue(window_, RunField::Rescued)};
+    record_.Clear(now);
     for (QLineSeries* s : series_)
         s->clear();
     for (ChartPoints& c : curves_)
@@ -345,7 +350,8 @@ void ChartWindow::ShowLastRun()
                     : QStringLiteral("Polecenie powtarza przebieg z planszy startowej, gdy zapisze się ją przyciskiem obok "
                                      "jako plansza.txt; statystyki liczy od zera."));
     if (run.ZeroedDuring)
-        notes << QStringLiteral("Statystyki wyzerowano w czasie przebiegu: wykres i liczby pokazują go od tej chwili.");
+        notes << QStringLiteral("Wykres i liczby pokazują ten przebieg od chwili otwarcia wykresu albo wyzerowania "
+                                "statystyk w jego trakcie.");
     if (run.BurnedAtStart)
         notes << QStringLiteral("Uwaga: na starcie byli już poparzeni ludzie, a plik planszy nie przechowuje "
                                 "poparzeń, więc powtórzenie nie będzie dokładne.");

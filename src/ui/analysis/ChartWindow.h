@@ -45,7 +45,7 @@ public:
     void SetLargeFonts(bool on);
 
     // Forgets every run: the window opens, or the statistics are zeroed.
-    void Clear();
+    void Clear(bool statisticsZeroed = false);
     // Brings the chart up to date at once (the timer does it otherwise).
     void Flush();
 

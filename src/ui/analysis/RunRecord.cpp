@@ -45,7 +45,7 @@ RunRecord::RunRecord()
 {
 }
 
-void RunRecord::Clear()
+void RunRecord::Clear(const Totals& now)
 {
     const bool going = RunGoingOn();
     std::optional<RecordedRun> current;
@@ -57,7 +57,7 @@ void RunRecord::Clear()
         current->FirstPoint = 0;
         current->FirstGeneration += current->Generations;
         current->Generations = 0;
-        current->AtStart = Totals{};
+        current->AtStart = now;
         current->ZeroedDuring = true;
         runs_.push_back(*current);
     }

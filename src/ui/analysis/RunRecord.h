@@ -26,7 +26,7 @@ struct RecordedRun {
     Settings SettingsAtStart{};
     bool BurnedAtStart = false;   // somebody already burned on the board at START
     bool FireChanged = false;     // the fire settings were changed during the run
-    bool ZeroedDuring = false;    // the record was cleared during the run
+    bool ZeroedDuring = false;    // recorded only from the middle of the run
 };
 
 class RunRecord {
@@ -34,8 +34,9 @@ public:
     RunRecord();
 
     // Forgets every run; a run still going keeps an entry that counts from
-    // here, its statistics just zeroed.
-    void Clear();
+    // here, from the statistics `now` (zeroed, or as they stand when the
+    // chart is opened during a run).
+    void Clear(const Totals& now = {});
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart,
                     std::int32_t planned);
     // The second grid as it stood at START (its leftovers are part of the start).

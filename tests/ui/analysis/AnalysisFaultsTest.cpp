@@ -254,6 +254,35 @@ private slots:
         }
     }
 
+    // "Zeruj statystyki" during a run: the run's rows go on from there,
+    // numbered within the run and counted from the zeroing.
+    void zeroedDuringARunCountsFromTheZeroing()
+    {
+        BuildAnalysisBoard();
+        ChartWindow& chart = OpenChart();
+        chart.SpeedBox()->setCurrentIndex(3);
+        AtGeneration watch;
+        watch.next = Form1->RunControl().Observer();
+        watch.when = 4;
+        watch.at = [] { Form1->Button1->click(); };
+        Form1->RunControl().SetObserver(&watch);
+        Form1->Edit4->setText("10");
+        Form1->Button2->click();
+        Form1->RunControl().SetObserver(watch.next);
+        chart.SpeedBox()->setCurrentIndex(0);
+        QTemporaryDir dir;
+        QVERIFY(chart.SaveFigures(dir.filePath("f.csv")));
+        QFile file(dir.filePath("f.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList rows = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 1 + 6);
+        QVERIFY(rows[1].startsWith(QString("1,%1,5,").arg(chart.Record().Runs().back().Seed)));
+        const QStringList last = rows.last().split(',');
+        QCOMPARE(last[2], QString("10"));
+        QCOMPARE(last.mid(3), QStringList({Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(),
+                                           Form1->Edit5->text()}));
+    }
+
     // However many values come, a curve keeps at most twice its buckets,
     // with the smallest and largest value of every stretch.
     void curvesKeepABoundedNumberOfPoints()
