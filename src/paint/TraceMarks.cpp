@@ -53,7 +53,7 @@ void TraceMarks::Paint(QPainter& painter, int col, int row, const QRect& cell, s
 double MarkOpacity(std::int32_t age)
 {
     const double t = std::clamp(static_cast<double>(age) / TraceMarks::FadeGenerations, 0.0, 1.0);
-    return 1.0 - t * (2.0 / 3.0);
+    return 1.0 - t * 0.55;
 }
 
 void PaintMark(QPainter& painter, Mark mark, const QRect& cell, double opacity)
@@ -63,7 +63,7 @@ void PaintMark(QPainter& painter, Mark mark, const QRect& cell, double opacity)
     const QRect box(cell.left() + (cell.width() - side) / 2, cell.top() + (cell.height() - side) / 2, side, side);
     painter.save();
     painter.setOpacity(opacity);
-    const int width = std::max(1, side / 5);
+    const int width = std::max(1, (side + 2) / 4);
     painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
     switch (mark) {

@@ -38,8 +38,9 @@ private:
     int count_ = 0;
 };
 
-// The opacity of a mark `age` generations old: full when new, down to a
-// third after FadeGenerations.
+// The opacity of a mark `age` generations old: full when new, down to 45 %
+// after FadeGenerations, light enough to tell old from new and still seen
+// on a projector.
 double MarkOpacity(std::int32_t age);
 
 // Draws one mark into `cell`.

@@ -116,6 +116,34 @@ for g in 2 6; do
 done
 cp "$work/run-$found.gif" "$out/run.gif"
 
+# The traces of a longer run: Widok > Ślady przebiegu, then 60 generations.
+focus_main
+xdotool key alt+w
+sleep 0.5
+xdotool key l
+sleep 0.3
+run_generations 60
+sleep 8
+shot traces; board_area traces traces
+# Pixels in none of the board's colours and not the grid's: the marks.
+marks=$("$convert" "$work/traces.png" -fill black -opaque '#FFFFFF' -opaque '#808080' -opaque '#C0C0C0' \
+  -opaque '#FF0000' -opaque '#0000FF' -opaque '#FFFF00' -fill white +opaque black -format '%[fx:mean*w*h]' info:)
+[ "${marks%.*}" -gt 20 ] || fail "no marks of the traces on the board"
+cp "$work/traces.png" "$out/traces-board.png"
+
+# The study dialog at its opening size, after a short study.
+focus_main
+xdotool key alt+a
+sleep 0.5
+xdotool key b
+wait_window '^Badanie planszy$'
+sleep 0.5
+xdotool key alt+u
+sleep 4
+shot study-dialog
+xdotool key Escape
+wait_window '^Badanie planszy$' gone
+
 focus_main
 xdotool key alt+p
 sleep 0.5
