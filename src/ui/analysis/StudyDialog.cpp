@@ -522,7 +522,7 @@ void StudyDialog::FitTable()
 
 bool StudyDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && result_ != nullptr) {
+    if (event->type() == QEvent::Resize && result_ != nullptr && watched == scroll_->viewport()) {
         const int width = static_cast<QResizeEvent*>(event)->size().width();
         if (width != picturesWidth_) {
             picturesWidth_ = width;

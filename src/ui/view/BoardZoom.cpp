@@ -31,10 +31,10 @@ int NextZoomStep(int px, bool larger)
     return BoardZoom::SmallestCell;
 }
 
-BoardZoom::BoardZoom(TStringGrid& view) : QObject(&view), view_(view)
+BoardZoom::BoardZoom(TStringGrid& view) : QObject(&view), view_(view), viewport_(view.viewport())
 {
     view_.installEventFilter(this);
-    view_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 void BoardZoom::SetCell(int px)
@@ -78,7 +78,9 @@ int BoardZoom::FittingCell() const
 
 bool BoardZoom::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_.viewport() && event->type() == QEvent::Wheel) {
+    // Only the pointers are compared: events also come while the view is
+    // being taken apart.
+    if (event->type() == QEvent::Wheel && watched == viewport_) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int delta = wheel->angleDelta().y();
@@ -89,7 +91,7 @@ bool BoardZoom::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == &view_ && event->type() == QEvent::Resize && fit_)
+    if (event->type() == QEvent::Resize && watched == &view_ && fit_)
         SetCell(FittingCell());
     return QObject::eventFilter(watched, event);
 }

@@ -33,6 +33,7 @@ private:
     void SetCell(int px);
 
     TStringGrid& view_;
+    QObject* viewport_;
     bool fit_ = false;
 };
 
