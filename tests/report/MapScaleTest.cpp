@@ -85,8 +85,15 @@ TEST(ReportSweepChart, OnOffSettingAsCategories)
         const std::string svg = ReadBytes(entry.path().string());
         EXPECT_NE(svg.find("wyłączony"), std::string::npos) << entry.path();
         EXPECT_NE(svg.find("włączony"), std::string::npos) << entry.path();
+        // No setting values between or beside the two, and numbers with commas.
         EXPECT_EQ(svg.find(">-0.5<"), std::string::npos) << entry.path();
-        EXPECT_EQ(svg.find(">1.5<"), std::string::npos) << entry.path();
+        EXPECT_EQ(svg.find(">-0,5<"), std::string::npos) << entry.path();
+        EXPECT_EQ(svg.find(".5<"), std::string::npos) << entry.path();
+        // The other axis keeps its numbers: titles alone are a handful of texts.
+        std::size_t texts = 0;
+        for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1))
+            ++texts;
+        EXPECT_GT(texts, 8u) << entry.path();
     }
     EXPECT_GT(sweepCharts, 0);
 }

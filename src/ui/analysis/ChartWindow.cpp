@@ -125,8 +125,6 @@ void ChartWindow::BuildChart()
 {
     chart_ = new QChart;
     chart_->setTitle(QStringLiteral("Statystyki po kolejnych pokoleniach"));
-    chart_->setLocalizeNumbers(true);
-    chart_->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     axisX_ = new QValueAxis;
     axisX_->setTitleText(QStringLiteral("pokolenie"));
     axisX_->setLabelFormat(QStringLiteral("%d"));

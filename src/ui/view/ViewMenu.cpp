@@ -172,6 +172,9 @@ void ViewMenu::ShowCounter()
         counterLabel_ = new QLabel(view.parentWidget());
         counterLabel_->setObjectName(QStringLiteral("GenerationCounter"));
         counterLabel_->setContentsMargins(6, 2, 6, 2);
+        // Long lines wrap: the label never widens the window.
+        counterLabel_->setWordWrap(true);
+        counterLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         if (auto* layout = qobject_cast<QBoxLayout*>(view.parentWidget()->layout()))
             layout->insertWidget(layout->indexOf(&view), counterLabel_);
     }
