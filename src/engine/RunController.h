@@ -19,6 +19,8 @@
 
 namespace flarvik {
 
+struct ExtendedMovement;
+
 // The four statistics after a generation.
 struct Totals {
     std::int32_t People = 0;   // left on the board, recomputed every generation
@@ -40,11 +42,14 @@ struct RunState {
     MoveState& Move;
     RandomSource& Random;
     bool& StopRequested;
+    // Set: the extended movement moves the people instead of the classic one.
+    ExtendedMovement* Extended = nullptr;
 };
 
 // The start of a run on `state`: the exit-distance field from the current
 // walls and spans, the random source seeded (state := seed, one draw
-// discarded) and a fresh movement state.
+// discarded) and a fresh movement state; with the extended movement, its
+// fields and its own source seeded as well.
 void BeginRun(const RunState& state, std::uint32_t seed);
 
 // The pause after each generation. The default is the window's: nine passes

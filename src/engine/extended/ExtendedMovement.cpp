@@ -1,0 +1,400 @@
+#include "engine/extended/ExtendedMovement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "board/Regions.h"
+
+namespace flarvik {
+
+namespace {
+
+constexpr float Sqrt2 = 1.41421356f;
+// Movement owed is capped so that a person who waited does not sprint.
+constexpr float MaxCredit = 1.0f + Sqrt2;
+
+bool SameSpan(const std::uint8_t* plane, const std::array<std::uint8_t, PlaneCells>& copy, int spanCols)
+{
+    return std::memcmp(plane, copy.data(), static_cast<std::size_t>(spanCols) * GridCapacity) == 0;
+}
+
+// The fire-avoiding fields: burning cells are not crossed; a burning cell
+// beside a safe one leads out of the fire; a cell cut off by fire keeps its
+// walls-only distance behind every safe one.
+void ComputeFireFields(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows)
+{
+    for (int c = 0; c < PlaneCells; ++c)
+        m.Scratch.blocked[static_cast<std::size_t>(c)] = cells.FirePlane.at[c] == 1 ? 1 : 0;
+    for (int o = 0; o < m.Exits.Count; ++o) {
+        std::int32_t* field = m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells;
+        const std::int32_t* walls = m.WallFields.data() + static_cast<std::size_t>(o) * PlaneCells;
+        ComputeOpeningField(m.Masks, m.Exits, o, spanCols, spanRows, m.Scratch, field);
+        for (int i = 2; i <= spanCols - 3; ++i) {
+            for (int j = 2; j <= spanRows - 3; ++j) {
+                const int c = i * GridCapacity + j;
+                if (field[c] != FieldUnreached || walls[c] == FieldUnreached)
+                    continue;
+                std::int32_t best = FieldUnreached;
+                if (m.Scratch.blocked[static_cast<std::size_t>(c)] != 0) {
+                    const std::uint8_t mask = m.Masks[static_cast<std::size_t>(c)];
+                    for (int k = 0; k < 8; ++k) {
+                        const int t = c + StepOffset(k);
+                        if ((mask & (1u << k)) != 0 && m.Scratch.blocked[static_cast<std::size_t>(t)] == 0 &&
+                            field[t] < FieldThroughFire)
+                            best = std::min(best, field[t] + StepCost[k]);
+                    }
+                }
+                // Marked apart so that later cells of this scan do not build on it.
+                field[c] = best != FieldUnreached ? -best - 1 : walls[c] + FieldThroughFire;
+            }
+        }
+        for (int c = 0; c < PlaneCells; ++c)
+            if (field[c] < 0)
+                field[c] = -field[c] - 1;
+    }
+    std::memcpy(m.FireOfFields.data(), cells.FirePlane.at, PlaneCells);
+    ++m.FieldComputations;
+    m.DecideAll = true;
+}
+
+void ComputeWallFields(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows)
+{
+    FindOpenings(cells, spanCols, spanRows, m.Exits);
+    ComputeMoveMasks(cells, spanCols, spanRows, m.Masks);
+    const auto planes = static_cast<std::size_t>(m.Exits.Count) * PlaneCells;
+    m.WallFields.resize(planes);
+    m.Fields.resize(planes);
+    m.Scratch.blocked.fill(0);
+    for (int o = 0; o < m.Exits.Count; ++o)
+        ComputeOpeningField(m.Masks, m.Exits, o, spanCols, spanRows, m.Scratch,
+                            m.WallFields.data() + static_cast<std::size_t>(o) * PlaneCells);
+    std::memcpy(m.WallsOfFields.data(), cells.WallPlane.at, PlaneCells);
+    const ExtendedParameters& p = m.Parameters;
+    for (int o = 0; o < MaxOpenings; ++o) {
+        m.Capacity[static_cast<std::size_t>(o)] = p.DoorFlow * m.Exits.Width[static_cast<std::size_t>(o)] *
+                                                  p.CellSize * m.StepTime;
+        m.Budget[static_cast<std::size_t>(o)] = 0.0;
+    }
+    m.Counts.assign(static_cast<std::size_t>(m.Exits.Count) * QueueBuckets, 0);
+    m.Nearer.assign(static_cast<std::size_t>(m.Exits.Count) * QueueBuckets, 0);
+    ComputeFireFields(m, cells, spanCols, spanRows);
+}
+
+int Bucket(std::int32_t field)
+{
+    return std::min(field / FieldUnit, QueueBuckets - 1);
+}
+
+// Seconds to opening `o` from cell `c` for a person of speed `speed`:
+// walking, then waiting behind those nearer to it who chose it.
+double TimeTo(const ExtendedMovement& m, int o, int c, double speed)
+{
+    const std::int32_t f = m.Fields[static_cast<std::size_t>(o) * PlaneCells + static_cast<std::size_t>(c)];
+    if (f >= FieldUnreached)
+        return HUGE_VAL;
+    const double walk = static_cast<double>(f) / FieldUnit * m.Parameters.CellSize / speed;
+    const double flow = m.Parameters.DoorFlow * m.Exits.Width[static_cast<std::size_t>(o)] * m.Parameters.CellSize;
+    const std::int32_t queue = m.Nearer[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(f))];
+    return walk + queue / flow;
+}
+
+// The opening for the person on `c`; `keep` when it is not worth switching.
+void ChooseExit(ExtendedMovement& m, int c, bool fresh)
+{
+    if (m.Exits.Count == 0) {
+        m.Exit[static_cast<std::size_t>(c)] = 0;
+        return;
+    }
+    const double speed = m.Gain[static_cast<std::size_t>(c)] * m.FastestSpeed;
+    int best = -1;
+    double bestTime = HUGE_VAL;
+    int ties = 0;
+    for (int o = 0; o < m.Exits.Count; ++o) {
+        const double t = TimeTo(m, o, c, speed);
+        if (t == HUGE_VAL)
+            continue;
+        if (best < 0 || t < bestTime - 1e-9) {
+            best = o;
+            bestTime = t;
+            ties = 1;
+        } else if (t <= bestTime + 1e-9 && m.Random.Below(static_cast<std::uint32_t>(++ties)) == 0) {
+            best = o;  // ties settled at random, each as likely
+        }
+    }
+    if (best < 0) {
+        m.Exit[static_cast<std::size_t>(c)] = 0;
+        return;
+    }
+    const int now = m.Exit[static_cast<std::size_t>(c)];
+    if (!fresh && now < m.Exits.Count) {
+        const double current = TimeTo(m, now, c, speed);
+        const std::int32_t f = m.Fields[static_cast<std::size_t>(now) * PlaneCells + static_cast<std::size_t>(c)];
+        if (f < FieldThroughFire && current <= bestTime + SwitchGain)
+            return;
+    }
+    m.Exit[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(best);
+}
+
+// Speed, pre-movement time and decision offset of a person first seen on `c`.
+void MeetPerson(ExtendedMovement& m, int c)
+{
+    const ExtendedParameters& p = m.Parameters;
+    double speed = p.SpeedMean;
+    if (p.SpeedSd > 0.0) {
+        // Normal by Box-Muller, redrawn until within the bounds.
+        for (int attempt = 0;; ++attempt) {
+            const double u = 1.0 - m.Random.Unit();
+            const double v = m.Random.Unit();
+            speed = p.SpeedMean + p.SpeedSd * std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+            if ((speed >= p.SpeedMin && speed <= p.SpeedMax) || attempt == 100) {
+                speed = std::clamp(speed, p.SpeedMin, p.SpeedMax);
+                break;
+            }
+        }
+    }
+    std::int32_t wait = 0;
+    if (p.PremovementMax > 0.0) {
+        const double t = p.PremovementMin + (p.PremovementMax - p.PremovementMin) * m.Random.Unit();
+        wait = static_cast<std::int32_t>(std::lround(t / m.StepTime));
+    }
+    const auto at = static_cast<std::size_t>(c);
+    m.Gain[at] = static_cast<float>(std::min(1.0, speed / m.FastestSpeed));
+    m.Credit[at] = 0.0f;
+    m.ReadyAt[at] = m.Generation + wait;
+    m.Phase[at] = static_cast<std::uint8_t>(m.Random.Below(DecisionPeriod));
+    m.Known[at] = 1;
+    m.Exit[at] = 0;
+    ChooseExit(m, c, true);
+}
+
+void PrepareQueues(ExtendedMovement& m)
+{
+    const int n = m.Exits.Count;
+    for (int o = 0; o < n; ++o) {
+        std::int32_t* counts = m.Counts.data() + static_cast<std::size_t>(o) * QueueBuckets;
+        std::int32_t* nearer = m.Nearer.data() + static_cast<std::size_t>(o) * QueueBuckets;
+        std::int32_t sum = 0;
+        for (int b = 0; b < QueueBuckets; ++b) {
+            nearer[b] = sum;
+            sum += counts[b];
+            counts[b] = 0;
+        }
+    }
+}
+
+// The step the person on `c` wants, as a step index, or -1 to stay.
+int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int32_t* field)
+{
+    const std::uint8_t mask = m.Masks[static_cast<std::size_t>(c)];
+    const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
+    const bool lost = here >= FieldUnreached;
+    float weight[9];
+    int step[9];
+    bool burning[9];
+    int n = 0;
+    bool safeExists = cells.FirePlane.at[c] != 1;
+    weight[0] = 1.0f;  // staying
+    step[0] = -1;
+    burning[0] = !safeExists;
+    n = 1;
+    for (int k = 0; k < 8; ++k) {
+        if ((mask & (1u << k)) == 0)
+            continue;
+        const int t = c + StepOffset(k);
+        if (cells.PersonPlane.at[t] != 0)
+            continue;
+        float w = 1.0f;
+        if (!lost) {
+            const std::int32_t gained = std::clamp(here - field[t], -ExtendedMovement::MaxGain, +ExtendedMovement::MaxGain);
+            w = (k < 4 ? m.StraightWeight : m.DiagonalWeight)[static_cast<std::size_t>(gained + ExtendedMovement::MaxGain)];
+        }
+        const bool fire = cells.FirePlane.at[t] == 1;
+        safeExists = safeExists || !fire;
+        weight[n] = w;
+        step[n] = k;
+        burning[n] = fire;
+        ++n;
+    }
+    float total = 0.0f;
+    for (int a = 0; a < n; ++a) {
+        if (safeExists && burning[a])
+            weight[a] = 0.0f;
+        total += weight[a];
+    }
+    if (n == 1)
+        return -1;
+    float r = static_cast<float>(m.Random.Unit()) * total;
+    for (int a = 0; a < n; ++a) {
+        r -= weight[a];
+        if (r < 0.0f && weight[a] > 0.0f)
+            return step[a];
+    }
+    for (int a = n - 1; a >= 0; --a)
+        if (weight[a] > 0.0f)
+            return step[a];
+    return -1;
+}
+
+}  // namespace
+
+ExtendedMovement::ExtendedMovement()
+{
+    Claims.reserve(PlaneCells);
+    Targets.reserve(PlaneCells);
+    Entrants.reserve(PlaneCells);
+    WallFields.reserve(4 * PlaneCells);
+    Fields.reserve(4 * PlaneCells);
+}
+
+void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed)
+{
+    m.Random.Seed(seed);
+    m.Generation = 0;
+    m.FastestSpeed = m.Parameters.FastestSpeed();
+    m.StepTime = m.Parameters.StepTime();
+    m.FieldComputations = 0;
+    m.FieldsGeneration = 0;
+    m.Known.fill(0);
+    m.ClaimCount.fill(0);
+    const float k = static_cast<float>(m.Parameters.Sensitivity);
+    for (int g = -ExtendedMovement::MaxGain; g <= ExtendedMovement::MaxGain; ++g) {
+        // Field gained per cell walked: a diagonal step walks sqrt(2) cells.
+        const float perCell = static_cast<float>(g) / FieldUnit;
+        m.StraightWeight[static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell);
+        m.DiagonalWeight[static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell / Sqrt2);
+    }
+    ComputeWallFields(m, cells, spanCols, spanRows);
+}
+
+void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
+{
+    const int spanCols = in.SpanCols;
+    const int spanRows = in.SpanRows;
+    ++m.Generation;
+    m.DecideAll = false;
+    // The fields follow the walls at once and the fire at most every
+    // FireFieldPeriod generations.
+    if (!SameSpan(cells.WallPlane.at, m.WallsOfFields, spanCols)) {
+        ComputeWallFields(m, cells, spanCols, spanRows);
+        m.FieldsGeneration = m.Generation;
+    } else if (m.Generation - m.FieldsGeneration >= FireFieldPeriod &&
+               !SameSpan(cells.FirePlane.at, m.FireOfFields, spanCols)) {
+        ComputeFireFields(m, cells, spanCols, spanRows);
+        m.FieldsGeneration = m.Generation;
+    }
+    for (int o = 0; o < m.Exits.Count; ++o) {
+        const auto at = static_cast<std::size_t>(o);
+        m.Budget[at] = std::min(m.Budget[at] + m.Capacity[at], std::max(1.0, m.Capacity[at]));
+    }
+    PrepareQueues(m);
+    m.Claims.clear();
+
+    // Everybody chooses from the same state.
+    for (int i = 2; i <= spanCols - 3; ++i) {
+        const int column = i * GridCapacity;
+        for (int j = 2; j <= spanRows - 3; ++j) {
+            // Eight empty cells at a time are passed over in one test.
+            if (j + 8 <= spanRows - 2) {
+                std::uint64_t word;
+                std::memcpy(&word, cells.PersonPlane.at + column + j, sizeof word);
+                if (word == 0) {
+                    j += 7;
+                    continue;
+                }
+            }
+            const int c = column + j;
+            const std::int8_t person = cells.PersonPlane.at[c];
+            if (person == 0 || cells.WallPlane.at[c] != WallNone)
+                continue;
+            const auto at = static_cast<std::size_t>(c);
+            nextCells.PersonPlane.at[c] = person;
+            if (m.Known[at] == 0)
+                MeetPerson(m, c);
+            else if (m.DecideAll || (m.Generation + m.Phase[at]) % DecisionPeriod == 0)
+                ChooseExit(m, c, false);
+            const int o = m.Exit[at];
+            const std::int32_t* field =
+                m.Exits.Count > 0 ? m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells : nullptr;
+            if (field != nullptr && field[c] < FieldUnreached)
+                ++m.Counts[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(field[c]))];
+            if (m.Generation < m.ReadyAt[at])
+                continue;
+            m.Credit[at] = std::min(m.Credit[at] + m.Gain[at], MaxCredit);
+            if (m.Credit[at] < 1.0f)
+                continue;
+            const int k = WantedStep(m, cells, c, field);
+            if (k < 0)
+                continue;
+            const float cost = k < 4 ? 1.0f : Sqrt2;
+            if (cost > m.Credit[at])
+                continue;  // the diagonal is taken once enough is owed
+            m.Claims.push_back({static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(c + StepOffset(k)), cost});
+        }
+    }
+
+    // Conflicts: one claimant of a cell wins at random, each as likely, or
+    // with the friction's chance nobody moves.
+    m.Targets.clear();
+    for (std::size_t n = 0; n < m.Claims.size(); ++n) {
+        const std::uint16_t to = m.Claims[n].To;
+        const int count = ++m.ClaimCount[to];
+        if (count == 1) {
+            m.Winner[to] = static_cast<std::uint16_t>(n);
+            m.Targets.push_back(to);
+        } else if (m.Random.Below(static_cast<std::uint32_t>(count)) == 0) {
+            m.Winner[to] = static_cast<std::uint16_t>(n);
+        }
+    }
+    std::array<int, MaxOpenings> entering{};
+    m.Entrants.clear();
+    const auto move = [&](const ExtendedMovement::Claim& claim) {
+        const std::size_t from = claim.From;
+        const std::size_t to = claim.To;
+        nextCells.PersonPlane.at[to] = cells.PersonPlane.at[from];
+        nextCells.PersonPlane.at[from] = 0;
+        m.Gain[to] = m.Gain[from];
+        m.Credit[to] = m.Credit[from] - claim.Cost;
+        m.ReadyAt[to] = m.ReadyAt[from];
+        m.Exit[to] = m.Exit[from];
+        m.Phase[to] = m.Phase[from];
+        m.Known[to] = 1;
+        m.Known[from] = 0;
+    };
+    for (const std::uint16_t to : m.Targets) {
+        const int count = m.ClaimCount[to];
+        m.ClaimCount[to] = 0;
+        if (count > 1 && m.Random.Unit() < m.Parameters.Friction)
+            continue;
+        const std::uint8_t opening = m.Exits.Of[to];
+        if (opening != NoOpening) {
+            ++entering[opening];
+            m.Entrants.push_back(m.Winner[to]);
+            continue;
+        }
+        move(m.Claims[m.Winner[to]]);
+    }
+    // Openings: as many as the budget allows, chosen at random among those
+    // at the door (selection sampling).
+    std::array<int, MaxOpenings> allowed{};
+    for (int o = 0; o < m.Exits.Count; ++o)
+        allowed[static_cast<std::size_t>(o)] =
+            std::min(entering[static_cast<std::size_t>(o)], static_cast<int>(m.Budget[static_cast<std::size_t>(o)]));
+    for (const std::uint16_t n : m.Entrants) {
+        const ExtendedMovement::Claim& claim = m.Claims[n];
+        const std::size_t o = m.Exits.Of[claim.To];
+        if (allowed[o] > 0 && m.Random.Below(static_cast<std::uint32_t>(entering[o])) < static_cast<std::uint32_t>(allowed[o])) {
+            --allowed[o];
+            m.Budget[o] -= 1.0;
+            move(claim);
+        }
+        --entering[o];
+    }
+    // Copy-back over the span area, as in the classic movement: whoever
+    // stood elsewhere than on an open interior cell is gone.
+    for (int i = 0; i < spanCols; ++i) {
+        std::memcpy(cells.PersonPlane.Column(i), nextCells.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
+    }
+}
+
+}  // namespace flarvik

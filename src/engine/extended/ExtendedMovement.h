@@ -1,0 +1,99 @@
+#pragma once
+// The extended movement: a floor-field cellular automaton in metres and
+// seconds. Everybody chooses a step from the same state, conflicts over a
+// cell are settled at random (or, by friction, not at all), a person who
+// cannot move waits, openings let through at most DoorFlow persons per
+// metre per second, and each person heads for the opening that is quickest
+// counting the queue there.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "board/Cell.h"
+#include "engine/GenerationInput.h"
+#include "engine/extended/ExtendedParameters.h"
+#include "engine/extended/FloorField.h"
+#include "engine/extended/Pcg32.h"
+
+namespace flarvik {
+
+// Generations between two decisions of a person on its opening, each person
+// at an offset of its own, and the gain in seconds that makes it switch.
+inline constexpr int DecisionPeriod = 10;
+inline constexpr double SwitchGain = 3.0;
+// The least number of generations between two computations of the fields
+// for a changed fire.
+inline constexpr int FireFieldPeriod = 8;
+// Distances up to this many cells are told apart in the queue counts.
+inline constexpr int QueueBuckets = 512;
+
+// Large: one per simulation, on the heap; a run allocates only at its start.
+struct ExtendedMovement {
+    ExtendedParameters Parameters{};
+
+    // The run: its source, its generation (from 1) and the step time.
+    Pcg32 Random{};
+    std::int32_t Generation = 0;
+    double StepTime = 0.0;
+    double FastestSpeed = 0.0;
+
+    // Fields, and the walls and fire they were made from.
+    Openings Exits{};
+    std::array<std::uint8_t, PlaneCells> Masks{};
+    std::vector<std::int32_t> WallFields;  // Exits.Count planes: walls only
+    std::vector<std::int32_t> Fields;      // the same with burning cells avoided
+    std::array<std::uint8_t, PlaneCells> WallsOfFields{};
+    std::array<std::uint8_t, PlaneCells> FireOfFields{};
+    std::int32_t FieldsGeneration = 0;
+    std::int32_t FieldComputations = 0;  // since the run started
+    bool DecideAll = false;
+    FieldScratch Scratch;
+
+    // Openings: persons a generation may let through, and what is left.
+    std::array<double, MaxOpenings> Capacity{};
+    std::array<double, MaxOpenings> Budget{};
+
+    // People, by the cell they stand on; Known is 0 where nobody has been
+    // given a speed yet (the start, or a person drawn with the mouse).
+    std::array<float, PlaneCells> Gain{};    // free speed / fastest speed
+    std::array<float, PlaneCells> Credit{};  // movement owed: a straight step costs 1, a diagonal sqrt(2)
+    std::array<std::int32_t, PlaneCells> ReadyAt{};
+    std::array<std::uint8_t, PlaneCells> Exit{};
+    std::array<std::uint8_t, PlaneCells> Phase{};
+    std::array<std::uint8_t, PlaneCells> Known{};
+
+    // Queues: people who chose an opening, by distance to it, this
+    // generation; and those of the last generation nearer than a distance.
+    std::vector<std::int32_t> Counts;
+    std::vector<std::int32_t> Nearer;
+
+    // Steps wanted this generation and their settling.
+    struct Claim {
+        std::uint16_t From;
+        std::uint16_t To;
+        float Cost;
+    };
+    std::vector<Claim> Claims;
+    std::vector<std::uint16_t> Targets;
+    std::vector<std::uint16_t> Entrants;
+    std::array<std::uint8_t, PlaneCells> ClaimCount{};
+    std::array<std::uint16_t, PlaneCells> Winner{};
+
+    // Step weights by field gained, straight and diagonal.
+    static constexpr int MaxGain = 14;
+    std::array<float, 2 * MaxGain + 1> StraightWeight{};
+    std::array<float, 2 * MaxGain + 1> DiagonalWeight{};
+
+    ExtendedMovement();
+};
+
+// The start of a run: fields from the walls and fire of `cells`, the
+// source seeded from `seed`, nobody known yet.
+void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed);
+
+// One generation of movement, in place of MoveEvacuees and under the same
+// contract, except that nobody is crushed: who cannot step waits.
+void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in);
+
+}  // namespace flarvik
