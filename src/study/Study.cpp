@@ -79,6 +79,7 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     sim.Settings = ToSettings(plan.Settings[static_cast<std::size_t>(setting - 1)], board.Settings);
     sim.Cells = board.Cells;
     sim.NextCells = board.NextCells;
+    UseMovementModel(sim, plan.Request.Movement.Model, plan.Request.Movement.Extended);
     worker.observer.SetFigures(&at->second);
 
     HeadlessHost host(plan.Request.Generations, seed);

@@ -105,6 +105,7 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"command\": " + command + ",\n";
     out += "  \"board\": {\"file\": \"board.txt\", \"cols\": " + std::to_string(board.Cols) +
            ", \"rows\": " + std::to_string(board.Rows) + ", \"checksum\": " + JsonString(board.Checksum) + "},\n";
+    out += MovementJson(request.Movement);
     out += "  \"generations\": " + std::to_string(request.Generations) + ",\n";
     out += "  \"runs\": " + std::to_string(request.Runs) + ",\n";
     out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";

@@ -216,5 +216,46 @@ TEST_F(BatchStudy, AFolderThatCannotBeMadeFails)
     EXPECT_EQ(outcome.err, "flarvik-batch: cannot create the folder " + tmp.File("file/study") + "\n");
 }
 
+TEST_F(BatchStudy, AnExtendedStudyNamesItsModelAndUnits)
+{
+    ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("a"), "--model", "extended", "--cell-size", "0.4"})).status, 0);
+    const std::string json = ReadBytes(tmp.File("a") + "/study.json");
+    EXPECT_NE(json.find("\"model\": \"extended\""), std::string::npos);
+    EXPECT_NE(json.find("\"step_time_s\": 0.3007518796992481"), std::string::npos);
+    const std::string runs = ReadBytes(tmp.File("a") + "/runs.csv");
+    EXPECT_EQ(runs.substr(0, runs.find("generations")),
+              "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,model,cell_size,friction,"
+              "sensitivity,speed_mean,speed_sd,speed_min,speed_max,premovement_min,premovement_max,step_time,");
+    EXPECT_NE(runs.find("\n1,1,77,20,2,0,1,3,3,4,extended,0.4,0.3,"), std::string::npos);
+    ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("b"), "--model", "extended", "--cell-size", "0.4", "-j", "3"}))
+                  .status,
+              0);
+    EXPECT_EQ(FolderBytes(tmp.File("a")), FolderBytes(tmp.File("b")));
+}
+
+TEST_F(BatchStudy, ExtendedModelOptionsAreChecked)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--friction", "0.2"}, "--friction needs --model extended"},
+        {{"--model", "walking"}, "bad value 'walking' for --model: expected classic or extended"},
+        {{"--model", "extended", "--cell-size", "0,5"}, "bad value '0,5' for --cell-size"},
+        {{"--model", "extended", "--friction", "1"}, "expected a number from 0 to 0.95"},
+        {{"--model", "extended", "--speed-sd", "0.3", "--speed-mean", "3"}, "speed mean must lie between"},
+        {{"--model", "extended", "--premovement-min", "9"}, "premovement min above premovement max"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{board, "--out", tmp.File("never")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto outcome = RunProgram(tmp, args);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(tmp.File("never")));
+    }
+}
+
 }  // namespace
 }  // namespace flarvik

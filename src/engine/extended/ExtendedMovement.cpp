@@ -26,10 +26,11 @@ void ComputeFireFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
 {
     for (int c = 0; c < PlaneCells; ++c)
         m.Scratch.blocked[static_cast<std::size_t>(c)] = cells.FirePlane.at[c] == 1 ? 1 : 0;
+    PrepareSpread(m.Masks, spanCols, spanRows, m.Scratch);
     for (int o = 0; o < m.Exits.Count; ++o) {
         std::int32_t* field = m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells;
         const std::int32_t* walls = m.WallFields.data() + static_cast<std::size_t>(o) * PlaneCells;
-        ComputeOpeningField(m.Masks, m.Exits, o, spanCols, spanRows, m.Scratch, field);
+        ComputeOpeningField(m.Exits, o, spanCols, spanRows, m.Scratch, field);
         for (int i = 2; i <= spanCols - 3; ++i) {
             for (int j = 2; j <= spanRows - 3; ++j) {
                 const int c = i * GridCapacity + j;
@@ -66,8 +67,9 @@ void ComputeWallFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
     m.WallFields.resize(planes);
     m.Fields.resize(planes);
     m.Scratch.blocked.fill(0);
+    PrepareSpread(m.Masks, spanCols, spanRows, m.Scratch);
     for (int o = 0; o < m.Exits.Count; ++o)
-        ComputeOpeningField(m.Masks, m.Exits, o, spanCols, spanRows, m.Scratch,
+        ComputeOpeningField(m.Exits, o, spanCols, spanRows, m.Scratch,
                             m.WallFields.data() + static_cast<std::size_t>(o) * PlaneCells);
     std::memcpy(m.WallsOfFields.data(), cells.WallPlane.at, PlaneCells);
     const ExtendedParameters& p = m.Parameters;
@@ -103,10 +105,11 @@ double TimeTo(const ExtendedMovement& m, int o, int c, double speed)
 void ChooseExit(ExtendedMovement& m, int c, bool fresh)
 {
     if (m.Exits.Count == 0) {
-        m.Exit[static_cast<std::size_t>(c)] = 0;
+        m.People[static_cast<std::size_t>(c)].Exit = 0;
         return;
     }
-    const double speed = m.Gain[static_cast<std::size_t>(c)] * m.FastestSpeed;
+    ExtendedMovement::Person& person = m.People[static_cast<std::size_t>(c)];
+    const double speed = person.Gain * m.FastestSpeed;
     int best = -1;
     double bestTime = HUGE_VAL;
     int ties = 0;
@@ -123,17 +126,17 @@ void ChooseExit(ExtendedMovement& m, int c, bool fresh)
         }
     }
     if (best < 0) {
-        m.Exit[static_cast<std::size_t>(c)] = 0;
+        person.Exit = 0;
         return;
     }
-    const int now = m.Exit[static_cast<std::size_t>(c)];
+    const int now = person.Exit;
     if (!fresh && now < m.Exits.Count) {
         const double current = TimeTo(m, now, c, speed);
         const std::int32_t f = m.Fields[static_cast<std::size_t>(now) * PlaneCells + static_cast<std::size_t>(c)];
         if (f < FieldThroughFire && current <= bestTime + SwitchGain)
             return;
     }
-    m.Exit[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(best);
+    person.Exit = static_cast<std::uint8_t>(best);
 }
 
 // Speed, pre-movement time and decision offset of a person first seen on `c`.
@@ -158,13 +161,13 @@ void MeetPerson(ExtendedMovement& m, int c)
         const double t = p.PremovementMin + (p.PremovementMax - p.PremovementMin) * m.Random.Unit();
         wait = static_cast<std::int32_t>(std::lround(t / m.StepTime));
     }
-    const auto at = static_cast<std::size_t>(c);
-    m.Gain[at] = static_cast<float>(std::min(1.0, speed / m.FastestSpeed));
-    m.Credit[at] = 0.0f;
-    m.ReadyAt[at] = m.Generation + wait;
-    m.Phase[at] = static_cast<std::uint8_t>(m.Random.Below(DecisionPeriod));
-    m.Known[at] = 1;
-    m.Exit[at] = 0;
+    ExtendedMovement::Person& person = m.People[static_cast<std::size_t>(c)];
+    person.Gain = static_cast<float>(std::min(1.0, speed / m.FastestSpeed));
+    person.Credit = 0.0f;
+    person.ReadyAt = m.Generation + wait;
+    person.Phase = static_cast<std::uint8_t>(m.Random.Below(DecisionPeriod));
+    person.Known = 1;
+    person.Exit = 0;
     ChooseExit(m, c, true);
 }
 
@@ -183,57 +186,56 @@ void PrepareQueues(ExtendedMovement& m)
     }
 }
 
-// The step the person on `c` wants, as a step index, or -1 to stay.
+// The step the person on `c` wants, as a step index, or -1 to stay. The
+// neighbours are weighed all alike and without branches; only the draw
+// among them walks the list.
 int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int32_t* field)
 {
-    const std::uint8_t mask = m.Masks[static_cast<std::size_t>(c)];
-    const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
-    const bool lost = here >= FieldUnreached;
-    float weight[9];
-    int step[9];
-    bool burning[9];
-    int n = 0;
-    bool safeExists = cells.FirePlane.at[c] != 1;
-    weight[0] = 1.0f;  // staying
-    step[0] = -1;
-    burning[0] = !safeExists;
-    n = 1;
+    unsigned free = 0;
+    unsigned fire = 0;
     for (int k = 0; k < 8; ++k) {
-        if ((mask & (1u << k)) == 0)
-            continue;
         const int t = c + StepOffset(k);
-        if (cells.PersonPlane.at[t] != 0)
-            continue;
-        float w = 1.0f;
-        if (!lost) {
-            const std::int32_t gained = std::clamp(here - field[t], -ExtendedMovement::MaxGain, +ExtendedMovement::MaxGain);
-            w = (k < 4 ? m.StraightWeight : m.DiagonalWeight)[static_cast<std::size_t>(gained + ExtendedMovement::MaxGain)];
-        }
-        const bool fire = cells.FirePlane.at[t] == 1;
-        safeExists = safeExists || !fire;
-        weight[n] = w;
-        step[n] = k;
-        burning[n] = fire;
-        ++n;
+        free |= static_cast<unsigned>(cells.PersonPlane.at[t] == 0) << k;
+        fire |= static_cast<unsigned>(cells.FirePlane.at[t] == 1) << k;
     }
-    float total = 0.0f;
-    for (int a = 0; a < n; ++a) {
-        if (safeExists && burning[a])
-            weight[a] = 0.0f;
-        total += weight[a];
-    }
-    if (n == 1)
+    free &= m.Masks[static_cast<std::size_t>(c)];
+    const bool burningHere = cells.FirePlane.at[c] == 1;
+    const unsigned safe = free & ~fire;
+    // Burning cells only when nothing else, staying included, is safe.
+    const unsigned open = (safe != 0 || !burningHere) ? safe : free;
+    if (open == 0)
         return -1;
-    float r = static_cast<float>(m.Random.Unit()) * total;
-    for (int a = 0; a < n; ++a) {
-        r -= weight[a];
-        if (r < 0.0f && weight[a] > 0.0f)
-            return step[a];
+    const float stay = (burningHere && safe != 0) ? 0.0f : 1.0f;
+    float weight[8];
+    const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
+    if (here >= FieldUnreached) {
+        for (int k = 0; k < 8; ++k)
+            weight[k] = static_cast<float>((open >> k) & 1u);
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            const std::int32_t gained =
+                std::clamp(here - field[c + StepOffset(k)], -ExtendedMovement::MaxGain, +ExtendedMovement::MaxGain);
+            const float w = (k < 4 ? m.StraightWeight : m.DiagonalWeight)[static_cast<std::size_t>(
+                gained + ExtendedMovement::MaxGain)];
+            weight[k] = ((open >> k) & 1u) != 0 ? w : 0.0f;
+        }
     }
-    for (int a = n - 1; a >= 0; --a)
-        if (weight[a] > 0.0f)
-            return step[a];
-    return -1;
+    float total = stay;
+    for (int k = 0; k < 8; ++k)
+        total += weight[k];
+    float r = static_cast<float>(m.Random.Next() >> 8) * (1.0f / 16777216.0f) * total - stay;
+    if (r < 0.0f)
+        return -1;
+    int last = -1;
+    for (int k = 0; k < 8; ++k) {
+        if (weight[k] > 0.0f) {
+            last = k;
+            r -= weight[k];
+            if (r < 0.0f)
+                return k;
+        }
+    }
+    return last;
 }
 
 }  // namespace
@@ -255,7 +257,8 @@ void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, 
     m.StepTime = m.Parameters.StepTime();
     m.FieldComputations = 0;
     m.FieldsGeneration = 0;
-    m.Known.fill(0);
+    for (auto& person : m.People)
+        person.Known = 0;
     m.ClaimCount.fill(0);
     const float k = static_cast<float>(m.Parameters.Sensitivity);
     for (int g = -ExtendedMovement::MaxGain; g <= ExtendedMovement::MaxGain; ++g) {
@@ -307,27 +310,27 @@ void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, con
             const std::int8_t person = cells.PersonPlane.at[c];
             if (person == 0 || cells.WallPlane.at[c] != WallNone)
                 continue;
-            const auto at = static_cast<std::size_t>(c);
+            ExtendedMovement::Person& who = m.People[static_cast<std::size_t>(c)];
             nextCells.PersonPlane.at[c] = person;
-            if (m.Known[at] == 0)
+            if (who.Known == 0)
                 MeetPerson(m, c);
-            else if (m.DecideAll || (m.Generation + m.Phase[at]) % DecisionPeriod == 0)
+            else if (m.DecideAll || (m.Generation + who.Phase) % DecisionPeriod == 0)
                 ChooseExit(m, c, false);
-            const int o = m.Exit[at];
+            const int o = who.Exit;
             const std::int32_t* field =
                 m.Exits.Count > 0 ? m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells : nullptr;
             if (field != nullptr && field[c] < FieldUnreached)
                 ++m.Counts[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(field[c]))];
-            if (m.Generation < m.ReadyAt[at])
+            if (m.Generation < who.ReadyAt)
                 continue;
-            m.Credit[at] = std::min(m.Credit[at] + m.Gain[at], MaxCredit);
-            if (m.Credit[at] < 1.0f)
+            who.Credit = std::min(who.Credit + who.Gain, MaxCredit);
+            if (who.Credit < 1.0f)
                 continue;
             const int k = WantedStep(m, cells, c, field);
             if (k < 0)
                 continue;
             const float cost = k < 4 ? 1.0f : Sqrt2;
-            if (cost > m.Credit[at])
+            if (cost > who.Credit)
                 continue;  // the diagonal is taken once enough is owed
             m.Claims.push_back({static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(c + StepOffset(k)), cost});
         }
@@ -353,13 +356,9 @@ void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, con
         const std::size_t to = claim.To;
         nextCells.PersonPlane.at[to] = cells.PersonPlane.at[from];
         nextCells.PersonPlane.at[from] = 0;
-        m.Gain[to] = m.Gain[from];
-        m.Credit[to] = m.Credit[from] - claim.Cost;
-        m.ReadyAt[to] = m.ReadyAt[from];
-        m.Exit[to] = m.Exit[from];
-        m.Phase[to] = m.Phase[from];
-        m.Known[to] = 1;
-        m.Known[from] = 0;
+        m.People[to] = m.People[from];
+        m.People[to].Credit -= claim.Cost;
+        m.People[from].Known = 0;
     };
     for (const std::uint16_t to : m.Targets) {
         const int count = m.ClaimCount[to];

@@ -54,14 +54,20 @@ struct ExtendedMovement {
     std::array<double, MaxOpenings> Capacity{};
     std::array<double, MaxOpenings> Budget{};
 
-    // People, by the cell they stand on; Known is 0 where nobody has been
-    // given a speed yet (the start, or a person drawn with the mouse).
-    std::array<float, PlaneCells> Gain{};    // free speed / fastest speed
-    std::array<float, PlaneCells> Credit{};  // movement owed: a straight step costs 1, a diagonal sqrt(2)
-    std::array<std::int32_t, PlaneCells> ReadyAt{};
-    std::array<std::uint8_t, PlaneCells> Exit{};
-    std::array<std::uint8_t, PlaneCells> Phase{};
-    std::array<std::uint8_t, PlaneCells> Known{};
+    // People, by the cell they stand on, all of a person in one place so
+    // that a step moves it at once.
+    struct Person {
+        float Gain = 0.0f;         // free speed / fastest speed
+        float Credit = 0.0f;       // movement owed: a straight step costs 1, a diagonal sqrt(2)
+        std::int32_t ReadyAt = 0;  // the first generation it may move in
+        std::uint8_t Exit = 0;     // the opening it heads for
+        std::uint8_t Phase = 0;    // its offset among the generations of decision
+        // 0 where nobody has been given a speed yet: the start of a run, or
+        // a person drawn with the mouse.
+        std::uint8_t Known = 0;
+        std::uint8_t Spare = 0;
+    };
+    std::array<Person, PlaneCells> People{};
 
     // Queues: people who chose an opening, by distance to it, this
     // generation; and those of the last generation nearer than a distance.

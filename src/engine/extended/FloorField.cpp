@@ -1,5 +1,7 @@
 #include "engine/extended/FloorField.h"
 
+#include <algorithm>
+
 #include "board/Regions.h"
 
 namespace flarvik {
@@ -74,19 +76,39 @@ FieldScratch::FieldScratch()
         b.reserve(PlaneCells);
 }
 
-void ComputeOpeningField(const std::array<std::uint8_t, PlaneCells>& masks, const Openings& openings, int opening,
-                         int spanCols, int spanRows, FieldScratch& scratch, std::int32_t* field)
+void PrepareSpread(const std::array<std::uint8_t, PlaneCells>& masks, int spanCols, int spanRows,
+                   FieldScratch& scratch)
 {
-    for (int i = 0; i < GridCapacity; ++i)
-        for (int j = 0; j < GridCapacity; ++j)
-            field[i * GridCapacity + j] = FieldUnreached;
+    std::array<std::uint8_t, PlaneCells> target{};
+    for (int i = 2; i <= spanCols - 3; ++i)
+        for (int j = 2; j <= spanRows - 3; ++j)
+            target[static_cast<std::size_t>(i * GridCapacity + j)] =
+                scratch.blocked[static_cast<std::size_t>(i * GridCapacity + j)] == 0 ? 1 : 0;
+    scratch.spread.fill(0);
+    for (int i = 1; i <= spanCols - 2; ++i) {
+        for (int j = 1; j <= spanRows - 2; ++j) {
+            const int c = i * GridCapacity + j;
+            const std::uint8_t mask = masks[static_cast<std::size_t>(c)];
+            std::uint8_t spread = 0;
+            for (int k = 0; k < 8; ++k)
+                if ((mask & (1u << k)) != 0 && target[static_cast<std::size_t>(c + StepOffset(k))] != 0)
+                    spread = static_cast<std::uint8_t>(spread | (1u << k));
+            scratch.spread[static_cast<std::size_t>(c)] = spread;
+        }
+    }
+}
+
+void ComputeOpeningField(const Openings& openings, int opening, int spanCols, int spanRows, FieldScratch& scratch,
+                         std::int32_t* field)
+{
+    std::fill(field, field + PlaneCells, FieldUnreached);
     for (auto& b : scratch.buckets)
         b.clear();
     int pending = 0;
     for (int i = 1; i <= spanCols - 2; ++i) {
         for (int j = 1; j <= spanRows - 2; ++j) {
             const int at = i * GridCapacity + j;
-            if (openings.Of[at] == opening) {
+            if (openings.Of[static_cast<std::size_t>(at)] == opening) {
                 field[at] = 0;
                 scratch.buckets[0].push_back(static_cast<std::uint16_t>(at));
                 ++pending;
@@ -103,15 +125,11 @@ void ComputeOpeningField(const std::array<std::uint8_t, PlaneCells>& masks, cons
             --pending;
             if (field[c] != d)
                 continue;
-            const std::uint8_t mask = masks[static_cast<std::size_t>(c)];
-            for (int k = 0; k < 8; ++k) {
-                if ((mask & (1u << k)) == 0)
-                    continue;
+            unsigned mask = scratch.spread[static_cast<std::size_t>(c)];
+            while (mask != 0) {
+                const int k = __builtin_ctz(mask);
+                mask &= mask - 1;
                 const int t = c + StepOffset(k);
-                const int ti = t / GridCapacity;
-                const int tj = t % GridCapacity;
-                if (!InInterior(ti, tj, spanCols, spanRows) || scratch.blocked[static_cast<std::size_t>(t)] != 0)
-                    continue;
                 const std::int32_t nd = d + StepCost[k];
                 if (nd < field[t]) {
                     field[t] = nd;

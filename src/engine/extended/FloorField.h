@@ -47,13 +47,21 @@ void ComputeMoveMasks(const CellGrid& cells, int spanCols, int spanRows, std::ar
 struct FieldScratch {
     std::array<std::vector<std::uint16_t>, 8> buckets;
     std::array<std::uint8_t, PlaneCells> blocked{};
+    // The steps a way to an exit may be carried back along: those of the
+    // move masks that end on an interior cell not blocked.
+    std::array<std::uint8_t, PlaneCells> spread{};
     FieldScratch();
 };
 
-// The distance of every visible cell to opening `opening`, moving by `masks`
-// and never entering a cell of `blocked` (nonzero) except the exit cells of
-// the opening themselves; FieldUnreached where no way exists.
-void ComputeOpeningField(const std::array<std::uint8_t, PlaneCells>& masks, const Openings& openings, int opening,
-                         int spanCols, int spanRows, FieldScratch& scratch, std::int32_t* field);
+// Fills scratch.spread from `masks` and scratch.blocked; every field
+// computation after it uses both.
+void PrepareSpread(const std::array<std::uint8_t, PlaneCells>& masks, int spanCols, int spanRows,
+                   FieldScratch& scratch);
+
+// The distance of every visible cell to opening `opening`, carried from its
+// exit cells along scratch.spread (see PrepareSpread); FieldUnreached where
+// no way exists.
+void ComputeOpeningField(const Openings& openings, int opening, int spanCols, int spanRows, FieldScratch& scratch,
+                         std::int32_t* field);
 
 }  // namespace flarvik
