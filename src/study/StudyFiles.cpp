@@ -69,7 +69,7 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
             out += ',';
         }
         if (k == 10) {
-            out += MovementValues(movement).substr(movement.Model == MovementModel::Classic ? 0 : 1);
+            out += MovementValues({movement.Model, s.Extended}).substr(movement.Model == MovementModel::Classic ? 0 : 1);
             if (movement.Model != MovementModel::Classic)
                 out += ',';
         }

@@ -287,6 +287,7 @@ const std::string& BatchUsage()
         "                              generations.csv, maps.csv, board.txt, study.json (docs/study-folder.md)\n"
         "      --sweep NAME=LIST     with --out: run every combination of the listed values, -r runs each;\n"
         "                              NAME is exit-seek, burns, group, lonely, crowd, birth-min or birth-max,\n"
+        "                              or with --model extended one of its parameters (cell-size, friction, ...),\n"
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
         "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
@@ -402,6 +403,20 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     }
     if (const std::string problem = ExtendedParameterProblem(options.Movement.Extended); !problem.empty()) {
         throw UsageError(problem);
+    }
+    for (const SweepAxis& axis : options.Sweeps) {
+        if (axis.Movement != nullptr && options.Movement.Model != MovementModel::Extended) {
+            throw UsageError("--sweep " + SweepAxisName(axis) + " needs --model extended");
+        }
+    }
+    if (options.Movement.Model == MovementModel::Extended && options.OutDir) {
+        StudySetting base;
+        base.Extended = options.Movement.Extended;
+        for (const StudySetting& s : ExpandSweeps(base, options.Sweeps)) {
+            if (const std::string problem = ExtendedParameterProblem(s.Extended); !problem.empty()) {
+                throw UsageError("a swept setting cannot be run: " + problem);
+            }
+        }
     }
     return options;
 }

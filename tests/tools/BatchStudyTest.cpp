@@ -233,6 +233,26 @@ TEST_F(BatchStudy, AnExtendedStudyNamesItsModelAndUnits)
     EXPECT_EQ(FolderBytes(tmp.File("a")), FolderBytes(tmp.File("b")));
 }
 
+TEST_F(BatchStudy, AnExtendedStudyInShardsIsTheWholeStudy)
+{
+    const std::vector<std::string> extended{"--model", "extended", "--sweep", "friction=0.1:0.5:0.4"};
+    std::vector<std::string> whole = extended;
+    whole.insert(whole.end(), {"--out", tmp.File("whole"), "-j", "1"});
+    ASSERT_EQ(RunProgram(tmp, Study(whole)).status, 0);
+    std::vector<std::string> merge{"--merge", tmp.File("merged")};
+    for (const char* k : {"1", "2"}) {
+        std::vector<std::string> part = extended;
+        part.insert(part.end(), {"--shard", std::string(k) + "/2", "--out", tmp.File(std::string("part") + k)});
+        const auto outcome = RunProgram(tmp, Study(part));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        merge.push_back(tmp.File(std::string("part") + k));
+    }
+    ASSERT_EQ(RunProgram(tmp, merge).status, 0);
+    EXPECT_EQ(FolderBytes(tmp.File("merged")), FolderBytes(tmp.File("whole")));
+    EXPECT_NE(ReadBytes(tmp.File("whole") + "/study.json").find("{\"name\": \"friction\", \"values\": [0.1, 0.5]}"),
+              std::string::npos);
+}
+
 TEST_F(BatchStudy, ExtendedModelOptionsAreChecked)
 {
     struct Case {
@@ -246,6 +266,10 @@ TEST_F(BatchStudy, ExtendedModelOptionsAreChecked)
         {{"--model", "extended", "--friction", "1"}, "expected a number from 0 to 0.95"},
         {{"--model", "extended", "--speed-sd", "0.3", "--speed-mean", "3"}, "speed mean must lie between"},
         {{"--model", "extended", "--premovement-min", "9"}, "premovement min above premovement max"},
+        {{"--sweep", "cell-size=0.4,0.5"}, "--sweep cell-size needs --model extended"},
+        {{"--model", "extended", "--sweep", "speed-sd=0,0.2", "--speed-mean", "2.5"},
+         "a swept setting cannot be run: speed mean must lie between"},
+        {{"--model", "extended", "--sweep", "friction=0.1:0.9:0"}, "bad step '0' in sweep"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{board, "--out", tmp.File("never")};
