@@ -6,6 +6,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "board/Settings.h"
+#include "study/MovementSetting.h"
 #include "tools/BatchRun.h"
 
 namespace flarvik::python {
@@ -27,6 +29,12 @@ struct Board {
     int Rows() const { return data->Settings.SpanRows - 2; }
 
     std::unique_ptr<BatchBoard> data;  // large: on the heap
+};
+
+// flarvik.Settings: the fourteen settings of the window and the movement
+// model with the extended model's parameters.
+struct RunSettings : Settings {
+    MovementSetting Movement{};
 };
 
 void BindExceptions(pybind11::module_& m);
