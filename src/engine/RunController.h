@@ -92,6 +92,11 @@ public:
     void SetObserver(RunObserver* observer) { observer_ = observer; }
     RunObserver* Observer() const { return observer_; }
 
+    // The extended movement for the runs started from now on; nullptr: the
+    // classic movement. Not to be changed during a run.
+    void SetExtendedMovement(ExtendedMovement* movement) { state_.Extended = movement; }
+    ExtendedMovement* ExtendedMovementUsed() const { return state_.Extended; }
+
     // The snapshot and seed of the run started last.
     const RunSnapshot& Snapshot() const { return snapshot_; }
     std::uint32_t Seed() const { return seed_; }

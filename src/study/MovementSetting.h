@@ -36,8 +36,8 @@ inline constexpr MovementParameter MovementParameters[] = {
     {"sensitivity", "sensitivity", "Czułość na pole odległości", "", 0.0, 50.0, &ExtendedParameters::Sensitivity},
     {"speed-mean", "speed_mean", "Prędkość średnia", "m/s", 0.1, 5.0, &ExtendedParameters::SpeedMean},
     {"speed-sd", "speed_sd", "Odchylenie prędkości", "m/s", 0.0, 5.0, &ExtendedParameters::SpeedSd},
-    {"speed-min", "speed_min", "Prędkość najmniejsza", "m/s", 0.1, 5.0, &ExtendedParameters::SpeedMin},
-    {"speed-max", "speed_max", "Prędkość największa", "m/s", 0.1, 5.0, &ExtendedParameters::SpeedMax},
+    {"speed-min", "speed_min", "Prędkość najmniejsza (gdy odchylenie > 0)", "m/s", 0.1, 5.0, &ExtendedParameters::SpeedMin},
+    {"speed-max", "speed_max", "Prędkość największa (gdy odchylenie > 0)", "m/s", 0.1, 5.0, &ExtendedParameters::SpeedMax},
     {"premovement-min", "premovement_min", "Czas reakcji od", "s", 0.0, 3600.0, &ExtendedParameters::PremovementMin},
     {"premovement-max", "premovement_max", "Czas reakcji do", "s", 0.0, 3600.0, &ExtendedParameters::PremovementMax},
 };
