@@ -4,7 +4,7 @@
 //
 // A run is restarted every RunLength generations outside the timing, so
 // the figures are the mean over a run's first generations, the computations
-// of the fields for the changed fire (every FireFieldPeriod generations)
+// of the fields for the changed fire (every FireFieldSeconds)
 // included.
 
 #include <benchmark/benchmark.h>

@@ -14,6 +14,23 @@ constexpr float Sqrt2 = 1.41421356f;
 // Movement owed is capped so that a person who waited does not sprint.
 constexpr float MaxCredit = 1.0f + Sqrt2;
 
+// One bit for each opening whose front cells all burn.
+std::uint64_t ClosedOpenings(const ExtendedMovement& m, const CellGrid& cells)
+{
+    std::uint64_t closed = 0;
+    std::uint32_t first = 0;
+    for (int o = 0; o < m.Exits.Count; ++o) {
+        const std::uint32_t end = m.FrontEnd[static_cast<std::size_t>(o)];
+        bool all = end > first;
+        for (std::uint32_t n = first; n < end && all; ++n)
+            all = cells.FirePlane.at[m.Front[n]] == 1;
+        if (all)
+            closed |= std::uint64_t{1} << o;
+        first = end;
+    }
+    return closed;
+}
+
 bool SameSpan(const std::uint8_t* plane, const std::array<std::uint8_t, PlaneCells>& copy, int spanCols)
 {
     return std::memcmp(plane, copy.data(), static_cast<std::size_t>(spanCols) * GridCapacity) == 0;
@@ -55,6 +72,7 @@ void ComputeFireFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
                 field[c] = -field[c] - 1;
     }
     std::memcpy(m.FireOfFields.data(), cells.FirePlane.at, PlaneCells);
+    m.Closed = ClosedOpenings(m, cells);
     ++m.FieldComputations;
     m.DecideAll = true;
 }
@@ -63,6 +81,25 @@ void ComputeWallFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
 {
     FindOpenings(cells, spanCols, spanRows, m.Exits);
     ComputeMoveMasks(cells, spanCols, spanRows, m.Masks);
+    m.Front.clear();
+    for (int o = 0; o < m.Exits.Count; ++o) {
+        const std::size_t first = m.Front.size();
+        for (int i = 1; i <= spanCols - 2; ++i) {
+            for (int j = 1; j <= spanRows - 2; ++j) {
+                const int e = i * GridCapacity + j;
+                if (m.Exits.Of[static_cast<std::size_t>(e)] != o)
+                    continue;
+                for (int k = 0; k < 8; ++k) {
+                    const int t = e + StepOffset(k);
+                    if ((m.Masks[static_cast<std::size_t>(e)] & (1u << k)) != 0 &&
+                        InInterior(t / GridCapacity, t % GridCapacity, spanCols, spanRows) &&
+                        std::find(m.Front.begin() + static_cast<std::ptrdiff_t>(first), m.Front.end(), t) == m.Front.end())
+                        m.Front.push_back(static_cast<std::uint16_t>(t));
+                }
+            }
+        }
+        m.FrontEnd[static_cast<std::size_t>(o)] = static_cast<std::uint32_t>(m.Front.size());
+    }
     const auto planes = static_cast<std::size_t>(m.Exits.Count) * PlaneCells;
     m.WallFields.resize(planes);
     m.Fields.resize(planes);
@@ -77,6 +114,8 @@ void ComputeWallFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
         m.Capacity[static_cast<std::size_t>(o)] = p.DoorFlow * m.Exits.Width[static_cast<std::size_t>(o)] *
                                                   p.CellSize * m.StepTime;
         m.Budget[static_cast<std::size_t>(o)] = 0.0;
+        const double flow = p.DoorFlow * m.Exits.Width[static_cast<std::size_t>(o)] * p.CellSize;
+        m.SecondsPerPerson[static_cast<std::size_t>(o)] = flow > 0 ? 1.0 / flow : 0.0;
     }
     m.Counts.assign(static_cast<std::size_t>(m.Exits.Count) * QueueBuckets, 0);
     m.Nearer.assign(static_cast<std::size_t>(m.Exits.Count) * QueueBuckets, 0);
@@ -90,15 +129,14 @@ int Bucket(std::int32_t field)
 
 // Seconds to opening `o` from cell `c` for a person of speed `speed`:
 // walking, then waiting behind those nearer to it who chose it.
-double TimeTo(const ExtendedMovement& m, int o, int c, double speed)
+// `secondsPerUnit`: the person's walking time per field unit.
+double TimeTo(const ExtendedMovement& m, int o, int c, double secondsPerUnit)
 {
     const std::int32_t f = m.Fields[static_cast<std::size_t>(o) * PlaneCells + static_cast<std::size_t>(c)];
     if (f >= FieldUnreached)
         return HUGE_VAL;
-    const double walk = static_cast<double>(f) / FieldUnit * m.Parameters.CellSize / speed;
-    const double flow = m.Parameters.DoorFlow * m.Exits.Width[static_cast<std::size_t>(o)] * m.Parameters.CellSize;
     const std::int32_t queue = m.Nearer[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(f))];
-    return walk + queue / flow;
+    return f * secondsPerUnit + queue * m.SecondsPerPerson[static_cast<std::size_t>(o)];
 }
 
 // The opening for the person on `c`; `keep` when it is not worth switching.
@@ -110,11 +148,12 @@ void ChooseExit(ExtendedMovement& m, int c, bool fresh)
     }
     ExtendedMovement::Person& person = m.People[static_cast<std::size_t>(c)];
     const double speed = person.Gain * m.FastestSpeed;
+    const double secondsPerUnit = m.Parameters.CellSize / FieldUnit / speed;
     int best = -1;
     double bestTime = HUGE_VAL;
     int ties = 0;
     for (int o = 0; o < m.Exits.Count; ++o) {
-        const double t = TimeTo(m, o, c, speed);
+        const double t = TimeTo(m, o, c, secondsPerUnit);
         if (t == HUGE_VAL)
             continue;
         if (best < 0 || t < bestTime - 1e-9) {
@@ -131,7 +170,7 @@ void ChooseExit(ExtendedMovement& m, int c, bool fresh)
     }
     const int now = person.Exit;
     if (!fresh && now < m.Exits.Count) {
-        const double current = TimeTo(m, now, c, speed);
+        const double current = TimeTo(m, now, c, secondsPerUnit);
         const std::int32_t f = m.Fields[static_cast<std::size_t>(now) * PlaneCells + static_cast<std::size_t>(c)];
         if (f < FieldThroughFire && current <= bestTime + SwitchGain)
             return;
@@ -186,9 +225,7 @@ void PrepareQueues(ExtendedMovement& m)
     }
 }
 
-// The step the person on `c` wants, as a step index, or -1 to stay. The
-// neighbours are weighed all alike and without branches; only the draw
-// among them walks the list.
+// The step the person on `c` wants, as a step index, or -1 to stay.
 int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int32_t* field)
 {
     unsigned free = 0;
@@ -206,8 +243,10 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int
     if (open == 0)
         return -1;
     const float stay = (burningHere && safe != 0) ? 0.0f : 1.0f;
-    float weight[8];
     const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
+    // All eight weighed alike, without branches, the closed ones as 0: the
+    // draw is then a count of the running sums it passes.
+    float weight[8];
     if (here >= FieldUnreached) {
         for (int k = 0; k < 8; ++k)
             weight[k] = static_cast<float>((open >> k) & 1u);
@@ -215,7 +254,7 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int
         for (int k = 0; k < 8; ++k) {
             const std::int32_t gained =
                 std::clamp(here - field[c + StepOffset(k)], -ExtendedMovement::MaxGain, +ExtendedMovement::MaxGain);
-            const float w = (k < 4 ? m.StraightWeight : m.DiagonalWeight)[static_cast<std::size_t>(
+            const float w = m.Weights[static_cast<std::size_t>(k < 4 ? 0 : 1)][static_cast<std::size_t>(
                 gained + ExtendedMovement::MaxGain)];
             weight[k] = ((open >> k) & 1u) != 0 ? w : 0.0f;
         }
@@ -223,19 +262,47 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int
     float total = stay;
     for (int k = 0; k < 8; ++k)
         total += weight[k];
-    float r = static_cast<float>(m.Random.Next() >> 8) * (1.0f / 16777216.0f) * total - stay;
+    const float r = static_cast<float>(m.Random.Next() >> 8) * (1.0f / 16777216.0f) * total - stay;
     if (r < 0.0f)
         return -1;
-    int last = -1;
+    float sum = 0.0f;
+    int passed = 0;
     for (int k = 0; k < 8; ++k) {
-        if (weight[k] > 0.0f) {
-            last = k;
-            r -= weight[k];
-            if (r < 0.0f)
-                return k;
-        }
+        sum += weight[k];
+        passed += sum <= r ? 1 : 0;
     }
-    return last;
+    // Rounding may carry the draw past the last sum: the last open step.
+    return passed < 8 ? passed : 31 - __builtin_clz(open);
+}
+
+// The person on `c` chooses its step; a step it can take is claimed.
+void Choose(ExtendedMovement& m, const CellGrid& cells, CellGrid& nextCells, int c)
+{
+    const std::int8_t person = cells.PersonPlane.at[c];
+    if (cells.WallPlane.at[c] != WallNone)
+        return;
+    ExtendedMovement::Person& who = m.People[static_cast<std::size_t>(c)];
+    nextCells.PersonPlane.at[c] = person;
+    if (who.Known == 0)
+        MeetPerson(m, c);
+    else if (m.DecideAll || (m.Generation + who.Phase) % DecisionPeriod == 0)
+        ChooseExit(m, c, false);
+    const int o = who.Exit;
+    const std::int32_t* field = m.Exits.Count > 0 ? m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells : nullptr;
+    if (field != nullptr && field[c] < FieldUnreached)
+        ++m.Counts[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(field[c]))];
+    if (m.Generation < who.ReadyAt)
+        return;
+    who.Credit = std::min(who.Credit + who.Gain, MaxCredit);
+    if (who.Credit < 1.0f)
+        return;
+    const int k = WantedStep(m, cells, c, field);
+    if (k < 0)
+        return;
+    const float cost = k < 4 ? 1.0f : Sqrt2;
+    if (cost > who.Credit)
+        return;  // the diagonal is taken once enough is owed
+    m.Claims.push_back({static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(c + StepOffset(k)), cost});
 }
 
 }  // namespace
@@ -243,6 +310,7 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int
 ExtendedMovement::ExtendedMovement()
 {
     Claims.reserve(PlaneCells);
+    Front.reserve(PlaneCells);
     Targets.reserve(PlaneCells);
     Entrants.reserve(PlaneCells);
     WallFields.reserve(4 * PlaneCells);
@@ -255,6 +323,7 @@ void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, 
     m.Generation = 0;
     m.FastestSpeed = m.Parameters.FastestSpeed();
     m.StepTime = m.Parameters.StepTime();
+    m.FireFieldGenerations = std::max(1, static_cast<int>(std::lround(FireFieldSeconds / m.StepTime)));
     m.FieldComputations = 0;
     m.FieldsGeneration = 0;
     for (auto& person : m.People)
@@ -264,8 +333,8 @@ void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, 
     for (int g = -ExtendedMovement::MaxGain; g <= ExtendedMovement::MaxGain; ++g) {
         // Field gained per cell walked: a diagonal step walks sqrt(2) cells.
         const float perCell = static_cast<float>(g) / FieldUnit;
-        m.StraightWeight[static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell);
-        m.DiagonalWeight[static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell / Sqrt2);
+        m.Weights[0][static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell);
+        m.Weights[1][static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell / Sqrt2);
     }
     ComputeWallFields(m, cells, spanCols, spanRows);
 }
@@ -276,13 +345,14 @@ void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, con
     const int spanRows = in.SpanRows;
     ++m.Generation;
     m.DecideAll = false;
-    // The fields follow the walls at once and the fire at most every
-    // FireFieldPeriod generations.
+    // The fields follow the walls at once, the fire at once when it closes
+    // or opens an opening and otherwise every FireFieldSeconds at most.
     if (!SameSpan(cells.WallPlane.at, m.WallsOfFields, spanCols)) {
         ComputeWallFields(m, cells, spanCols, spanRows);
         m.FieldsGeneration = m.Generation;
-    } else if (m.Generation - m.FieldsGeneration >= FireFieldPeriod &&
-               !SameSpan(cells.FirePlane.at, m.FireOfFields, spanCols)) {
+    } else if ((m.Generation - m.FieldsGeneration >= m.FireFieldGenerations &&
+                !SameSpan(cells.FirePlane.at, m.FireOfFields, spanCols)) ||
+               ClosedOpenings(m, cells) != m.Closed) {
         ComputeFireFields(m, cells, spanCols, spanRows);
         m.FieldsGeneration = m.Generation;
     }
@@ -293,46 +363,23 @@ void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, con
     PrepareQueues(m);
     m.Claims.clear();
 
-    // Everybody chooses from the same state.
+    // Everybody chooses from the same state. The rows of a column are read
+    // eight at a time, and only the cells with somebody on them visited.
+    const int lastRow = spanRows - 3;
     for (int i = 2; i <= spanCols - 3; ++i) {
         const int column = i * GridCapacity;
-        for (int j = 2; j <= spanRows - 3; ++j) {
-            // Eight empty cells at a time are passed over in one test.
-            if (j + 8 <= spanRows - 2) {
-                std::uint64_t word;
-                std::memcpy(&word, cells.PersonPlane.at + column + j, sizeof word);
-                if (word == 0) {
-                    j += 7;
-                    continue;
-                }
+        for (int j0 = 2; j0 <= lastRow; j0 += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, cells.PersonPlane.at + column + j0, sizeof word);
+            constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+            std::uint64_t occupied = (((word & Low7) + Low7) | word) & ~Low7;  // the top bit of each byte not 0
+            if (lastRow - j0 < 7)
+                occupied &= (std::uint64_t{1} << (8 * (lastRow - j0 + 1))) - 1;
+            while (occupied != 0) {
+                const int j = j0 + (__builtin_ctzll(occupied) >> 3);
+                occupied &= occupied - 1;
+                Choose(m, cells, nextCells, column + j);
             }
-            const int c = column + j;
-            const std::int8_t person = cells.PersonPlane.at[c];
-            if (person == 0 || cells.WallPlane.at[c] != WallNone)
-                continue;
-            ExtendedMovement::Person& who = m.People[static_cast<std::size_t>(c)];
-            nextCells.PersonPlane.at[c] = person;
-            if (who.Known == 0)
-                MeetPerson(m, c);
-            else if (m.DecideAll || (m.Generation + who.Phase) % DecisionPeriod == 0)
-                ChooseExit(m, c, false);
-            const int o = who.Exit;
-            const std::int32_t* field =
-                m.Exits.Count > 0 ? m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells : nullptr;
-            if (field != nullptr && field[c] < FieldUnreached)
-                ++m.Counts[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(field[c]))];
-            if (m.Generation < who.ReadyAt)
-                continue;
-            who.Credit = std::min(who.Credit + who.Gain, MaxCredit);
-            if (who.Credit < 1.0f)
-                continue;
-            const int k = WantedStep(m, cells, c, field);
-            if (k < 0)
-                continue;
-            const float cost = k < 4 ? 1.0f : Sqrt2;
-            if (cost > who.Credit)
-                continue;  // the diagonal is taken once enough is owed
-            m.Claims.push_back({static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(c + StepOffset(k)), cost});
         }
     }
 

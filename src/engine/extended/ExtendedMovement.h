@@ -22,9 +22,10 @@ namespace flarvik {
 // at an offset of its own, and the gain in seconds that makes it switch.
 inline constexpr int DecisionPeriod = 10;
 inline constexpr double SwitchGain = 3.0;
-// The least number of generations between two computations of the fields
-// for a changed fire.
-inline constexpr int FireFieldPeriod = 8;
+// The fields follow a changed fire at once when it closes or opens an
+// opening (every interior cell in front of it burns), otherwise at most
+// every this many seconds.
+inline constexpr double FireFieldSeconds = 10.0;
 // Distances up to this many cells are told apart in the queue counts.
 inline constexpr int QueueBuckets = 512;
 
@@ -46,6 +47,13 @@ struct ExtendedMovement {
     std::array<std::uint8_t, PlaneCells> WallsOfFields{};
     std::array<std::uint8_t, PlaneCells> FireOfFields{};
     std::int32_t FieldsGeneration = 0;
+    std::int32_t FireFieldGenerations = 1;  // FireFieldSeconds in generations
+    // The interior cells in front of each opening, opening after opening
+    // (FrontEnd[o] ends those of o), and the openings the fields take as
+    // closed by fire, one bit each.
+    std::vector<std::uint16_t> Front;
+    std::array<std::uint32_t, MaxOpenings> FrontEnd{};
+    std::uint64_t Closed = 0;
     std::int32_t FieldComputations = 0;  // since the run started
     bool DecideAll = false;
     FieldScratch Scratch;
@@ -53,6 +61,8 @@ struct ExtendedMovement {
     // Openings: persons a generation may let through, and what is left.
     std::array<double, MaxOpenings> Capacity{};
     std::array<double, MaxOpenings> Budget{};
+    // The queue's waiting time per person in it.
+    std::array<double, MaxOpenings> SecondsPerPerson{};
 
     // People, by the cell they stand on, all of a person in one place so
     // that a step moves it at once.
@@ -86,10 +96,9 @@ struct ExtendedMovement {
     std::array<std::uint8_t, PlaneCells> ClaimCount{};
     std::array<std::uint16_t, PlaneCells> Winner{};
 
-    // Step weights by field gained, straight and diagonal.
+    // Step weights by field gained, straight [0] and diagonal [1].
     static constexpr int MaxGain = 14;
-    std::array<float, 2 * MaxGain + 1> StraightWeight{};
-    std::array<float, 2 * MaxGain + 1> DiagonalWeight{};
+    std::array<std::array<float, 2 * MaxGain + 1>, 2> Weights{};
 
     ExtendedMovement();
 };
