@@ -14,12 +14,18 @@ const char* const StopCaption = "STOP";
 
 }  // namespace
 
-void BeginRun(const RunState& state, std::uint32_t seed)
+void BeginRun(const RunState& state, std::uint32_t seed, const DistanceGrid* field)
 {
-    ComputeExitDistance(state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, state.ExitDistance);
+    if (field == nullptr)
+        ComputeExitDistance(state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, state.ExitDistance);
     state.Random.Seed(seed);
     state.Random.Next();  // the first draw after seeding is discarded
+    // A given field never changes, so the exit preferences checked against
+    // it in an earlier run hold without another look.
+    const DistanceGrid* checked = state.Move.Preferences.checkedFor;
     state.Move.Reset();
+    if (field != nullptr && checked == field)
+        state.Move.Preferences.checkedFor = field;
     if (state.Extended != nullptr)
         BeginExtendedRun(*state.Extended, state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, seed);
 }
@@ -43,7 +49,8 @@ void RunController::Press()
         snapshot_ = snapshot;
         seed_ = host_.CalendarSeconds();
         lastGeneration_ = 0;
-        BeginRun(state_, seed_);
+        runField_ = exitField_;
+        BeginRun(state_, seed_, runField_);
         started = true;
         if (observer_ != nullptr)
             observer_->RunStarted(state_.Cells, state_.Settings, seed_);
@@ -80,8 +87,7 @@ void RunController::Generation(std::int32_t generation)
     if (state_.Extended != nullptr)
         MoveExtended(*state_.Extended, state_.Cells, state_.NextCells, in);
     else
-        MoveEvacuees(state_.Cells, state_.NextCells, state_.ExitDistance, state_.Move, state_.Random, in,
-                     totals.Crushed);
+        MoveEvacuees(state_.Cells, state_.NextCells, ExitFieldOf(state_, runField_), state_.Move, state_.Random, in, totals.Crushed);
     totals.People = 0;
     totals.Dead = host_.FieldNumber(RunField::Dead);
     totals.Rescued = host_.FieldNumber(RunField::Rescued);

@@ -6,10 +6,11 @@
 
 namespace flarvik {
 
-void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed)
+void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed, const DistanceGrid* field)
 {
     sim.Snapshot = snapshot;
-    BeginRun(sim.State(), seed);
+    sim.GivenField = field;
+    BeginRun(sim.State(), seed, field);
 }
 
 void UseMovementModel(Simulation& sim, MovementModel model, const ExtendedParameters& parameters)
@@ -30,7 +31,7 @@ void RunGeneration(Simulation& sim, Totals& totals, CasualtySink* sink)
     if (sim.Extended)
         MoveExtended(*sim.Extended, sim.Cells, sim.NextCells, in);
     else
-        MoveEvacuees(sim.Cells, sim.NextCells, sim.ExitDistance, sim.Move, sim.Random, in, totals.Crushed);
+        MoveEvacuees(sim.Cells, sim.NextCells, sim.GivenField != nullptr ? *sim.GivenField : sim.ExitDistance, sim.Move, sim.Random, in, totals.Crushed);
     totals.People = 0;
     CountCasualties(sim.Cells, in, totals.People, totals.Dead, totals.Rescued);
 }

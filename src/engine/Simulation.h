@@ -33,6 +33,9 @@ struct Simulation {
     bool StopRequested = false;
     // The snapshot of the run started last by StartRun.
     RunSnapshot Snapshot{};
+    // The field given to the run started last by StartRun; nullptr: the run
+    // goes by ExitDistance.
+    const DistanceGrid* GivenField = nullptr;
     // Set: runs use the extended movement with its parameters; none: the
     // classic movement.
     std::unique_ptr<ExtendedMovement> Extended;
@@ -48,8 +51,9 @@ struct Simulation {
 void UseMovementModel(Simulation& sim, MovementModel model, const ExtendedParameters& parameters = {});
 
 // Keeps the snapshot and begins a run as a press of START does (field, seed,
-// fresh movement state), without a host.
-void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed);
+// fresh movement state), without a host. With `field`, as BeginRun.
+void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed,
+              const DistanceGrid* field = nullptr);
 
 // The input of the next generation: spans and thresholds of sim.Settings now,
 // the snapshot of the run started last.

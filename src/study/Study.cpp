@@ -69,11 +69,12 @@ constexpr std::uint64_t RunsPerThreadAndRound = 64;
 // One thread's simulation, observer and the figures of the settings it ran
 // in the current round.
 struct Worker {
-    explicit Worker(const ExitMap& exits) : observer(exits) {}
+    Worker(const ExitMap& exits, const DistanceGrid& field) : observer(exits), exitField(field) {}
 
     std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
     FigureObserver observer;
     std::map<int, SettingFigures> figures;  // by setting, from 1
+    const DistanceGrid& exitField;  // the board's, the same for every run
 };
 
 // One run of the plan: study run `studyRun` (from 0) as a press of START.
@@ -100,6 +101,7 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     RunController controller(sim.State(), host);
     controller.SetPause(NoPause);
     controller.SetObserver(&worker.observer);
+    controller.SetExitField(&worker.exitField);
     controller.Press();
 
     row = worker.observer.Row();
@@ -122,11 +124,14 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
         return !Cancelled(control);
     }
     const ExitMap exits(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows);
+    // The settings of a study leave walls and spans alone: one field serves every run.
+    const auto exitField = std::make_unique<DistanceGrid>();
+    ComputeExitDistance(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows, *exitField);
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::uint64_t>(range.Size(), 1, std::max(control.Threads, 1u)));
     std::vector<std::unique_ptr<Worker>> workers;
     for (unsigned t = 0; t < threads; ++t) {
-        workers.push_back(std::make_unique<Worker>(exits));
+        workers.push_back(std::make_unique<Worker>(exits, *exitField));
     }
     const std::uint64_t round = std::min<std::uint64_t>(range.Size(), RunsPerThreadAndRound * threads);
     std::vector<RunRow> rows(static_cast<std::size_t>(round));

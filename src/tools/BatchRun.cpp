@@ -16,7 +16,7 @@
 namespace flarvik {
 
 RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
-                   RunObserver* observer)
+                   RunObserver* observer, const DistanceGrid* exitField)
 {
     sim.Settings = board.Settings;
     sim.Cells = board.Cells;
@@ -26,6 +26,7 @@ RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed,
     RunController controller(sim.State(), host);
     controller.SetPause(NoPause);
     controller.SetObserver(observer);
+    controller.SetExitField(exitField);
     controller.Press();
     return host.Figures();
 }
@@ -83,6 +84,9 @@ void RunBatch(const BatchBoard& board, const BatchJob& job,
     }
     const std::uint64_t round = std::min<std::uint64_t>(job.Runs, RunsPerThreadAndRound * threads);
     std::vector<RunFigures> results(static_cast<std::size_t>(round));
+    // Every run has the board's walls and spans: one field serves them all.
+    const auto exitField = std::make_unique<DistanceGrid>();
+    ComputeExitDistance(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows, *exitField);
 
     for (std::uint64_t first = 0; first < job.Runs; first += round) {
         const std::uint64_t count = std::min(round, job.Runs - first);
@@ -98,7 +102,7 @@ void RunBatch(const BatchBoard& board, const BatchJob& job,
                     return;
                 }
                 results[static_cast<std::size_t>(k)] =
-                    RunOnce(sim, board, RunSeed(job.FirstSeed, first + k), job.Generations);
+                    RunOnce(sim, board, RunSeed(job.FirstSeed, first + k), job.Generations, nullptr, exitField.get());
                 if (done.fetch_add(1, std::memory_order_release) + 1 == count) {
                     const std::lock_guard lock(mutex);
                     allDone.notify_all();

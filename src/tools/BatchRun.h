@@ -27,9 +27,10 @@ using RunFigures = Totals;
 
 // One whole run of `generations` generations in `sim`, started from the board
 // and its settings; `observer` (if set) watches it. The board stays in `sim`
-// afterwards.
+// afterwards. `exitField` (if set) is the board's exit-distance field,
+// computed once for many runs (RunController::SetExitField).
 RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
-                   RunObserver* observer = nullptr);
+                   RunObserver* observer = nullptr, const DistanceGrid* exitField = nullptr);
 
 // The same, with `afterGeneration` seeing the figures after each generation
 // g = 1..generations.

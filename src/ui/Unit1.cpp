@@ -151,10 +151,15 @@ void TForm1::Wczytajplansz1Click()
 {
     if (!OpenDialog1.Execute(this))
         return;
+    OpenBoardFile(LocalFileName(OpenDialog1.FileName));
+}
+
+void TForm1::OpenBoardFile(const std::string& path)
+{
     // The whole file is read and checked first, so a refused file changes
     // nothing; only a regular file is read, so nothing can keep the window
     // waiting.
-    flarvik::ReadRegularBoardFile(LocalFileName(OpenDialog1.FileName), LoadedBoard);
+    flarvik::ReadRegularBoardFile(path, LoadedBoard);
     SetBoardSize(LoadedBoard.cols, LoadedBoard.rows);
     flarvik::PlaceBoardText(LoadedBoard, Cells);
     StringGrid1->Refresh();

@@ -42,3 +42,16 @@ def test_an_extended_run_and_study_are_the_batch_programs(tmp_path):
     assert status == 0, err
     assert read_folder(tmp_path / "py") == read_folder(tmp_path / "batch")
     assert set(done.runs["model"]) == {"extended"} and sorted(set(done.runs["cell_size"])) == [0.4, 0.5]
+
+
+def test_batch_args_carry_the_model(tmp_path):
+    settings = flarvik.Settings(model="extended", speed_sd=0.2, speed_min=0.9, speed_max=1.6)
+    args = settings.batch_args()
+    assert args[args.index("--model") + 1] == "extended" and args[args.index("--speed-max") + 1] == "1.6"
+    board = flarvik.Board.from_text(b"11111\r\n13331\r\n10001\r\n11011\r\n")
+    path = tmp_path / "b.txt"
+    board.save(str(path))
+    status, out, err = run_batch(path, "-g", 30, "-s", 2, *args)
+    assert status == 0, err
+    assert flarvik.run(board, settings, 30, 2).to_csv() == out
+    assert "extended" not in flarvik.Settings().batch_args()
