@@ -75,7 +75,11 @@ def number(text):
     try:
         return int(text)
     except ValueError:
+        pass
+    try:
         return float(text)
+    except ValueError:
+        return text  # a word, as the model column holds
 
 
 class Study:
