@@ -225,17 +225,39 @@ void PrepareQueues(ExtendedMovement& m)
     }
 }
 
+// Bit b (0 to 2) set where byte b of `word` equals `value`.
+inline unsigned BytesEqual(std::uint32_t word, std::uint8_t value)
+{
+    constexpr std::uint32_t Low7 = 0x7F7F7F7FU;
+    const std::uint32_t x = word ^ (0x01010101U * value);
+    const std::uint32_t zero = ~(((x & Low7) + Low7) | x | Low7);  // top bit of each byte that is 0
+    return ((zero >> 7) & 1U) | ((zero >> 14) & 2U) | ((zero >> 21) & 4U);
+}
+
+// Bit k set where the neighbour of `c` in step k holds `value`: the three
+// columns read as three words of which three bytes count.
+template <typename Byte>
+inline unsigned NeighbourBits(const Byte* plane, int c, std::uint8_t value)
+{
+    std::uint32_t left;
+    std::uint32_t here;
+    std::uint32_t right;
+    std::memcpy(&left, plane + c - GridCapacity - 1, sizeof left);
+    std::memcpy(&here, plane + c - 1, sizeof here);
+    std::memcpy(&right, plane + c + GridCapacity - 1, sizeof right);
+    const unsigned l = BytesEqual(left, value);
+    const unsigned h = BytesEqual(here, value);
+    const unsigned r = BytesEqual(right, value);
+    // Steps: 0 left, 1 right, 2 up, 3 down, 4 up-left, 5 down-left, 6 up-right, 7 down-right.
+    return ((l >> 1) & 1U) | (((r >> 1) & 1U) << 1) | ((h & 1U) << 2) | (((h >> 2) & 1U) << 3) | ((l & 1U) << 4) |
+           (((l >> 2) & 1U) << 5) | ((r & 1U) << 6) | (((r >> 2) & 1U) << 7);
+}
+
 // The step the person on `c` wants, as a step index, or -1 to stay.
 int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int32_t* field)
 {
-    unsigned free = 0;
-    unsigned fire = 0;
-    for (int k = 0; k < 8; ++k) {
-        const int t = c + StepOffset(k);
-        free |= static_cast<unsigned>(cells.PersonPlane.at[t] == 0) << k;
-        fire |= static_cast<unsigned>(cells.FirePlane.at[t] == 1) << k;
-    }
-    free &= m.Masks[static_cast<std::size_t>(c)];
+    const unsigned free = NeighbourBits(cells.PersonPlane.at, c, 0) & m.Masks[static_cast<std::size_t>(c)];
+    const unsigned fire = NeighbourBits(cells.FirePlane.at, c, 1);
     const bool burningHere = cells.FirePlane.at[c] == 1;
     const unsigned safe = free & ~fire;
     // Burning cells only when nothing else, staying included, is safe.

@@ -116,6 +116,41 @@ TEST(ExtendedMovement, WalkingSpeedIsTheSameAlongARowAColumnAndADiagonal)
     }
 }
 
+TEST(ExtendedMovement, PreMovementAndSlowerSpeedsShowInTheArrivalTimes)
+{
+    // A lone walker 40 cells from a wide exit: 40 generations at the fastest
+    // speed; a pre-movement time of 10 s adds 10 s, a speed of 0.665 m/s
+    // (drawn between bounds of 0.6 and 0.7) takes about twice as long.
+    struct Case {
+        const char* name;
+        ExtendedParameters p;
+        double lowSeconds, highSeconds;
+    };
+    ExtendedParameters late;
+    late.PremovementMin = 10.0;
+    late.PremovementMax = 10.0;
+    ExtendedParameters slow;
+    slow.SpeedMean = 0.665;
+    slow.SpeedSd = 0.05;
+    slow.SpeedMin = 0.6;
+    slow.SpeedMax = 1.33;
+    const Case cases[] = {
+        {"free", {}, 40 * 0.376 * 0.97, 40 * 0.376 * 1.1},
+        {"pre-movement", late, 10 + 40 * 0.376 * 0.97, 10 + 40 * 0.376 * 1.1},
+        {"slow", slow, 2 * 40 * 0.376 * 0.85, 2 * 40 * 0.376 * 1.25},
+    };
+    for (const Case& c : cases) {
+        auto sim = ExtendedRoom(50, 10, c.p);
+        OpenFrame(*sim, 1, 1, 2, 9);
+        sim->Cells[42][6].Person = 1;
+        Totals totals;
+        const double seconds = RunUntilEmpty(*sim, 3u, 1000, totals) * c.p.StepTime();
+        EXPECT_EQ(totals.Rescued, 1) << c.name;
+        EXPECT_GE(seconds, c.lowSeconds) << c.name;
+        EXPECT_LE(seconds, c.highSeconds) << c.name;
+    }
+}
+
 // Persons per metre per second through one opening of `width` cells in
 // the middle of the right side of a 40 x 40 room crowded on its left,
 // between the 20th rescue and the last but 20.
