@@ -164,11 +164,19 @@ void AnalysisMenu::OpenChart()
         if (form_.screen()->availableGeometry().contains(QRect(beside, chart.frameGeometry().size())))
             chart.move(beside);
     }
-    chart.setWindowTitle(TitleWithModel(QStringLiteral("Wykres przebiegu"), form_));
+    ShowMovementModel();
     chart.show();
     chart.raise();
     chart.activateWindow();
     WatchRunsIfNeeded();
+}
+
+void AnalysisMenu::ShowMovementModel()
+{
+    if (chartWindow_ != nullptr)
+        chartWindow_->setWindowTitle(TitleWithModel(QStringLiteral("Wykres przebiegu"), form_));
+    if (studyDialog_ != nullptr)
+        studyDialog_->setWindowTitle(TitleWithModel(QStringLiteral("Badanie planszy"), form_));
 }
 
 StudyDialog& AnalysisMenu::Study()
@@ -183,7 +191,7 @@ StudyDialog& AnalysisMenu::Study()
 void AnalysisMenu::OpenStudy()
 {
     StudyDialog& dialog = Study();
-    dialog.setWindowTitle(TitleWithModel(QStringLiteral("Badanie planszy"), form_));
+    ShowMovementModel();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

@@ -7,6 +7,7 @@
 #include "engine/RunController.h"
 #include "engine/extended/ExtendedMovement.h"
 #include "ui/Unit1.h"
+#include "ui/analysis/AnalysisMenu.h"
 #include "ui/movement/MovementDialog.h"
 
 namespace flarvik::movement {
@@ -59,6 +60,8 @@ bool MovementMenu::Choose(const MovementSetting& setting)
         form_.RunControl().SetExtendedMovement(nullptr);
         note_->hide();
     }
+    if (analysis::AnalysisMenu* analysis = analysis::AnalysisMenu::Of(form_))
+        analysis->ShowMovementModel();
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "AnalysisBoard.h"
 #include "engine/RunController.h"
 #include "ui/analysis/AnalysisMenu.h"
+#include "ui/analysis/ChartWindow.h"
 #include "ui/analysis/StudyDialog.h"
 #include "ui/movement/MovementDialog.h"
 #include "ui/movement/MovementMenu.h"
@@ -101,9 +102,14 @@ private slots:
         QVERIFY(Menu().PanelNote()->isVisible());
         QVERIFY(Menu().PanelNote()->text().contains(QStringLiteral("rozszerzony")));
         QVERIFY(Menu().PanelNote()->text().contains(QStringLiteral("0.376 s")));
+        auto& analysis = *flarvik::analysis::AnalysisMenu::Of(*Form1);
+        analysis.ChartAction()->trigger();
+        QCOMPARE(analysis.Chart().windowTitle(), QStringLiteral("Wykres przebiegu (model ruchu rozszerzony)"));
         Menu().Choose({});
         QCOMPARE(Form1->RunControl().ExtendedMovementUsed(), nullptr);
         QVERIFY(Menu().PanelNote()->isHidden());
+        QCOMPARE(analysis.Chart().windowTitle(), QStringLiteral("Wykres przebiegu"));
+        analysis.Chart().close();
     }
 
     void anExtendedRunWaitsWhereTheClassicOneCrushes()
