@@ -73,6 +73,7 @@ void ComputeFireFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
     }
     std::memcpy(m.FireOfFields.data(), cells.FirePlane.at, PlaneCells);
     m.Closed = ClosedOpenings(m, cells);
+    m.ClosedBefore = m.Closed;
     ++m.FieldComputations;
     m.DecideAll = true;
 }
@@ -367,14 +368,18 @@ void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, con
     const int spanRows = in.SpanRows;
     ++m.Generation;
     m.DecideAll = false;
-    // The fields follow the walls at once, the fire at once when it closes
-    // or opens an opening and otherwise every FireFieldSeconds at most.
+    // The fields follow the walls at once, the fire as soon as it has
+    // closed or opened an opening for two generations, and otherwise every
+    // FireFieldSeconds at most.
+    const std::uint64_t closed = ClosedOpenings(m, cells);
+    const bool closedChanged = closed != m.Closed && closed == m.ClosedBefore;
+    m.ClosedBefore = closed;
     if (!SameSpan(cells.WallPlane.at, m.WallsOfFields, spanCols)) {
         ComputeWallFields(m, cells, spanCols, spanRows);
         m.FieldsGeneration = m.Generation;
     } else if ((m.Generation - m.FieldsGeneration >= m.FireFieldGenerations &&
                 !SameSpan(cells.FirePlane.at, m.FireOfFields, spanCols)) ||
-               ClosedOpenings(m, cells) != m.Closed) {
+               closedChanged) {
         ComputeFireFields(m, cells, spanCols, spanRows);
         m.FieldsGeneration = m.Generation;
     }

@@ -22,9 +22,10 @@ namespace flarvik {
 // at an offset of its own, and the gain in seconds that makes it switch.
 inline constexpr int DecisionPeriod = 10;
 inline constexpr double SwitchGain = 3.0;
-// The fields follow a changed fire at once when it closes or opens an
-// opening (every interior cell in front of it burns), otherwise at most
-// every this many seconds.
+// The fields follow a changed fire as soon as it has closed or opened an
+// opening (every interior cell in front of it burns) for two generations in
+// a row, so that a flickering fire does not recompute them every
+// generation; otherwise at most every this many seconds.
 inline constexpr double FireFieldSeconds = 10.0;
 // Distances up to this many cells are told apart in the queue counts.
 inline constexpr int QueueBuckets = 512;
@@ -54,6 +55,7 @@ struct ExtendedMovement {
     std::vector<std::uint16_t> Front;
     std::array<std::uint32_t, MaxOpenings> FrontEnd{};
     std::uint64_t Closed = 0;
+    std::uint64_t ClosedBefore = 0;  // as the fire of the last generation closed them
     std::int32_t FieldComputations = 0;  // since the run started
     bool DecideAll = false;
     FieldScratch Scratch;
