@@ -75,6 +75,7 @@ void ComputeFireFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
     m.Closed = ClosedOpenings(m, cells);
     m.ClosedBefore = m.Closed;
     ++m.FieldComputations;
+    ++m.FieldEpoch;
     m.DecideAll = true;
 }
 
@@ -104,6 +105,8 @@ void ComputeWallFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
     const auto planes = static_cast<std::size_t>(m.Exits.Count) * PlaneCells;
     m.WallFields.resize(planes);
     m.Fields.resize(planes);
+    // At least one plane, for people with no opening to head for.
+    m.CellWeights.resize(std::max<std::size_t>(planes, PlaneCells));
     m.Scratch.blocked.fill(0);
     PrepareSpread(m.Masks, spanCols, spanRows, m.Scratch);
     for (int o = 0; o < m.Exits.Count; ++o)
@@ -255,7 +258,7 @@ inline unsigned NeighbourBits(const Byte* plane, int c, std::uint8_t value)
 }
 
 // The step the person on `c` wants, as a step index, or -1 to stay.
-int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int32_t* field)
+int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, int opening, const std::int32_t* field)
 {
     const unsigned free = NeighbourBits(cells.PersonPlane.at, c, 0) & m.Masks[static_cast<std::size_t>(c)];
     const unsigned fire = NeighbourBits(cells.FirePlane.at, c, 1);
@@ -266,22 +269,30 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, const std::int
     if (open == 0)
         return -1;
     const float stay = (burningHere && safe != 0) ? 0.0f : 1.0f;
-    const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
+    // The weights of the eight steps from this cell towards this opening
+    // depend on the field alone: worked out the first time somebody heading
+    // there stands here after the field was made, then kept.
+    const std::size_t at = static_cast<std::size_t>(opening) * PlaneCells + static_cast<std::size_t>(c);
+    ExtendedMovement::StepWeights& kept = m.CellWeights[at];
+    if (kept.Epoch != m.FieldEpoch) {
+        const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
+        for (int k = 0; k < 8; ++k) {
+            if (here >= FieldUnreached) {
+                kept.Weight[k] = 1.0f;
+                continue;
+            }
+            const std::int32_t gained =
+                std::clamp(here - field[c + StepOffset(k)], -ExtendedMovement::MaxGain, +ExtendedMovement::MaxGain);
+            kept.Weight[k] = m.Weights[static_cast<std::size_t>(k < 4 ? 0 : 1)][static_cast<std::size_t>(
+                gained + ExtendedMovement::MaxGain)];
+        }
+        kept.Epoch = m.FieldEpoch;
+    }
     // All eight weighed alike, without branches, the closed ones as 0: the
     // draw is then a count of the running sums it passes.
     float weight[8];
-    if (here >= FieldUnreached) {
-        for (int k = 0; k < 8; ++k)
-            weight[k] = static_cast<float>((open >> k) & 1u);
-    } else {
-        for (int k = 0; k < 8; ++k) {
-            const std::int32_t gained =
-                std::clamp(here - field[c + StepOffset(k)], -ExtendedMovement::MaxGain, +ExtendedMovement::MaxGain);
-            const float w = m.Weights[static_cast<std::size_t>(k < 4 ? 0 : 1)][static_cast<std::size_t>(
-                gained + ExtendedMovement::MaxGain)];
-            weight[k] = ((open >> k) & 1u) != 0 ? w : 0.0f;
-        }
-    }
+    for (int k = 0; k < 8; ++k)
+        weight[k] = ((open >> k) & 1u) != 0 ? kept.Weight[k] : 0.0f;
     float total = stay;
     for (int k = 0; k < 8; ++k)
         total += weight[k];
@@ -319,7 +330,7 @@ void Choose(ExtendedMovement& m, const CellGrid& cells, CellGrid& nextCells, int
     who.Credit = std::min(who.Credit + who.Gain, MaxCredit);
     if (who.Credit < 1.0f)
         return;
-    const int k = WantedStep(m, cells, c, field);
+    const int k = WantedStep(m, cells, c, o, field);
     if (k < 0)
         return;
     const float cost = k < 4 ? 1.0f : Sqrt2;

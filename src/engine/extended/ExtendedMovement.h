@@ -57,6 +57,14 @@ struct ExtendedMovement {
     std::uint64_t Closed = 0;
     std::uint64_t ClosedBefore = 0;  // as the fire of the last generation closed them
     std::int32_t FieldComputations = 0;  // since the run started
+    // Counts every computation of the fields in the life of this object,
+    // runs after runs, so that weights kept from older fields are told apart.
+    std::uint32_t FieldEpoch = 0;
+    struct StepWeights {
+        float Weight[8];
+        std::uint32_t Epoch = 0;
+    };
+    std::vector<StepWeights> CellWeights;  // by opening, then by cell
     bool DecideAll = false;
     FieldScratch Scratch;
 
