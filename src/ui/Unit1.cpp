@@ -28,6 +28,7 @@
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/movement/MovementMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
+#include "ui/editor/EditorMenu.h"
 
 flarvik::CellGrid Cells{};
 flarvik::CellGrid NextCells{};
@@ -63,6 +64,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildMenu();
     ConnectHandlers();
     FormCreate();
+    // After the handlers, so the editor sees each command once it is done.
+    new flarvik::editor::EditorMenu(*this);
 }
 
 TForm1::~TForm1()

@@ -35,10 +35,11 @@ for lib in libc6 libstdc++6 libqt6widgets6 libqt6charts6 libqt6svg6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$work/files"
-for path in /usr/bin/flarvik /usr/bin/flarvik-batch /usr/bin/flarvik-report \
+for path in /usr/bin/flarvik /usr/bin/flarvik-batch /usr/bin/flarvik-report /usr/bin/flarvik-import \
     /usr/share/applications/flarvik.desktop /usr/share/metainfo/org.flarvik.flarvik.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/flarvik.svg /usr/share/icons/hicolor/48x48/apps/flarvik.png \
     /usr/share/man/man1/flarvik.1.gz /usr/share/man/man1/flarvik-batch.1.gz /usr/share/man/man1/flarvik-report.1.gz \
+    /usr/share/man/man1/flarvik-import.1.gz /usr/share/flarvik/examples/plans/flat.png \
     /usr/share/doc/flarvik/copyright /usr/share/doc/flarvik/changelog.gz \
     /usr/share/doc/flarvik/README.md /usr/share/doc/flarvik/docs/window.png \
     /usr/share/doc/flarvik/docs/study-folder.md /usr/share/doc/flarvik/docs/studies.md \

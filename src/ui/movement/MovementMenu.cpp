@@ -21,7 +21,7 @@ MovementMenu::MovementMenu(TForm1& form) : QObject(&form), form_(form)
         corner = new QMenuBar(form.menuBar());
         form.menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     }
-    menu_ = corner->addMenu(QStringLiteral("&Ruch"));
+    menu_ = corner->addMenu(QStringLiteral("Ruc&h"));
     dialog_ = menu_->addAction(QStringLiteral("&Model ruchu..."));
     connect(dialog_, &QAction::triggered, this, &MovementMenu::OpenDialog);
     note_ = new QLabel(form.Panel1);
