@@ -210,6 +210,7 @@ void MeetPerson(ExtendedMovement& m, int c)
     person.ReadyAt = m.Generation + wait;
     person.Phase = static_cast<std::uint8_t>(m.Random.Below(DecisionPeriod));
     person.Known = 1;
+    person.Seen = m.Generation;
     person.Exit = 0;
     ChooseExit(m, c, true);
 }
@@ -317,10 +318,11 @@ void Choose(ExtendedMovement& m, const CellGrid& cells, CellGrid& nextCells, int
         return;
     ExtendedMovement::Person& who = m.People[static_cast<std::size_t>(c)];
     nextCells.PersonPlane.at[c] = person;
-    if (who.Known == 0)
+    if (who.Known == 0 || who.Seen != m.Generation - 1)
         MeetPerson(m, c);
     else if (m.DecideAll || (m.Generation + who.Phase) % DecisionPeriod == 0)
         ChooseExit(m, c, false);
+    who.Seen = m.Generation;
     const int o = who.Exit;
     const std::int32_t* field = m.Exits.Count > 0 ? m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells : nullptr;
     if (field != nullptr && field[c] < FieldUnreached)

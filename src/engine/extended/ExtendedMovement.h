@@ -80,12 +80,15 @@ struct ExtendedMovement {
         float Gain = 0.0f;         // free speed / fastest speed
         float Credit = 0.0f;       // movement owed: a straight step costs 1, a diagonal sqrt(2)
         std::int32_t ReadyAt = 0;  // the first generation it may move in
+        // The generation it was last looked at: a person found where nobody
+        // was looked at in the generation before (drawn with the mouse where
+        // somebody died or left) is met afresh.
+        std::int32_t Seen = 0;
         std::uint8_t Exit = 0;     // the opening it heads for
         std::uint8_t Phase = 0;    // its offset among the generations of decision
         // 0 where nobody has been given a speed yet: the start of a run, or
         // a person drawn with the mouse.
         std::uint8_t Known = 0;
-        std::uint8_t Spare = 0;
     };
     std::array<Person, PlaneCells> People{};
 

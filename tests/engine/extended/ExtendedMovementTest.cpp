@@ -343,6 +343,34 @@ TEST(ExtendedMovement, TheSameSeedGivesTheSameRun)
     StartRun(*b, TakeSnapshot(b->Settings), 43u);
 }
 
+TEST(ExtendedMovement, APersonDrawnWhereSomebodyDiedIsMetAfresh)
+{
+    // The first person waits 100 s before moving; it dies in the fire of
+    // its cell, and a person drawn there afterwards walks off without
+    // waiting, with its own pre-movement time, not the dead person's.
+    ExtendedParameters p;
+    p.PremovementMin = 100.0;
+    p.PremovementMax = 100.0;
+    auto sim = ExtendedRoom(20, 5, p);
+    sim->Settings.BurnsToDeath = 2;
+    OpenFrame(*sim, 1, 1, 2, 6);
+    sim->Cells[10][4].Person = 1;
+    sim->Cells[10][4].Fire = 1;
+    StartRun(*sim, TakeSnapshot(sim->Settings), 1u);
+    Totals totals;
+    for (int g = 0; g < 3; ++g)
+        RunGeneration(*sim, totals);
+    ASSERT_EQ(totals.Dead, 1);
+    sim->Cells[10][4].Fire = 0;
+    sim->Cells[10][4].Person = 1;
+    sim->Extended->Parameters.PremovementMax = 0.0;  // what a new person draws
+    sim->Extended->Parameters.PremovementMin = 0.0;
+    RunGeneration(*sim, totals);  // a diagonal step first waits a generation
+    RunGeneration(*sim, totals);
+    EXPECT_EQ(sim->Cells[10][4].Person, 0);
+    EXPECT_EQ(totals.People, 1);
+}
+
 TEST(ExtendedMovement, ParametersOutsideTheirRangesAreNamed)
 {
     struct Case {
