@@ -287,7 +287,7 @@ inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPrefere
 
     // Propose the step to the four neighbours the scan reaches later; the
     // three of the next column lie side by side.
-    static_assert(sizeof(SmallStep) == sizeof(Pass));
+    static_assert(sizeof(SmallStep) == sizeof(Pass) && std::endian::native == std::endian::little);
     const std::uint32_t twice = chosen_ | static_cast<std::uint32_t>(chosen_) << 16;
     std::memcpy(static_cast<void*>(&intent_[i][j + 1]), &chosen_, sizeof chosen_);
     std::memcpy(static_cast<void*>(&intent_[i + 1][j - 1]), &twice, sizeof twice);
