@@ -259,8 +259,14 @@ inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPrefere
             preferences->byCell[cell] = OrderOfPreference(distance_, i, j);
             preferences->ready[cell] = 1;
         }
+        const std::uint64_t order = preferences->byCell[cell];
         const std::uint64_t freeNeighbours = (free & 0xFu) | ((free >> 1) & 0xF0u);  // the own place is taken
-        const std::uint64_t hits = preferences->byCell[cell] & (freeNeighbours * 0x0101010101010101ull);
+        // Mostly the first candidate is free: a branch on that lets the step
+        // go on before the free places are known, where working it out
+        // from them would chain each person to the claims of the one before.
+        std::uint64_t hits = order & 0xFFu;
+        if ((hits & freeNeighbours) == 0)
+            hits = order & (freeNeighbours * 0x0101010101010101ull);
         const unsigned neighbour = static_cast<unsigned>(std::countr_zero(hits)) & 7u;
         place = neighbour + (neighbour >> 2);
         steps = hits != 0;
