@@ -225,10 +225,7 @@ inline T Pick(bool pick, T a, T b)
 // off one mask of the free neighbours. (Working out all three and taking one
 // without a branch on the draw was measured slower than the branch, wrong
 // every other time as it is.)
-// Inlined into the loop over the people: called, it kept the whole mover
-// in memory, each byte stored to the claims making the compiler read it all
-// back, at twice the instructions per person.
-inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPreferences* preferences)
+inline void Mover::Move(int i, int j, ExitPreferences* preferences)
 {
     // Places 0..8 of the 3 x 3 block that are taken; the own place counts
     // as taken, so that a proposal of (0, 0) is never followed.
