@@ -20,6 +20,7 @@
 #include "ui/Unit1.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/view/ViewMenu.h"
+#include "ui/movement/MovementMenu.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ void TForm1::BuildMenu()
     Pomoc1 = bar->addAction(QStringLiteral("&O programie"));
     new flarvik::analysis::AnalysisMenu(*this);
     new flarvik::view::ViewMenu(*this);
+    new flarvik::movement::MovementMenu(*this);
 
     // The client area of the design size lies below the menu bar.
     move(WindowLeft, WindowTop);

@@ -8,6 +8,7 @@
 #include "ui/BoardBlockPainter.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
+#include "ui/movement/MovementMenu.h"
 
 namespace flarvik {
 
@@ -28,7 +29,8 @@ WindowHandle HandleOf(TForm1& form)
                 if (auto* painter = dynamic_cast<BoardBlockPainter*>(
                         form.findChild<QObject*>(QStringLiteral("BoardBlockPainter"), Qt::FindDirectChildrenOnly)))
                     painter->ShowCells(cells);
-            }};
+            },
+            [&form] { return movement::WindowMovement(form); }};
 }
 
 }  // namespace flarvik

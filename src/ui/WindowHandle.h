@@ -13,6 +13,7 @@
 #include "board/Settings.h"
 #include "engine/RunController.h"
 #include "engine/RunHost.h"
+#include "study/MovementSetting.h"
 
 class QWidget;
 class TForm1;
@@ -34,6 +35,8 @@ struct WindowHandle {
     std::function<void(std::uint32_t)> SeedNextRun;
     // The board view paints `cells` instead of the board; nullptr: the board.
     std::function<void(const CellGrid*)> ShowCells;
+    // The movement model and parameters of the window's runs.
+    std::function<MovementSetting()> Movement;
 };
 
 WindowHandle HandleOf(TForm1& form);

@@ -20,6 +20,7 @@
 #include "ui/analysis/BoardMapOverlay.h"
 #include "ui/analysis/ChartWindow.h"
 #include "ui/analysis/StudyDialog.h"
+#include "ui/movement/MovementMenu.h"
 
 namespace flarvik::analysis {
 
@@ -47,10 +48,18 @@ private:
     std::function<bool()> seen_;
 };
 
+// A window's title, with the movement model named when it is not the classic one.
+QString TitleWithModel(const QString& title, const TForm1& form)
+{
+    return movement::WindowMovement(form).Model == MovementModel::Extended
+               ? title + QStringLiteral(" (model ruchu rozszerzony)")
+               : title;
+}
+
 }  // namespace
 
 AnalysisMenu::AnalysisMenu(TForm1& form)
-    : QObject(&form), window_(HandleOf(form)), watchers_(RunWatchers::Of(form)),
+    : QObject(&form), form_(form), window_(HandleOf(form)), watchers_(RunWatchers::Of(form)),
       map_(std::make_unique<BoardMapOverlay>(*form.StringGrid1))
 {
     setObjectName(QStringLiteral("AnalysisMenu"));
@@ -171,6 +180,7 @@ void AnalysisMenu::OpenChart()
         if (window_.Window.screen()->availableGeometry().contains(QRect(beside, chart.frameGeometry().size())))
             chart.move(beside);
     }
+    ShowMovementModel();
     chart.show();
     chart.raise();
     chart.activateWindow();
@@ -182,6 +192,14 @@ void AnalysisMenu::SetLargeFonts(bool on)
     largeFonts_ = on;
     if (chartWindow_ != nullptr)
         chartWindow_->SetLargeFonts(on);
+}
+
+void AnalysisMenu::ShowMovementModel()
+{
+    if (chartWindow_ != nullptr)
+        chartWindow_->setWindowTitle(TitleWithModel(QStringLiteral("Wykres przebiegu"), form_));
+    if (studyDialog_ != nullptr)
+        studyDialog_->setWindowTitle(TitleWithModel(QStringLiteral("Badanie planszy"), form_));
 }
 
 StudyDialog& AnalysisMenu::Study()
@@ -196,6 +214,7 @@ StudyDialog& AnalysisMenu::Study()
 void AnalysisMenu::OpenStudy()
 {
     StudyDialog& dialog = Study();
+    ShowMovementModel();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

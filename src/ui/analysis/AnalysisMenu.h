@@ -59,6 +59,10 @@ public:
     MapKind MapShown() const;
     const BoardMapOverlay& Map() const { return *map_; }
 
+    // The chart window's and the study dialog's titles name the movement
+    // model of the window's runs; called when it changes.
+    void ShowMovementModel();
+
 private:
     void BuildMapMenu();
     void WatchRunsIfNeeded();
@@ -72,6 +76,7 @@ private:
     void PersonDied(int, int) override {}
     void PersonRescued(int, int) override {}
 
+    TForm1& form_;  // for the movement model only: the windows get the handle
     WindowHandle window_;
     RunWatchers& watchers_;
     QMenuBar* bar_ = nullptr;

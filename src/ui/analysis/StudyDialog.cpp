@@ -1,5 +1,7 @@
 #include "ui/analysis/StudyDialog.h"
 
+#include "ui/movement/MovementMenu.h"
+
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -279,6 +281,7 @@ bool StudyDialog::Start()
     request.Runs = static_cast<std::uint32_t>(runs_->value());
     request.FirstSeed = static_cast<std::uint32_t>(seed);
     request.Base = FromSettings(window_.Settings);
+    request.Movement = window_.Movement();
     const QString sweepText = sweepName_->currentData().toString() + QLatin1Char('=') + sweepValues_->text().trimmed();
     if (sweepOn_->isChecked()) {
         try {
@@ -309,6 +312,15 @@ bool StudyDialog::Start()
         command_ << QStringLiteral("--group");
     command_ << QStringLiteral("--fire")
              << QStringLiteral("%1,%2,%3,%4").arg(s.FireLonelyBelow).arg(s.FireCrowdAbove).arg(s.FireBirthMin).arg(s.FireBirthMax);
+    if (request.Movement.Model == MovementModel::Extended) {
+        command_ << QStringLiteral("--model") << QStringLiteral("extended");
+        const ExtendedParameters defaults;
+        for (const MovementParameter& p : MovementParameters) {
+            if (request.Movement.Extended.*p.Member != defaults.*p.Member)
+                command_ << QStringLiteral("--") + QString::fromLatin1(p.Name.data(), static_cast<int>(p.Name.size()))
+                         << QString::fromStdString(MovementNumber(request.Movement.Extended.*p.Member));
+        }
+    }
     if (sweepOn_->isChecked())
         command_ << QStringLiteral("--sweep") << sweepText;
     StudyIdentity identity;

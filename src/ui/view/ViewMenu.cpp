@@ -70,7 +70,7 @@ void ViewMenu::BuildMenu()
     // exactly its three entries.
     QMenuBar* corner = analysis::AnalysisMenu::Of(form_)->CornerBar();
     menu_ = new QMenu(QStringLiteral("&Widok"), corner);
-    corner->insertMenu(corner->actions().value(0), menu_);
+    corner->addMenu(menu_);
 
     zoomIn_ = AddAction(menu_, "Pow&iększ", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     zoomOut_ = AddAction(menu_, "Po&mniejsz", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
