@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QGuiApplication>
+#include <QtGlobal>
 
 #include "engine/Simulation.h"
 #include "platform/Exceptions.h"
@@ -172,9 +173,14 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "seed %u\n", seed);
     }
 
-    // Fonts and painting without a display.
+    // Fonts and painting without a display; Qt's own notes about the
+    // desktop it runs without are not the user's business.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "flarvik-video: %s\n", message.toLocal8Bit().constData());
+    });
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     try {

@@ -159,7 +159,7 @@ private slots:
             a.replace("OUT", dir.filePath("out"));
         QString errors;
         QCOMPARE(RunVideo(args, &errors), status);
-        QVERIFY(errors.startsWith("flarvik-video: ") || errors.contains("\nflarvik-video: "));
+        QVERIFY2(errors.startsWith("flarvik-video: "), qPrintable(errors));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
