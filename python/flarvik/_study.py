@@ -19,6 +19,20 @@ _OPTION = {
     "crowd": "crowd", "birth_min": "birth-min", "birth_max": "birth-max",
 }
 
+# The extended movement's parameters, swept and recorded only with
+# model="extended".
+_MOVEMENT_OPTION = {
+    "cell_size": "cell-size", "friction": "friction", "sensitivity": "sensitivity",
+    "speed_mean": "speed-mean", "speed_sd": "speed-sd", "speed_min": "speed-min", "speed_max": "speed-max",
+    "premovement_min": "premovement-min", "premovement_max": "premovement-max",
+}
+
+
+def _number(value):
+    """A parameter as flarvik-batch reads it: 0.5, 2 (never 2.0 or 5e-01)."""
+    text = repr(float(value))
+    return text[:-2] if text.endswith(".0") else text
+
 
 class Study:
     """A finished study: its files, and the tables read from them.
@@ -139,6 +153,12 @@ def _sweep_texts(sweep):
     """{name: values} as flarvik-batch's --sweep texts, in the dict's order."""
     texts = []
     for name, values in (sweep or {}).items():
+        if name in _MOVEMENT_OPTION or name in _MOVEMENT_OPTION.values():
+            option = _MOVEMENT_OPTION.get(name, name)
+            if isinstance(values, (int, float)):
+                values = [values]
+            texts.append(f"{option}=" + ",".join(_number(v) for v in values))
+            continue
         option = _OPTION.get(name, name)
         if option not in _OPTION.values():
             raise ValueError(f"a study sweeps {', '.join(_OPTION)}, not '{name}'")
@@ -162,6 +182,11 @@ def _command(board_file, settings, generations, runs, seed, sweeps):
     fire = (settings.lonely, settings.crowd, settings.birth_min, settings.birth_max)
     if fire != (defaults.lonely, defaults.crowd, defaults.birth_min, defaults.birth_max):
         command += ["--fire", ",".join(map(str, fire))]
+    if settings.model != "classic":
+        command += ["--model", settings.model]
+        for name, option in _MOVEMENT_OPTION.items():
+            if getattr(settings, name) != getattr(defaults, name):
+                command += ["--" + option, _number(getattr(settings, name))]
     for text in sweeps:
         command += ["--sweep", text]
     return command

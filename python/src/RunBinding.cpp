@@ -66,9 +66,10 @@ Simulation& ThreadSimulation()
 
 // The board into the simulation with the run's settings; the spans stay
 // the board's own.
-void PlaceBoard(Simulation& sim, const BatchBoard& board, const Settings& settings)
+void PlaceBoard(Simulation& sim, const BatchBoard& board, const RunSettings& settings)
 {
     sim.Settings = settings;
+    UseMovementModel(sim, settings.Movement.Model, settings.Movement.Extended);
     sim.Settings.SpanCols = board.Settings.SpanCols;
     sim.Settings.SpanRows = board.Settings.SpanRows;
     sim.Cells = board.Cells;
@@ -115,7 +116,7 @@ py::array_t<std::uint64_t> MapOf(const CellMaps& maps, const std::vector<std::ui
     return out;
 }
 
-py::tuple Run(const Board& board, const Settings& settings, std::int32_t generations,
+py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t generations,
               std::optional<std::uint32_t> seed, bool withFigures)
 {
     if (generations < 0) {

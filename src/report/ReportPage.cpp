@@ -258,6 +258,12 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     fact("Program", Escape(info.program + " " + info.version));
     fact("Plansza", Escape(info.boardFile) + " (" + std::to_string(info.cols) + " × " + std::to_string(info.rows) +
                         "), suma kontrolna " + Escape(info.checksum));
+    if (info.model != "classic") {
+        char units[160];
+        std::snprintf(units, sizeof units, "rozszerzony: %g m na komórkę, %.4g s na pokolenie; nikt nie ginie z zagniecenia",
+                      info.cellSize, info.stepTime);
+        fact("Model ruchu", units);
+    }
     fact("Pokolenia w przebiegu", std::to_string(info.generations));
     fact("Przebiegi na ustawienie", std::to_string(info.runs));
     fact("Ziarna", std::to_string(info.firstSeed) + " do " + std::to_string(lastSeed) +

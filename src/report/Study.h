@@ -73,6 +73,11 @@ struct StudyInfo {
     std::vector<SettingValues> settings;
     bool exitsListed = false;  // study.json has "exits" (older folders may not)
     std::vector<ExitInfo> exits;
+    // The movement model, from runs.csv: "classic" unless the study names
+    // another; for the extended model its units.
+    std::string model = "classic";
+    double cellSize = 0;  // metres
+    double stepTime = 0;  // seconds per generation
 };
 
 struct RunRow {

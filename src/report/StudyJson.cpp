@@ -1,5 +1,7 @@
 #include "report/StudyJson.h"
 
+#include "study/MovementSetting.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,6 +109,11 @@ StudyInfo ParseStudyJson(std::string_view bytes)
             const QJsonObject axis = axisValue.toObject();
             SweepAxis sweep;
             sweep.name = Text(axis, "name", " of a sweep");
+            // The extended movement's parameters are told by runs.csv's
+            // columns; the report's settings are the seven of the board.
+            if (FindMovementParameter(sweep.name) != nullptr) {
+                continue;
+            }
             const auto index = SettingIndex(sweep.name);
             if (!index) {
                 Refuse("unknown swept setting \"" + sweep.name + "\"");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "report/CsvReader.h"
+#include "study/MovementSetting.h"
 
 namespace flarvik::report {
 
@@ -41,12 +42,24 @@ std::optional<std::int64_t> OptionalGeneration(const CsvReader& csv, std::size_t
 
 void ReadRunsTable(std::string_view text, Study& study)
 {
-    const StudyInfo& info = study.info;
+    StudyInfo& info = study.info;
     CsvReader csv("runs.csv", text);
     const auto& header = csv.Header();
     std::vector<std::string> expected = RunColumns;
+    // An extended study's model columns follow birth_max; the columns after
+    // them are where the others expect them, `shift` further on.
+    std::size_t shift = 0;
+    if (header.size() > 10 && header[10] == "model") {
+        std::vector<std::string> movement = {"model"};
+        for (const MovementParameter& p : MovementParameters) {
+            movement.emplace_back(p.Column);
+        }
+        movement.emplace_back("step_time");
+        shift = movement.size();
+        expected.insert(expected.begin() + 10, movement.begin(), movement.end());
+    }
     study.exitColumns.clear();
-    for (std::size_t k = RunColumns.size(); k < header.size(); ++k) {
+    for (std::size_t k = RunColumns.size() + shift; k < header.size(); ++k) {
         if (!header[k].starts_with("exit_") || header[k].size() == 5) {
             break;
         }
@@ -94,23 +107,37 @@ void ReadRunsTable(std::string_view text, Study& study)
         if (row.values != info.settings[static_cast<std::size_t>(row.setting - 1)]) {
             csv.Fail("the settings differ from setting " + std::to_string(row.setting) + " of study.json");
         }
-        row.generations = static_cast<int>(csv.Integer(10));
+        if (shift != 0) {
+            const auto& fields = csv.Fields();
+            double cellSize = 0;
+            double stepTime = 0;
+            MovementModel model{};
+            if (!ParseMovementModel(std::string(fields[10]), model) || !ReadMovementNumber(fields[11], cellSize) ||
+                !ReadMovementNumber(fields[10 + shift - 1], stepTime)) {
+                csv.Fail("the model columns do not read");
+            }
+            info.model = MovementModelName(model);
+            info.cellSize = cellSize;
+            info.stepTime = stepTime;
+        }
+        const auto at = [shift](std::size_t k) { return k + shift; };
+        row.generations = static_cast<int>(csv.Integer(at(10)));
         if (row.generations != info.generations) {
             csv.Fail("generations " + std::to_string(row.generations) + ", expected " +
                      std::to_string(info.generations));
         }
-        row.peopleStart = Bounded(csv, 11, 0, maxCount);
-        row.dead = Bounded(csv, 12, 0, maxCount);
-        row.crushed = Bounded(csv, 13, 0, maxCount);
-        row.rescued = Bounded(csv, 14, 0, maxCount);
-        row.left = Bounded(csv, 15, 0, maxCount);
-        row.evacuationTime = OptionalGeneration(csv, 16, info.generations);
-        row.rescued50 = OptionalGeneration(csv, 17, info.generations);
-        row.rescued90 = OptionalGeneration(csv, 18, info.generations);
-        row.cleared = OptionalGeneration(csv, 19, info.generations);
+        row.peopleStart = Bounded(csv, at(11), 0, maxCount);
+        row.dead = Bounded(csv, at(12), 0, maxCount);
+        row.crushed = Bounded(csv, at(13), 0, maxCount);
+        row.rescued = Bounded(csv, at(14), 0, maxCount);
+        row.left = Bounded(csv, at(15), 0, maxCount);
+        row.evacuationTime = OptionalGeneration(csv, at(16), info.generations);
+        row.rescued50 = OptionalGeneration(csv, at(17), info.generations);
+        row.rescued90 = OptionalGeneration(csv, at(18), info.generations);
+        row.cleared = OptionalGeneration(csv, at(19), info.generations);
         row.exitRescues.resize(exits);
         for (std::size_t e = 0; e < exits; ++e) {
-            row.exitRescues[e] = Bounded(csv, RunColumns.size() + e, 0, maxCount);
+            row.exitRescues[e] = Bounded(csv, at(RunColumns.size()) + e, 0, maxCount);
         }
         study.runs.push_back(std::move(row));
     }

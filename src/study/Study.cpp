@@ -32,7 +32,21 @@ StudyPlan PlanStudy(const StudyRequest& request)
 {
     StudyPlan plan;
     plan.Request = request;
-    plan.Settings = ExpandSweeps(request.Base, request.Sweeps);
+    StudySetting base = request.Base;
+    base.Extended = request.Movement.Extended;
+    plan.Settings = ExpandSweeps(base, request.Sweeps);
+    for (const SweepAxis& axis : request.Sweeps) {
+        if (axis.Movement != nullptr && request.Movement.Model != MovementModel::Extended) {
+            throw SweepError("a sweep of " + SweepAxisName(axis) + " needs the extended movement");
+        }
+    }
+    if (request.Movement.Model == MovementModel::Extended) {
+        for (const StudySetting& s : plan.Settings) {
+            if (const std::string problem = ExtendedParameterProblem(s.Extended); !problem.empty()) {
+                throw SweepError("a swept setting cannot be run: " + problem);
+            }
+        }
+    }
     plan.TotalRuns = static_cast<std::uint64_t>(plan.Settings.size()) * request.Runs;
     if (request.Shard) {
         if (request.Shard->Count == 0 || request.Shard->Index == 0 || request.Shard->Index > request.Shard->Count) {
@@ -80,6 +94,7 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     sim.Settings = ToSettings(plan.Settings[static_cast<std::size_t>(setting - 1)], board.Settings);
     sim.Cells = board.Cells;
     sim.NextCells = board.NextCells;
+    UseMovementModel(sim, plan.Request.Movement.Model, plan.Settings[static_cast<std::size_t>(setting - 1)].Extended);
     worker.observer.SetFigures(&at->second);
 
     HeadlessHost host(plan.Request.Generations, seed);

@@ -13,6 +13,7 @@
 
 #include "board/Cell.h"
 #include "board/Settings.h"
+#include "study/MovementSetting.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
 #include "study/Sweep.h"
@@ -44,6 +45,7 @@ struct StudyRequest {
     StudySetting Base{};
     std::vector<SweepAxis> Sweeps;  // none: the base setting alone
     std::optional<flarvik::Shard> Shard;    // none: the whole study
+    MovementSetting Movement{};             // the same for every setting
 };
 
 // Study runs numbered from 0 over the whole study, setting after setting:

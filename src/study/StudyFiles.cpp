@@ -43,11 +43,12 @@ std::string FormatReal(double value)
     return text;
 }
 
-std::string RunsHeader(const std::vector<Exit>& exits)
+std::string RunsHeader(const std::vector<Exit>& exits, const MovementSetting& movement)
 {
-    std::string header =
-        "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,generations,people_start,"
-        "dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared";
+    std::string header = "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max" +
+                         MovementColumns(movement) +
+                         ",generations,people_start,dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,"
+                         "cleared";
     for (const Exit& exit : exits) {
         header += ',';
         header += exit.Column();
@@ -56,7 +57,8 @@ std::string RunsHeader(const std::vector<Exit>& exits)
     return header;
 }
 
-void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations)
+void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations,
+                   const MovementSetting& movement)
 {
     const std::int64_t head[] = {row.Setting, row.Run,      row.Seed,        s.ExitSeek,   s.Burns,
                                  s.Group ? 1 : 0, s.Lonely, s.Crowd,         s.BirthMin,   s.BirthMax,
@@ -65,6 +67,11 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
     for (std::size_t k = 0; k < std::size(head); ++k) {
         if (k != 0) {
             out += ',';
+        }
+        if (k == 10) {
+            out += MovementValues({movement.Model, s.Extended}).substr(movement.Model == MovementModel::Classic ? 0 : 1);
+            if (movement.Model != MovementModel::Classic)
+                out += ',';
         }
         AppendNumber(out, head[k]);
     }

@@ -87,10 +87,11 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
         request.Sweeps,
         [](std::size_t, const SweepAxis& axis) {
             std::string values;
-            for (std::size_t k = 0; k < axis.Values.size(); ++k) {
-                values += (k == 0 ? "" : ", ") + std::to_string(axis.Values[k]);
+            for (std::size_t k = 0; k < axis.Size(); ++k) {
+                values += (k == 0 ? "" : ", ") +
+                          (axis.Movement != nullptr ? MovementNumber(axis.Real[k]) : std::to_string(axis.Values[k]));
             }
-            return "{\"name\": " + JsonString(SweepNameText(axis.Name)) + ", \"values\": [" + values + "]}";
+            return "{\"name\": " + JsonString(SweepAxisName(axis)) + ", \"values\": [" + values + "]}";
         },
         "    ");
     std::string settings = JsonList(
@@ -105,6 +106,7 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"command\": " + command + ",\n";
     out += "  \"board\": {\"file\": \"board.txt\", \"cols\": " + std::to_string(board.Cols) +
            ", \"rows\": " + std::to_string(board.Rows) + ", \"checksum\": " + JsonString(board.Checksum) + "},\n";
+    out += MovementJson(request.Movement);
     out += "  \"generations\": " + std::to_string(request.Generations) + ",\n";
     out += "  \"runs\": " + std::to_string(request.Runs) + ",\n";
     out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/Settings.h"
+#include "study/MovementSetting.h"
 #include "study/Study.h"
 #include "study/Sweep.h"
 
@@ -46,6 +47,9 @@ struct BatchOptions {
     std::vector<std::string> StudyCommand;
     // --merge OUT DIR...: OUT first, then the shard folders.
     std::vector<std::string> MergeFolders;
+
+    // --model and the extended model's parameters.
+    MovementSetting Movement{};
 };
 
 // The usage text (--help), starting with a "Usage:" line and ending with a

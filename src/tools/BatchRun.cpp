@@ -21,6 +21,7 @@ RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed,
     sim.Settings = board.Settings;
     sim.Cells = board.Cells;
     sim.NextCells = board.NextCells;
+    UseMovementModel(sim, board.Movement.Model, board.Movement.Extended);
     HeadlessHost host(generations, seed);
     RunController controller(sim.State(), host);
     controller.SetPause(NoPause);

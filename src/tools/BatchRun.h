@@ -10,6 +10,7 @@
 #include "board/Settings.h"
 #include "engine/RunObserver.h"
 #include "engine/Simulation.h"
+#include "study/MovementSetting.h"
 
 namespace flarvik {
 
@@ -18,6 +19,7 @@ struct BatchBoard {
     flarvik::Settings Settings{};
     CellGrid Cells{};
     CellGrid NextCells{};
+    MovementSetting Movement{};
 };
 
 // The figures after a generation: people left and the three running totals.

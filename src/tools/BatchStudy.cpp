@@ -27,6 +27,7 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     request.Base = FromSettings(BatchSettings(options));
     request.Sweeps = options.Sweeps;
     request.Shard = options.Shard;
+    request.Movement = options.Movement;
     return request;
 }
 

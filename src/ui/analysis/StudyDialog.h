@@ -17,6 +17,7 @@
 #include "report/Study.h"
 #include "study/NewStudyFolder.h"
 #include "ui/analysis/StudyJob.h"
+#include "ui/WindowHandle.h"
 
 class QCheckBox;
 class QFileDialog;
@@ -24,12 +25,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
+class QSplitter;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
-class TForm1;
 
 namespace flarvik::analysis {
 
@@ -43,7 +45,7 @@ QString ChosenStudyFolder(const QFileDialog& chooser);
 
 class StudyDialog final : public QDialog {
 public:
-    explicit StudyDialog(TForm1& form);
+    explicit StudyDialog(const WindowHandle& window);
     ~StudyDialog() override;
 
     // Called on the window's thread when a study has completed.
@@ -69,6 +71,8 @@ public:
     QStringList Command() const { return command_; }
 
     QSpinBox* RunsBox() const { return runs_; }
+    QSpinBox* ThreadsBox() const { return threads_; }
+    QLabel* IntervalNote() const { return intervalNote_; }
     QSpinBox* GenerationsBox() const { return generations_; }
     QLineEdit* SeedField() const { return seed_; }
     QCheckBox* SweepCheck() const { return sweepOn_; }
@@ -77,7 +81,6 @@ public:
     QProgressBar* Progress() const { return progress_; }
     QLabel* Status() const { return status_; }
     QTableWidget* Table() const { return table_; }
-    QPushButton* StartButton() const { return start_; }
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* SaveButton() const { return save_; }
     // The folder the running or last study is written into; empty when none.
@@ -87,7 +90,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildForm();
@@ -98,8 +100,10 @@ private:
     // The study folder inside the work folder.
     std::string StudyPath() const;
     void UpdateButtons();
+    void FitTable();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    TForm1& form_;
+    WindowHandle window_;
     std::unique_ptr<ScratchFolder> folder_;  // removed at exit too (ZAKOŃCZ during a study)
     std::unique_ptr<StudyJob> job_;
     std::shared_ptr<const report::Study> result_;
@@ -113,13 +117,18 @@ private:
     QCheckBox* sweepOn_ = nullptr;
     QComboBox* sweepName_ = nullptr;
     QLineEdit* sweepValues_ = nullptr;
-    QLabel* threads_ = nullptr;
+    QSpinBox* threads_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* save_ = nullptr;
+    QLabel* intervalNote_ = nullptr;
     QTableWidget* table_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QTimer* redraw_ = nullptr;
+    int picturesWidth_ = 0;
     QComboBox* pictureSetting_ = nullptr;
     QVBoxLayout* pictures_ = nullptr;
 };
