@@ -108,6 +108,7 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
     studyBoard->NextCells = board.data->NextCells;
     StudyControl control;
     control.Threads = threads == 0 ? 1 : threads;
+    control.Replace = overwrite;
     std::atomic<bool> cancel{false};
     control.Cancel = &cancel;
     std::optional<py::error_already_set> raised;
@@ -129,7 +130,7 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
     };
     {
         const py::gil_scoped_release unlocked;
-        WriteStudyFolder(folder, *studyBoard, plan, identity, control, Existing(overwrite));
+        WriteStudyFolder(folder, *studyBoard, plan, identity, control);
     }
     if (raised) {
         throw std::move(*raised);

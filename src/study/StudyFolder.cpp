@@ -76,9 +76,9 @@ void StudyFolderWriter::Finish()
 }
 
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
-                      const StudyIdentity& identity, const StudyControl& control, ExistingFolder existing)
+                      const StudyIdentity& identity, const StudyControl& control)
 {
-    NewStudyFolder folder(dir, existing);
+    NewStudyFolder folder(dir, control.Replace ? ExistingFolder::Replace : ExistingFolder::Refuse);
     {
         StudyFolderWriter writer(folder.Dir(), board, plan, identity);
         if (!RunStudy(board, plan, writer, control)) {

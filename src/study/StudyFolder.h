@@ -43,11 +43,10 @@ private:
 
 // Runs the plan into the folder `dir`, written beside it and put in place
 // when complete (NewStudyFolder): true then, false when cancelled, and `dir`
-// is left as it was. A `dir` that is not empty is replaced only when
-// `existing` says so. Throws StudyFolderError.
+// is left as it was. A `dir` that is not empty is replaced only with
+// control.Replace. Throws StudyFolderError.
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
-                      const StudyIdentity& identity, const StudyControl& control = {},
-                      ExistingFolder existing = ExistingFolder::Refuse);
+                      const StudyIdentity& identity, const StudyControl& control = {});
 
 // The path of `name` inside folder `dir`.
 std::string FolderFile(const std::string& dir, const char* name);

@@ -56,13 +56,14 @@ int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uin
     std::unique_ptr<ProgressBar> progress;
     StudyControl control;
     control.Threads = options.Jobs;
+    control.Replace = options.Force;
     if (::isatty(STDERR_FILENO)) {
         progress = std::make_unique<ProgressBar>(stderr, plan.Range.Size(), true);
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
     }
     try {
         WriteStudyFolder(*options.OutDir, *studyBoard, plan, {"flarvik-batch", ProgramVersion, options.StudyCommand},
-                         control, Existing(options));
+                         control);
     } catch (const StudyFolderError& e) {
         if (progress) {
             progress->Clear();

@@ -62,10 +62,11 @@ StudyPlan Plan(std::uint32_t runs, std::int32_t generations = 12)
 }
 
 bool Write(const std::string& dir, const StudyPlan& plan, ExistingFolder existing = ExistingFolder::Refuse,
-           const StudyControl& control = {})
+           StudyControl control = {})
 {
     const auto board = test::MakeStudyBoard(Board);
-    return WriteStudyFolder(dir, *board, plan, {"flarvik-batch", "9.9.9", {"flarvik-batch"}}, control, existing);
+    control.Replace = existing == ExistingFolder::Replace;
+    return WriteStudyFolder(dir, *board, plan, {"flarvik-batch", "9.9.9", {"flarvik-batch"}}, control);
 }
 
 // Everything in `tmp` but the named entries.
@@ -321,8 +322,9 @@ TEST(NewStudyFolderFullDisk, LeavesTheOldStudyAndNoHalfStudyJson)
             StudyRequest request = Plan(50, generations).Request;
             request.Sweeps = {ParseSweep("burns=1:60:1")};
             const auto board = test::MakeStudyBoard(Board);
-            WriteStudyFolder(dir, *board, PlanStudy(request), {"flarvik-batch", "9.9.9", {}}, {},
-                             ExistingFolder::Replace);
+            StudyControl control;
+            control.Replace = true;
+            WriteStudyFolder(dir, *board, PlanStudy(request), {"flarvik-batch", "9.9.9", {}}, control);
             ADD_FAILURE() << "a study larger than the disk written";
         } catch (const StudyFolderError& e) {
             EXPECT_NE(std::string(e.what()).find("cannot"), std::string::npos) << e.what();
