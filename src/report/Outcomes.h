@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/Statistics.h"
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 
 namespace flarvik::report {
 

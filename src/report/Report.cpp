@@ -14,7 +14,7 @@
 #include "report/PictureFiles.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
-#include "report/StudyFolder.h"
+#include "study/StudyReader.h"
 
 namespace flarvik::report {
 

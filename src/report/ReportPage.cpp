@@ -88,19 +88,19 @@ void FiguresTable(const Study& study, std::string& page)
 // Mean rescues per run through each exit, a row per setting.
 void ExitsTable(const Study& study, std::string& page)
 {
-    if (study.exitColumns.empty()) {
+    if (study.ExitColumns.empty()) {
         page += "<p>Plansza nie ma wyjść.</p>\n";
         return;
     }
     page += "<h3>Uratowani przez każde wyjście (średnio na przebieg)</h3>\n<table class=\"exits\"><tr><th class=\"name\">"
             "Ustawienie</th>";
-    for (const std::string& column : study.exitColumns) {
+    for (const std::string& column : study.ExitColumns) {
         page += "<th>" + Escape(ExitLabel(column)) + "</th>";
     }
     page += "</tr>\n";
     for (int s = 1; s <= study.SettingCount(); ++s) {
         page += "<tr><td class=\"name\">" + std::to_string(s) + "</td>";
-        for (const double mean : MeanExitRescues(study.RunsOf(s), study.exitColumns.size())) {
+        for (const double mean : MeanExitRescues(study.RunsOf(s), study.ExitColumns.size())) {
             page += "<td>" + PolishNumber(mean, 2) + "</td>";
         }
         page += "</tr>\n";
@@ -223,19 +223,19 @@ std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, 
 std::string ReportPage(const Study& study, const std::vector<Picture>& pictures, const std::string& folderName,
                        const std::string& version)
 {
-    const StudyInfo& info = study.info;
-    const std::uint32_t lastSeed = info.firstSeed + static_cast<std::uint32_t>(info.runs - 1);
+    const StudyInfo& info = study.Info;
+    const std::uint32_t lastSeed = info.FirstSeed + static_cast<std::uint32_t>(info.Runs - 1);
     std::string page;
     page.reserve(64 * 1024);
     page += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Raport badania</title>\n"
             "<style>" + std::string(PageStyle) + "</style>\n</head>\n<body>\n<h1>Raport badania</h1>\n";
-    page += "<p class=\"lead\">Plansza " + std::to_string(info.cols) + " × " + std::to_string(info.rows) + ", " +
-            std::to_string(info.generations) + " pokoleń, " + std::to_string(info.runs) +
+    page += "<p class=\"lead\">Plansza " + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) + ", " +
+            std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) +
             " przebiegów każdego z " + std::to_string(study.SettingCount()) + " ustawień.</p>\n";
 
     page += "<nav><a href=\"#badanie\">Badanie</a><a href=\"#wyniki\">Wyniki</a>";
-    if (!info.sweep.empty() || study.SettingCount() > 1) {
+    if (!info.Sweeps.empty() || study.SettingCount() > 1) {
         page += "<a href=\"#porownanie\">Porównanie ustawień</a>";
     }
     for (int s = 1; s <= study.SettingCount(); ++s) {
@@ -247,27 +247,27 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     auto fact = [&page](const std::string& name, const std::string& value) {
         page += "<tr><th>" + name + "</th><td>" + value + "</td></tr>\n";
     };
-    fact("Program", Escape(info.program + " " + info.version));
-    fact("Plansza", Escape(info.boardFile) + " (" + std::to_string(info.cols) + " × " + std::to_string(info.rows) +
-                        "), suma kontrolna " + Escape(info.checksum));
-    fact("Pokolenia w przebiegu", std::to_string(info.generations));
-    fact("Przebiegi na ustawienie", std::to_string(info.runs));
-    fact("Ziarna", std::to_string(info.firstSeed) + " do " + std::to_string(lastSeed) +
+    fact("Program", Escape(info.Program + " " + info.Version));
+    fact("Plansza", Escape(info.BoardFile) + " (" + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) +
+                        "), suma kontrolna " + Escape(info.Checksum));
+    fact("Pokolenia w przebiegu", std::to_string(info.Generations));
+    fact("Przebiegi na ustawienie", std::to_string(info.Runs));
+    fact("Ziarna", std::to_string(info.FirstSeed) + " do " + std::to_string(lastSeed) +
                        ", te same w każdym ustawieniu");
     std::string swept;
-    for (const SweepAxis& axis : info.sweep) {
+    for (const SweepAxis& axis : info.Sweeps) {
         std::string values;
-        for (const std::int64_t v : axis.values) {
+        for (const std::int32_t v : axis.Values) {
             values += (values.empty() ? "" : ", ") + std::to_string(v);
         }
-        swept += (swept.empty() ? "" : "; ") + Escape(axis.name) + ": " + values;
+        swept += (swept.empty() ? "" : "; ") + Escape(SweepNameText(axis.Name)) + ": " + values;
     }
     fact("Zmieniane ustawienia", swept.empty() ? "brak (jedno ustawienie)" : swept);
-    page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.command)) +
+    page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.Command)) +
             "</pre>\n<h3>Jak powtórzyć badanie</h3>\n<p>Z folderu, w którym leży folder badania, uruchom to samo "
             "polecenie z planszą zapisaną w badaniu, a potem raport nowego folderu. Każdy przebieg to START planszy "
             "z tym samym ziarnem, więc pliki runs.csv, generations.csv i maps.csv wyjdą identyczne bajt w bajt.</p>\n<pre>" +
-            Escape(ShellLine(RepeatCommand(info.command, folderName, info.firstSeed))) + "\n" +
+            Escape(ShellLine(RepeatCommand(info.Command, folderName, info.FirstSeed))) + "\n" +
             Escape(ShellLine({"flarvik-report", folderName + "-powtorzenie"})) + "</pre>\n</section>\n";
 
     page += "<section id=\"wyniki\"><h2>Wyniki</h2>\n";
@@ -275,7 +275,7 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     ExitsTable(study, page);
     page += "</section>\n";
 
-    if (!info.sweep.empty() || study.SettingCount() > 1) {
+    if (!info.Sweeps.empty() || study.SettingCount() > 1) {
         page += "<section id=\"porownanie\"><h2>Porównanie ustawień</h2>\n";
         Pictures(pictures, 0, true, page);
         page += "</section>\n";

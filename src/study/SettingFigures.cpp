@@ -17,6 +17,16 @@ const char* FigureName(GenerationFigure figure)
     return "";
 }
 
+std::optional<GenerationFigure> FigureNamed(std::string_view name)
+{
+    for (int f = 0; f < GenerationFigureCount; ++f) {
+        if (name == FigureName(static_cast<GenerationFigure>(f))) {
+            return static_cast<GenerationFigure>(f);
+        }
+    }
+    return std::nullopt;
+}
+
 void CellMaps::Resize(int visibleCols, int visibleRows)
 {
     Cols = visibleCols;

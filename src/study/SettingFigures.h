@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "study/ValueCounts.h"
@@ -18,6 +20,8 @@ inline constexpr int GenerationFigureCount = 6;
 
 // "people", "dead", "crushed", "rescued", "burning", "in_fire".
 const char* FigureName(GenerationFigure figure);
+// The figure of one of those names; none for any other text.
+std::optional<GenerationFigure> FigureNamed(std::string_view name);
 
 using GenerationValues = std::array<std::int32_t, GenerationFigureCount>;
 

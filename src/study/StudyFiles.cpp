@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "study/StudySettings.h"
+
 namespace flarvik {
 
 namespace {
@@ -43,11 +45,32 @@ std::string FormatReal(double value)
     return text;
 }
 
+const std::vector<std::string>& RunColumns()
+{
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> list{"setting", "run", "seed"};
+        for (const StudySettingRow& row : StudySettingRows()) {
+            list.emplace_back(row.Column);
+        }
+        list.insert(list.end(), {"generations", "people_start", "dead", "crushed", "rescued", "left",
+                                 "evacuation_time", "rescued_50", "rescued_90", "cleared"});
+        return list;
+    }();
+    return columns;
+}
+
+std::string JoinColumns(std::span<const std::string> columns)
+{
+    std::string line;
+    for (const std::string& column : columns) {
+        line.append(line.empty() ? "" : ",").append(column);
+    }
+    return line;
+}
+
 std::string RunsHeader(const std::vector<Exit>& exits)
 {
-    std::string header =
-        "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,generations,people_start,"
-        "dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared";
+    std::string header = JoinColumns(RunColumns());
     for (const Exit& exit : exits) {
         header += ',';
         header += exit.Column();
@@ -58,15 +81,19 @@ std::string RunsHeader(const std::vector<Exit>& exits)
 
 void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations)
 {
-    const std::int64_t head[] = {row.Setting, row.Run,      row.Seed,        s.ExitSeek,   s.Burns,
-                                 s.Group ? 1 : 0, s.Lonely, s.Crowd,         s.BirthMin,   s.BirthMax,
-                                 generations, row.PeopleStart, row.Dead,     row.Crushed,  row.Rescued,
-                                 row.Left};
-    for (std::size_t k = 0; k < std::size(head); ++k) {
-        if (k != 0) {
-            out += ',';
-        }
-        AppendNumber(out, head[k]);
+    AppendNumber(out, row.Setting);
+    out += ',';
+    AppendNumber(out, row.Run);
+    out += ',';
+    AppendNumber(out, row.Seed);
+    for (const StudySettingRow& setting : StudySettingRows()) {
+        out += ',';
+        AppendNumber(out, setting.Get(s));
+    }
+    for (const std::int64_t value : {std::int64_t{generations}, std::int64_t{row.PeopleStart}, std::int64_t{row.Dead},
+                                     std::int64_t{row.Crushed}, std::int64_t{row.Rescued}, std::int64_t{row.Left}}) {
+        out += ',';
+        AppendNumber(out, value);
     }
     AppendGeneration(out, row.EvacuationTime);
     AppendGeneration(out, row.Rescued50);

@@ -2,7 +2,9 @@
 // The lines of the study folder's files, shared by the writer of a study and
 // by the merge of shards, so that both give the same bytes.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,21 @@ inline constexpr const char* CountsFile = "counts.csv";
 inline constexpr const char* BoardFile = "board.txt";
 inline constexpr const char* StudyFile = "study.json";
 
+// The files every complete study folder holds, study.json first.
+inline constexpr const char* StudyFolderFiles[] = {StudyFile, BoardFile, RunsFile, GenerationsFile, MapsFile};
+
 inline constexpr const char* GenerationsHeader = "setting,generation,figure,mean,sd,min,max,p5,p95\n";
 inline constexpr const char* MapsHeader = "setting,col,row,deaths,crushings,occupancy\n";
 inline constexpr const char* CountsHeader = "setting,generation,figure,value,count\n";
+
+// The columns of runs.csv before the exits' own, in order.
+const std::vector<std::string>& RunColumns();
+// The columns of generations.csv and maps.csv, in order.
+inline constexpr std::array<const char*, 9> GenerationColumns = {"setting", "generation", "figure", "mean", "sd",
+                                                                 "min",     "max",        "p5",     "p95"};
+inline constexpr std::array<const char*, 6> MapColumns = {"setting", "col", "row", "deaths", "crushings", "occupancy"};
+// Columns joined by commas, without a line break.
+std::string JoinColumns(std::span<const std::string> columns);
 
 // A real as the files print it: "%.6g".
 std::string FormatReal(double value);

@@ -16,6 +16,7 @@
 #include "study/Study.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolder.h"
+#include "study/StudyReader.h"
 
 namespace flarvik {
 
@@ -29,6 +30,7 @@ struct ShardFolder {
     std::uint64_t FirstRun = 0;  // study runs, from 1
     std::uint64_t LastRun = 0;
     std::string Board;  // board.txt
+    StudyInfo Info;
 };
 
 std::string ReadWhole(const std::string& path)
@@ -44,57 +46,6 @@ std::string ReadWhole(const std::string& path)
     return bytes;
 }
 
-// The whole number that follows `key` (as `"key": `) in the text.
-std::optional<std::uint64_t> NumberAfter(std::string_view text, std::string_view key)
-{
-    std::string pattern(1, '"');
-    pattern += key;
-    pattern += "\": ";
-    const std::size_t at = text.find(pattern);
-    if (at == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const char* begin = text.data() + at + pattern.size();
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    if (error != std::errc{} || end == begin) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-ShardFolder ReadShardFolder(const std::string& dir)
-{
-    ShardFolder folder;
-    folder.Dir = dir;
-    const std::string jsonPath = FolderFile(dir, StudyFile);
-    const std::string json = ReadWhole(jsonPath);
-    const std::string marker = ",\n  \"shard\": {";
-    const std::size_t at = json.find(marker);
-    if (at == std::string::npos) {
-        throw StudyFolderError(dir + " is not a shard folder: " + jsonPath + " has no shard");
-    }
-    const std::size_t close = json.find('}', at + marker.size());
-    if (close == std::string::npos) {
-        throw StudyFolderError(jsonPath + " is damaged");
-    }
-    const std::string_view shardText = std::string_view(json).substr(at, close - at);
-    const auto index = NumberAfter(shardText, "index");
-    const auto count = NumberAfter(shardText, "count");
-    const auto first = NumberAfter(shardText, "first_run");
-    const auto last = NumberAfter(shardText, "last_run");
-    if (!index || !count || !first || !last || *count == 0 || *index == 0 || *index > *count ||
-        *count > UINT32_MAX) {
-        throw StudyFolderError(jsonPath + " has a damaged shard");
-    }
-    folder.Shard = {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
-    folder.FirstRun = *first;
-    folder.LastRun = *last;
-    folder.WholeJson = json.substr(0, at) + json.substr(close + 1);
-    folder.Board = ReadWhole(FolderFile(dir, BoardFile));
-    return folder;
-}
-
 // The study every shard belongs to, from the whole study's study.json.
 struct MergedStudy {
     std::uint64_t Runs = 0;  // per setting
@@ -104,29 +55,45 @@ struct MergedStudy {
     std::int32_t Generations = 0;
 };
 
+ShardFolder ReadShardFolder(const std::string& dir)
+{
+    ShardFolder folder;
+    folder.Dir = dir;
+    const std::string jsonPath = FolderFile(dir, StudyFile);
+    const std::string json = ReadWhole(jsonPath);
+    std::optional<ShardInfo> shard;
+    try {
+        folder.Info = ParseStudyJson(json, &shard);
+    } catch (const StudyFolderError& e) {
+        throw StudyFolderError(dir + ": " + e.what());
+    }
+    if (!shard) {
+        throw StudyFolderError(dir + " is not a shard folder: " + jsonPath + " has no shard");
+    }
+    // The shard key is the writer's last line; without it the file is the
+    // whole study's, byte for byte.
+    const std::string tail = ShardJsonLine(shard->Part, shard->FirstRun, shard->LastRun) + "\n}\n";
+    if (!json.ends_with(tail)) {
+        throw StudyFolderError(jsonPath + " has a damaged shard");
+    }
+    folder.Shard = shard->Part;
+    folder.FirstRun = shard->FirstRun;
+    folder.LastRun = shard->LastRun;
+    folder.WholeJson = json.substr(0, json.size() - tail.size()) + "\n}\n";
+    folder.Board = ReadWhole(FolderFile(dir, BoardFile));
+    return folder;
+}
+
 MergedStudy ReadStudy(const ShardFolder& folder)
 {
-    const std::string& json = folder.WholeJson;
+    const StudyInfo& info = folder.Info;
     MergedStudy study;
-    const auto runs = NumberAfter(json, "runs");
-    const auto cols = NumberAfter(json, "cols");
-    const auto rows = NumberAfter(json, "rows");
-    const auto generations = NumberAfter(json, "generations");
-    std::size_t settings = 0;
-    for (std::size_t at = json.find("{\"setting\": "); at != std::string::npos;
-         at = json.find("{\"setting\": ", at + 1)) {
-        ++settings;
-    }
-    if (!runs || !cols || !rows || !generations || *runs == 0 || settings == 0 || *cols > 100 || *rows > 100 ||
-        *generations > INT32_MAX) {
-        throw StudyFolderError(FolderFile(folder.Dir, StudyFile) + " is damaged");
-    }
-    study.Runs = *runs;
-    study.Settings = settings;
-    study.Cols = static_cast<int>(*cols);
-    study.Rows = static_cast<int>(*rows);
-    study.Generations = static_cast<std::int32_t>(*generations);
-    if (json.find("\"checksum\": \"" + BoardChecksum(folder.Board) + "\"") == std::string::npos) {
+    study.Runs = info.Runs;
+    study.Settings = info.Settings.size();
+    study.Cols = info.Cols;
+    study.Rows = info.Rows;
+    study.Generations = info.Generations;
+    if (BoardChecksum(folder.Board) != info.Checksum) {
         throw StudyFolderError(FolderFile(folder.Dir, BoardFile) + " is not the board of its study.json");
     }
     return study;
@@ -141,6 +108,13 @@ MergedStudy CheckShards(std::vector<ShardFolder>& folders)
     }
     const MergedStudy study = ReadStudy(folders[0]);
     const std::uint32_t count = folders[0].Shard.Count;
+    for (const ShardFolder& f : folders) {
+        if (f.Info.Format != folders[0].Info.Format) {
+            throw StudyFolderError(f.Dir + " holds a study folder of format " + std::to_string(f.Info.Format) + ", " +
+                                   folders[0].Dir + " one of format " + std::to_string(folders[0].Info.Format) +
+                                   ": folders of different formats cannot be joined");
+        }
+    }
     for (const ShardFolder& f : folders) {
         if (f.WholeJson != folders[0].WholeJson || f.Board != folders[0].Board) {
             throw StudyFolderError(f.Dir + " is a shard of another study than " + folders[0].Dir);
@@ -331,16 +305,6 @@ void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study
         });
 }
 
-std::optional<GenerationFigure> FigureOf(std::string_view name)
-{
-    for (int f = 0; f < GenerationFigureCount; ++f) {
-        if (name == FigureName(static_cast<GenerationFigure>(f))) {
-            return static_cast<GenerationFigure>(f);
-        }
-    }
-    return std::nullopt;
-}
-
 void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
     SettingFigures figures(study.Cols, study.Rows, study.Generations);
@@ -351,7 +315,7 @@ void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy
             std::int32_t generation = 0;
             std::int32_t value = 0;
             std::uint64_t count = 0;
-            const auto figure = FigureOf(f[2]);
+            const auto figure = FigureNamed(f[2]);
             if (!ParseField(f[1], generation) || !figure || !ParseField(f[3], value) || !ParseField(f[4], count) ||
                 generation < 1 || generation > study.Generations || count == 0) {
                 return false;

@@ -121,8 +121,8 @@ MapKind AnalysisMenu::MapShown() const
 void AnalysisMenu::ShowMap(MapKind kind)
 {
     if (kind != MapKind::None &&
-        (lastStudy_ == nullptr || lastStudy_->info.cols != form_.StringGrid1->ColCount() ||
-         lastStudy_->info.rows != form_.StringGrid1->RowCount())) {
+        (lastStudy_ == nullptr || lastStudy_->Info.Cols != form_.StringGrid1->ColCount() ||
+         lastStudy_->Info.Rows != form_.StringGrid1->RowCount())) {
         AppMessageBox(QStringLiteral("Plansza ma inny rozmiar niż plansza ostatniego badania."),
                       QStringLiteral("Mapa"), MB_OK, &form_);
         kind = MapKind::None;
@@ -165,7 +165,7 @@ StudyDialog& AnalysisMenu::Study()
 {
     if (studyDialog_ == nullptr) {
         studyDialog_ = new StudyDialog(form_);
-        studyDialog_->OnResult = [this](std::shared_ptr<const report::Study> study) { StudyCompleted(std::move(study)); };
+        studyDialog_->OnResult = [this](std::shared_ptr<const flarvik::Study> study) { StudyCompleted(std::move(study)); };
     }
     return *studyDialog_;
 }
@@ -178,7 +178,7 @@ void AnalysisMenu::OpenStudy()
     dialog.activateWindow();
 }
 
-void AnalysisMenu::StudyCompleted(std::shared_ptr<const report::Study> study)
+void AnalysisMenu::StudyCompleted(std::shared_ptr<const flarvik::Study> study)
 {
     // A map already shown goes on showing the study it was made from until
     // it is chosen again.

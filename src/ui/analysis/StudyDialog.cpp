@@ -1,5 +1,6 @@
 #include "ui/analysis/StudyDialog.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -32,8 +33,9 @@
 #include "report/Outcomes.h"
 #include "report/Report.h"
 #include "report/ReportPlan.h"
-#include "report/StudyFolder.h"
+#include "study/StudyReader.h"
 #include "study/StudyFiles.h"
+#include "study/StudySettings.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
 #include "ui/Unit1.h"
@@ -45,13 +47,15 @@ namespace {
 
 constexpr int PollMs = 250;
 
-constexpr SweepName SweepNames[] = {SweepName::ExitSeek, SweepName::Burns,    SweepName::Crowd,   SweepName::Lonely,
-                                    SweepName::BirthMin, SweepName::BirthMax, SweepName::Group};
-
-// The index of a sweep name among the report's setting names.
-std::size_t ReportSettingIndex(SweepName name)
+// The settings a study may vary, in the order of the dialog's list.
+std::vector<const StudySettingRow*> SweepChoices()
 {
-    return *report::SettingIndex(SweepNameText(name));
+    std::vector<const StudySettingRow*> rows;
+    for (const StudySettingRow& row : StudySettingRows())
+        rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const StudySettingRow* a, const StudySettingRow* b) { return a->ChoicePosition < b->ChoicePosition; });
+    return rows;
 }
 
 QString Number(double value)
@@ -126,9 +130,8 @@ void StudyDialog::BuildForm()
     auto* sweepRow = new QHBoxLayout;
     sweepOn_ = new QCheckBox(QStringLiteral("Prze&gląd ustawienia"));
     sweepName_ = new QComboBox;
-    for (const SweepName name : SweepNames)
-        sweepName_->addItem(QString::fromStdString(report::SettingTitle(ReportSettingIndex(name))),
-                            QString::fromLatin1(SweepNameText(name)));
+    for (const StudySettingRow* row : SweepChoices())
+        sweepName_->addItem(QString::fromStdString(SettingTitle(*row)), QString::fromLatin1(row->Sweep));
     sweepValues_ = new QLineEdit;
     sweepValues_->setPlaceholderText(QStringLiteral("wartości: 1,3,5 albo od:do:krok, np. 10:90:20"));
     sweepRow->addWidget(sweepOn_);
@@ -320,8 +323,8 @@ void StudyDialog::Finished()
     job_.reset();
     if (outcome == StudyJob::State::Complete) {
         try {
-            result_ = std::make_shared<const report::Study>(
-                report::ReadStudyFolder(QFile::encodeName(folder_->path()).toStdString()));
+            result_ = std::make_shared<const Study>(
+                ReadStudyFolder(QFile::encodeName(folder_->path()).toStdString()));
         } catch (const std::exception& e) {
             status_->setText(QStringLiteral("Nie można odczytać wyników badania: %1").arg(QString::fromStdString(e.what())));
             folder_.reset();
@@ -366,7 +369,7 @@ void StudyDialog::ShowResult()
         ShowPictures();
         return;
     }
-    const report::Study& study = *result_;
+    const Study& study = *result_;
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
     for (const report::Measure m : report::ChartedMeasures)
         headers << QString::fromStdString(report::MeasureTitle(m));
@@ -375,7 +378,7 @@ void StudyDialog::ShowResult()
     table_->setRowCount(study.SettingCount());
     for (int s = 1; s <= study.SettingCount(); ++s) {
         // Without a sweep every run has the window's settings.
-        const QString name = study.info.sweep.empty() ? QStringLiteral("bieżące ustawienia")
+        const QString name = study.Info.Sweeps.empty() ? QStringLiteral("bieżące ustawienia")
                                                       : QString::fromStdString(report::SettingLabel(study, s));
         table_->setItem(s - 1, 0, new QTableWidgetItem(name));
         table_->setItem(s - 1, 1, new QTableWidgetItem(QString::number(study.RunsOf(s).size())));

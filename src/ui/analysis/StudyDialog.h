@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 #include "ui/analysis/StudyJob.h"
 
 class QCheckBox;
@@ -37,7 +37,7 @@ public:
     ~StudyDialog() override;
 
     // Called on the window's thread when a study has completed.
-    std::function<void(std::shared_ptr<const report::Study>)> OnResult;
+    std::function<void(std::shared_ptr<const flarvik::Study>)> OnResult;
 
     // Copies the board and the settings and starts the study; false (with a
     // message shown) when the fields hold no valid study.
@@ -52,7 +52,7 @@ public:
     // false with `error` set when it could not be written.
     bool SaveTo(const QString& dir, QString& error);
 
-    std::shared_ptr<const report::Study> Result() const { return result_; }
+    std::shared_ptr<const flarvik::Study> Result() const { return result_; }
     // The command of flarvik-batch that makes the same study (without --out).
     QStringList Command() const { return command_; }
 
@@ -88,7 +88,7 @@ private:
     TForm1& form_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<StudyJob> job_;
-    std::shared_ptr<const report::Study> result_;
+    std::shared_ptr<const flarvik::Study> result_;
     QStringList command_;
     QElapsedTimer clock_;
     QTimer* timer_ = nullptr;
