@@ -9,14 +9,12 @@ import time
 
 from . import _core
 
-FILES = ("runs.csv", "generations.csv", "maps.csv", "board.txt", "study.json")
+# The files of a study folder, from the study library.
+FILES = _core.STUDY_FILES
 
-# The seven settings a study varies, as Settings names them, and the
-# flarvik-batch option of each.
-_OPTION = {
-    "exit_seek": "exit-seek", "burns": "burns", "group": "group", "lonely": "lonely",
-    "crowd": "crowd", "birth_min": "birth-min", "birth_max": "birth-max",
-}
+# The settings a study varies, as Settings names them, and the --sweep name
+# of each, from the study library's table.
+_OPTION = {row["column"]: row["sweep"] for row in _core.STUDY_SETTINGS}
 
 
 class Study:
@@ -53,6 +51,14 @@ class Study:
     @property
     def maps(self):
         return self._table("maps.csv")
+
+    @classmethod
+    def load(cls, folder):
+        """The study in a folder flarvik-batch --out (or study(out=...)) wrote,
+        checked as flarvik-report checks it; StudyFolderError names a file at fault."""
+        folder = os.fspath(folder)
+        _core.check_study(folder)
+        return cls(_read_folder(folder), folder=folder)
 
     def write(self, folder):
         """Writes the study folder (the folder is made when missing)."""
@@ -101,32 +107,12 @@ def _sweep_texts(sweep):
     return texts
 
 
-def _command(board_file, settings, generations, runs, seed, sweeps):
-    """The flarvik-batch command line of the study, as study.json records it."""
-    command = ["flarvik-batch", board_file, "-g", str(generations), "-r", str(runs)]
-    if seed is not None:
-        command += ["-s", str(seed)]
-    defaults = _core.Settings()
-    if settings.exit_seek != defaults.exit_seek:
-        command += ["--exit-seek", str(settings.exit_seek)]
-    if settings.burns != defaults.burns:
-        command += ["--burns", str(settings.burns)]
-    if settings.group:
-        command.append("--group")
-    fire = (settings.lonely, settings.crowd, settings.birth_min, settings.birth_max)
-    if fire != (defaults.lonely, defaults.crowd, defaults.birth_min, defaults.birth_max):
-        command += ["--fire", ",".join(map(str, fire))]
-    for text in sweeps:
-        command += ["--sweep", text]
-    return command
-
-
 def _run_shard(board, request, index, count):
     """One shard on a worker: the shard folder's files as bytes."""
     with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
         folder = os.path.join(scratch, "shard")
         _core.write_study(folder, board, request, threads=1, shard=(index, count))
-        return _read_folder(folder, FILES + ("counts.csv",))
+        return _read_folder(folder, FILES + (_core.COUNTS_FILE,))
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
@@ -158,13 +144,11 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         settings = Settings()
     if int(runs) < 1:
         raise ValueError("a study needs at least one run per setting")
-    command_seed = None if seed is None else int(seed)
     first_seed = int(time.time()) % 2**32 if seed is None else int(seed)
     sweeps = _sweep_texts(sweep)
     request = {
         "generations": int(generations), "runs": int(runs), "first_seed": first_seed,
-        "settings": settings, "sweeps": sweeps,
-        "command": _command(board_file, settings, int(generations), int(runs), command_seed, sweeps),
+        "settings": settings, "sweeps": sweeps, "board_file": board_file,
     }
     total = _core.plan_study(request)  # checks the request before anything runs
 

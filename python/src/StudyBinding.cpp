@@ -16,6 +16,10 @@
 #include "Bindings.h"
 #include "platform/Version.h"
 #include "study/OutputFile.h"
+#include "study/StudyCommand.h"
+#include "study/StudyFiles.h"
+#include "study/StudyReader.h"
+#include "study/StudySettings.h"
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
 #include "study/Sweep.h"
@@ -27,7 +31,7 @@ namespace flarvik::python {
 namespace {
 
 // request: {"generations", "runs", "first_seed", "settings": Settings,
-//        "sweeps": ["burns=3,5,7", ...], "command": ["flarvik-batch", ...]}
+//        "sweeps": ["burns=3,5,7", ...], "board_file": the board as the command names it}
 StudyRequest SpecOf(const py::dict& request)
 {
     StudyRequest out;
@@ -69,7 +73,8 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
                 const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress)
 {
     const StudyPlan plan = PlanOf(request, shard);
-    const StudyIdentity identity{"flarvik-batch", ProgramVersion, request["command"].cast<std::vector<std::string>>()};
+    const StudyIdentity identity{"flarvik-batch", ProgramVersion,
+                                 StudyCommandLine(plan.Request, request["board_file"].cast<std::string>())};
     auto studyBoard = std::make_unique<StudyBoard>();
     studyBoard->Settings = request["settings"].cast<const Settings&>();
     studyBoard->Settings.SpanCols = board.data->Settings.SpanCols;
@@ -120,6 +125,30 @@ void BindStudy(py::module_& m)
         const py::gil_scoped_release unlocked;
         MergeStudyFolders(out, shards);
     }, py::arg("out"), py::arg("shards"), "Joins the shard folders of one study into `out`.");
+    m.def("check_study", [](const std::string& folder) {
+        const py::gil_scoped_release unlocked;
+        ReadStudyFolder(folder);
+    }, py::arg("folder"), "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
+    py::tuple files(std::size(StudyFolderFiles));
+    for (std::size_t k = 0; k < std::size(StudyFolderFiles); ++k) {
+        files[k] = py::str(StudyFolderFiles[k]);
+    }
+    m.attr("STUDY_FILES") = files;
+    m.attr("COUNTS_FILE") = py::str(CountsFile);
+    py::list settings;
+    for (const StudySettingRow& row : StudySettingRows()) {
+        py::dict entry;
+        entry["column"] = row.Column;
+        entry["sweep"] = row.Sweep;
+        entry["option"] = row.Option;
+        entry["label"] = row.Label;
+        entry["unit"] = row.Unit;
+        entry["low"] = row.Low;
+        entry["high"] = row.High;
+        entry["default"] = row.Default;
+        settings.append(entry);
+    }
+    m.attr("STUDY_SETTINGS") = py::tuple(settings);
     m.attr("__version__") = ProgramVersion;
 }
 

@@ -22,8 +22,9 @@ inline constexpr const char* CountsFile = "counts.csv";
 inline constexpr const char* BoardFile = "board.txt";
 inline constexpr const char* StudyFile = "study.json";
 
-// The files every complete study folder holds, study.json first.
-inline constexpr const char* StudyFolderFiles[] = {StudyFile, BoardFile, RunsFile, GenerationsFile, MapsFile};
+// The files every complete study folder holds; study.json last, as it is
+// written last.
+inline constexpr const char* StudyFolderFiles[] = {RunsFile, GenerationsFile, MapsFile, BoardFile, StudyFile};
 
 inline constexpr const char* GenerationsHeader = "setting,generation,figure,mean,sd,min,max,p5,p95\n";
 inline constexpr const char* MapsHeader = "setting,col,row,deaths,crushings,occupancy\n";

@@ -163,7 +163,7 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
             if (row == nullptr) {
                 Refuse("unknown swept setting \"" + name + "\"");
             }
-            SweepAxis sweep{row->Name, {}};
+            SweepAxis sweep{row->Name, {}, {}};
             for (const Json& v : List(axis, "values")) {
                 if (!v.is_number_integer() && !v.is_boolean()) {
                     Refuse("a value of the sweep of \"" + name + "\" is not a whole number");

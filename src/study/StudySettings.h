@@ -21,6 +21,7 @@ struct StudySettingRow {
     const char* Column;  // "exit_seek"
     const char* Sweep;   // "exit-seek"
     const char* Option;  // "--exit-seek"
+    bool Switch;         // the option takes no value: given means 1
     // -1, or the place of the setting in the list its option takes
     // (--fire L,C,BMIN,BMAX).
     int OptionPart;

@@ -77,6 +77,18 @@ void SetSettingValue(StudySetting& s, SweepName name, std::int32_t value)
     SettingRow(name).Set(s, value);
 }
 
+std::string SweepText(const SweepAxis& axis)
+{
+    std::string text = std::string(SweepNameText(axis.Name)) + "=";
+    if (!axis.List.empty()) {
+        return text + axis.List;
+    }
+    for (std::size_t k = 0; k < axis.Values.size(); ++k) {
+        text.append(k == 0 ? "" : ",").append(std::to_string(axis.Values[k]));
+    }
+    return text;
+}
+
 SweepAxis ParseSweep(std::string_view text)
 {
     std::string quoted(1, '\'');
@@ -92,7 +104,7 @@ SweepAxis ParseSweep(std::string_view text)
     if (row == nullptr || nameText != row->Sweep) {
         throw SweepError("bad sweep " + quoted + ": NAME is one of " + SweepNameList(", "));
     }
-    SweepAxis axis{row->Name, {}};
+    SweepAxis axis{row->Name, {}, std::string(list)};
     const auto checked = [&](std::string_view piece) {
         std::int64_t value = 0;
         if (!ReadNumber(piece, value) || value < row->Low || value > row->High) {

@@ -40,9 +40,16 @@ std::string SweepColumn(SweepName name);
 struct SweepAxis {
     SweepName Name = SweepName::Burns;
     std::vector<std::int32_t> Values;
+    // The LIST as it was typed ("1:9:2"), for the command that repeats the
+    // study; empty when the axis was not typed.
+    std::string List;
 
-    bool operator==(const SweepAxis&) const = default;
+    // The same setting over the same values, however typed.
+    bool operator==(const SweepAxis& other) const { return Name == other.Name && Values == other.Values; }
 };
+
+// "burns=1:9:2": the typed LIST, or the values joined by commas.
+std::string SweepText(const SweepAxis& axis);
 
 // A sweep that cannot be used; the message is one line naming the fault.
 class SweepError : public std::invalid_argument {

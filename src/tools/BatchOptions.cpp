@@ -1,6 +1,9 @@
 #include "tools/BatchOptions.h"
 
+#include <algorithm>
 #include <limits>
+
+#include "study/StudySettings.h"
 
 namespace flarvik {
 
@@ -44,24 +47,47 @@ std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std:
     return *value;
 }
 
-std::array<std::int32_t, 4> FireOrThrow(std::string_view option, std::string_view text)
+// The study settings that `option` sets, in the order of its value's list.
+std::vector<const StudySettingRow*> RowsOfOption(std::string_view option)
 {
-    std::array<std::int32_t, 4> fire{};
+    std::vector<const StudySettingRow*> rows;
+    for (const StudySettingRow& row : StudySettingRows()) {
+        if (option == row.Option) {
+            rows.push_back(&row);
+        }
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const StudySettingRow* a, const StudySettingRow* b) { return a->OptionPart < b->OptionPart; });
+    return rows;
+}
+
+// A study setting option: a switch, one number, or a list of numbers
+// (--fire L,C,BMIN,BMAX), each in its setting's range.
+void SettingOrThrow(StudySetting& setting, std::string_view option, std::string_view shown, std::string_view text)
+{
+    const std::vector<const StudySettingRow*> rows = RowsOfOption(option);
+    if (rows.size() == 1 && rows[0]->Switch) {
+        rows[0]->Set(setting, 1);
+        return;
+    }
+    if (rows.size() == 1) {
+        rows[0]->Set(setting, static_cast<std::int32_t>(NumberOrThrow(shown, text, rows[0]->Low, rows[0]->High)));
+        return;
+    }
     std::string_view rest = text;
-    for (std::size_t k = 0; k < fire.size(); ++k) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
         const std::size_t comma = rest.find(',');
-        const bool last = k + 1 == fire.size();
+        const bool last = k + 1 == rows.size();
         if (last != (comma == std::string_view::npos)) {
-            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(shown) +
                              ": expected four whole numbers L,C,BMIN,BMAX");
         }
         const std::string_view piece = last ? rest : rest.substr(0, comma);
-        fire[k] = static_cast<std::int32_t>(NumberOrThrow(option, piece, 1, Int32Max));
+        rows[k]->Set(setting, static_cast<std::int32_t>(NumberOrThrow(shown, piece, rows[k]->Low, rows[k]->High)));
         if (!last) {
             rest.remove_prefix(comma + 1);
         }
     }
-    return fire;
 }
 
 // K/N with 1 <= K <= N.
@@ -80,13 +106,6 @@ flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
 enum class Option {
     Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, Merge, Help, Version
 };
-
-// Options whose argument is left out of a study's command line: they say
-// where and how fast the study runs, not what it holds.
-bool OutsideStudy(Option option)
-{
-    return option == Option::Out || option == Option::Shard || option == Option::Jobs;
-}
 
 struct OptionName {
     Option option;
@@ -134,9 +153,9 @@ const OptionName* FindShort(char name)
 }
 
 // Stores one option; returns false when reading should stop (help, version).
-bool Apply(BatchOptions& options, Option option, std::string_view shown, std::string_view value)
+bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown, std::string_view value)
 {
-    switch (option) {
+    switch (name.option) {
     case Option::Generations:
         options.Generations = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, Int32Max));
         break;
@@ -144,16 +163,10 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
         options.Seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max));
         break;
     case Option::ExitSeek:
-        options.ExitSeekPercent = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, 100));
-        break;
     case Option::Burns:
-        options.BurnsToDeath = static_cast<std::int32_t>(NumberOrThrow(shown, value, 1, Int32Max));
-        break;
     case Option::Group:
-        options.GroupEffect = true;
-        break;
     case Option::Fire:
-        options.Fire = FireOrThrow(shown, value);
+        SettingOrThrow(options.Setting, std::string("--").append(name.longName), shown, value);
         break;
     case Option::Save:
         if (value.empty()) {
@@ -269,7 +282,6 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
 {
     BatchOptions options;
     options.Jobs = defaultJobs == 0 ? 1 : defaultJobs;
-    options.StudyCommand = {"flarvik-batch"};
     std::vector<std::string_view> boards;
     bool optionsEnded = false;
     std::optional<std::string> otherThanMerge;  // the first option that --merge does not take
@@ -278,12 +290,10 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         const std::string_view arg = args[k];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             boards.push_back(arg);
-            options.StudyCommand.emplace_back(arg);
             continue;
         }
         if (arg == "--") {
             optionsEnded = true;
-            options.StudyCommand.emplace_back(arg);
             continue;
         }
 
@@ -312,7 +322,6 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
 
-        const std::size_t first = k;
         std::string_view value;
         if (found->takesValue) {
             if (attached) {
@@ -325,14 +334,11 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         } else if (attached) {
             throw UsageError("option " + shown + " takes no value");
         }
-        if (!OutsideStudy(found->option)) {
-            options.StudyCommand.insert(options.StudyCommand.end(), args.begin() + first, args.begin() + k + 1);
-        }
         if (found->option != Option::Merge && found->option != Option::Help && found->option != Option::Version &&
             !otherThanMerge) {
             otherThanMerge = shown;
         }
-        if (!Apply(options, found->option, shown, value)) {
+        if (!Apply(options, *found, shown, value)) {
             return options;
         }
     }
@@ -366,14 +372,7 @@ Settings BatchSettings(const BatchOptions& options)
 {
     Settings settings;
     SetDefaultSettings(settings);
-    settings.FireLonelyBelow = options.Fire[0];
-    settings.FireCrowdAbove = options.Fire[1];
-    settings.FireBirthMin = options.Fire[2];
-    settings.FireBirthMax = options.Fire[3];
-    settings.BurnsToDeath = options.BurnsToDeath;
-    settings.ExitSeekPercent = options.ExitSeekPercent;
-    settings.GroupEffect = options.GroupEffect;
-    return settings;
+    return ToSettings(options.Setting, settings);
 }
 
 }  // namespace flarvik

@@ -7,6 +7,7 @@
 
 #include "platform/Version.h"
 #include "study/OutputFile.h"
+#include "study/StudyCommand.h"
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
 #include "tools/ProgressBar.h"
@@ -23,7 +24,7 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     request.Generations = options.Generations;
     request.Runs = options.Runs;
     request.FirstSeed = firstSeed;
-    request.Base = FromSettings(BatchSettings(options));
+    request.Base = options.Setting;
     request.Sweeps = options.Sweeps;
     request.Shard = options.Shard;
     return request;
@@ -47,8 +48,8 @@ int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uin
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
     }
     try {
-        WriteStudyFolder(*options.OutDir, *studyBoard, plan, {"flarvik-batch", ProgramVersion, options.StudyCommand},
-                         control);
+        WriteStudyFolder(*options.OutDir, *studyBoard, plan,
+                         {"flarvik-batch", ProgramVersion, StudyCommandLine(plan.Request, options.Board)}, control);
     } catch (const StudyFolderError& e) {
         if (progress) {
             progress->Clear();

@@ -33,6 +33,29 @@ def test_a_study_is_the_batch_programs_folder(tmp_path):
     assert len(done.info["settings"]) == 4 and done.info["sweep"][1]["name"] == "birth-min"
 
 
+def test_the_settings_a_study_varies_are_the_keywords_of_settings():
+    defaults = flarvik.Settings()
+    for row in flarvik._core.STUDY_SETTINGS:
+        assert row["column"] in flarvik.Settings.names
+        assert int(getattr(defaults, row["column"])) == row["default"]
+        flarvik.Settings(**{row["column"]: row["high"] if row["column"] != "group" else True})
+        if row["low"] > 0:
+            with pytest.raises(ValueError):
+                flarvik.Settings(**{row["column"]: row["low"] - 1})
+
+
+def test_a_folder_is_loaded_through_the_study_reader(tmp_path):
+    path = board_file(tmp_path, 4)
+    status, _, err = run_batch(path, "-g", 8, "-r", 3, "-s", 5, "--out", tmp_path / "s")
+    assert status == 0, err
+    loaded = flarvik.Study.load(tmp_path / "s")
+    assert loaded.info["runs"] == 3 and loaded.files == read_folder(tmp_path / "s")
+    with open(tmp_path / "s" / "runs.csv", "ab") as f:
+        f.write(b"1,4,8\n")
+    with pytest.raises(flarvik.StudyFolderError, match="runs.csv line 5"):
+        flarvik.Study.load(tmp_path / "s")
+
+
 def test_the_tables_read_the_folder(tmp_path):
     pandas = pytest.importorskip("pandas")
     board = flarvik.Board.load(board_file(tmp_path, 2))

@@ -78,6 +78,16 @@ TEST_F(BatchStudy, WritesTheFolderAndNothingOnStdout)
               std::string::npos);
 }
 
+TEST_F(BatchStudy, SameStudyTypedTwoWaysWritesTheSameFolder)
+{
+    const auto first = RunProgram(tmp, Study({"--out", tmp.File("a"), "--burns", "3"}));
+    const auto second = RunProgram(tmp, {"--sweep=burns=2,5", "--seed=77", "-j", "2", "--runs", "5", "--out=" + tmp.File("b"),
+                                         "--sweep", "exit-seek=20:80:60", "--generations=9", "--fire=1,3,3,4", board});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(FolderBytes(tmp.File("a")), FolderBytes(tmp.File("b")));
+}
+
 // The fields of a CSV line.
 std::vector<std::string> Fields(const std::string& line)
 {

@@ -34,6 +34,7 @@
 #include "report/Report.h"
 #include "report/ReportPlan.h"
 #include "study/StudyReader.h"
+#include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
 #include "study/StudySettings.h"
 #include "study/Sweep.h"
@@ -240,24 +241,14 @@ bool StudyDialog::Start()
 
     // The command of flarvik-batch that makes the same study, run in the
     // saved folder on its board.txt.
-    const Settings& s = form_;
-    command_ = {QStringLiteral("flarvik-batch"), QString::fromLatin1(BoardFile),
-                QStringLiteral("-g"), QString::number(request.Generations),
-                QStringLiteral("-r"), QString::number(request.Runs),
-                QStringLiteral("-s"), QString::number(request.FirstSeed),
-                QStringLiteral("--exit-seek"), QString::number(s.ExitSeekPercent),
-                QStringLiteral("--burns"), QString::number(s.BurnsToDeath)};
-    if (s.GroupEffect)
-        command_ << QStringLiteral("--group");
-    command_ << QStringLiteral("--fire")
-             << QStringLiteral("%1,%2,%3,%4").arg(s.FireLonelyBelow).arg(s.FireCrowdAbove).arg(s.FireBirthMin).arg(s.FireBirthMax);
-    if (sweepOn_->isChecked())
-        command_ << QStringLiteral("--sweep") << sweepText;
+    const std::vector<std::string> command = StudyCommandLine(request, BoardFile);
+    command_.clear();
+    for (const std::string& word : command)
+        command_ << QString::fromStdString(word);
     StudyIdentity identity;
     identity.Program = "flarvik";
     identity.Version = ProgramVersion;
-    for (const QString& word : command_)
-        identity.Command.push_back(word.toStdString());
+    identity.Command = command;
 
     auto folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid()) {
