@@ -6,7 +6,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "tools/BatchRun.h"
+#include "study/Study.h"
 
 namespace flarvik::python {
 
@@ -15,8 +15,8 @@ namespace flarvik::python {
 // `settings` mean anything here; a run takes every other setting from its
 // Settings object.
 struct Board {
-    Board() : data(std::make_unique<BatchBoard>()) {}
-    Board(const Board& other) : data(std::make_unique<BatchBoard>(*other.data)) {}
+    Board() : data(std::make_unique<StudyBoard>()) {}
+    Board(const Board& other) : data(std::make_unique<StudyBoard>(*other.data)) {}
     Board& operator=(const Board& other)
     {
         *data = *other.data;
@@ -26,7 +26,7 @@ struct Board {
     int Cols() const { return data->Settings.SpanCols - 2; }
     int Rows() const { return data->Settings.SpanRows - 2; }
 
-    std::unique_ptr<BatchBoard> data;  // large: on the heap
+    std::unique_ptr<StudyBoard> data;  // large: on the heap
 };
 
 void BindExceptions(pybind11::module_& m);

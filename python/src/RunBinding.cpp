@@ -13,9 +13,9 @@
 #include "Bindings.h"
 #include "board/Settings.h"
 #include "engine/HeadlessHost.h"
-#include "engine/RunController.h"
 #include "study/Exits.h"
 #include "study/FigureObserver.h"
+#include "study/HeadlessRun.h"
 
 namespace py = pybind11;
 
@@ -62,17 +62,6 @@ Simulation& ThreadSimulation()
 {
     thread_local const std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
     return *sim;
-}
-
-// The board into the simulation with the run's settings; the spans stay
-// the board's own.
-void PlaceBoard(Simulation& sim, const BatchBoard& board, const Settings& settings)
-{
-    sim.Settings = settings;
-    sim.Settings.SpanCols = board.Settings.SpanCols;
-    sim.Settings.SpanRows = board.Settings.SpanRows;
-    sim.Cells = board.Cells;
-    sim.NextCells = board.NextCells;
 }
 
 // A generation from 1, or None for "never" (0).
@@ -122,7 +111,7 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
         throw py::value_error("generations must be 0 or more");
     }
     const std::uint32_t runSeed = seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr));
-    const BatchBoard& start = *board.data;
+    const StudyBoard& start = *board.data;
     Board final;
     py::array_t<FigureRow> rows(generations);
     FigureRow* out = rows.mutable_data();
@@ -142,10 +131,7 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
         Simulation& sim = ThreadSimulation();
         PlaceBoard(sim, start, settings);
         FigureHost host(generations, runSeed, out);
-        RunController controller(sim.State(), host);
-        controller.SetPause(RepaintOnly);
-        controller.SetObserver(observer.get());
-        controller.Press();
+        PressStart(sim, host, observer.get(), RepaintOnly);
         final.data->Settings = sim.Settings;
         final.data->Cells = sim.Cells;
         final.data->NextCells = sim.NextCells;

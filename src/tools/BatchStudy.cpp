@@ -32,13 +32,9 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
 
 }  // namespace
 
-int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uint32_t firstSeed)
+int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uint32_t firstSeed)
 {
     const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
-    auto studyBoard = std::make_unique<StudyBoard>();
-    studyBoard->Settings = board.Settings;
-    studyBoard->Cells = board.Cells;
-    studyBoard->NextCells = board.NextCells;
 
     std::unique_ptr<ProgressBar> progress;
     StudyControl control;
@@ -48,7 +44,7 @@ int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uin
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
     }
     try {
-        WriteStudyFolder(*options.OutDir, *studyBoard, plan,
+        WriteStudyFolder(*options.OutDir, board, plan,
                          {"flarvik-batch", ProgramVersion, StudyCommandLine(plan.Request, options.Board)}, control);
     } catch (const StudyFolderError& e) {
         if (progress) {

@@ -1,0 +1,33 @@
+#include "study/HeadlessRun.h"
+
+#include "engine/RunController.h"
+
+namespace flarvik {
+
+void PlaceBoard(Simulation& sim, const StudyBoard& board, const Settings& settings)
+{
+    sim.Settings = settings;
+    sim.Settings.SpanCols = board.Settings.SpanCols;
+    sim.Settings.SpanRows = board.Settings.SpanRows;
+    sim.Cells = board.Cells;
+    sim.NextCells = board.NextCells;
+}
+
+void PressStart(Simulation& sim, RunHost& host, RunObserver* observer, const PausePlan& pause)
+{
+    RunController controller(sim.State(), host);
+    controller.SetPause(pause);
+    controller.SetObserver(observer);
+    controller.Press();
+}
+
+Totals RunHeadless(Simulation& sim, const StudyBoard& board, const Settings& settings, std::uint32_t seed,
+                   std::int32_t generations, RunObserver* observer)
+{
+    PlaceBoard(sim, board, settings);
+    HeadlessHost host(generations, seed);
+    PressStart(sim, host, observer);
+    return host.Figures();
+}
+
+}  // namespace flarvik
