@@ -116,7 +116,7 @@ def _run_shard(board, request, index, count):
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
-          threads=None, shards=None, progress=None):
+          threads=None, shards=None, progress=None, cell_size=None, step_time=None):
     """Runs a study and returns a Study; with `out`, also writes its folder.
 
     board: a Board, or the path of a board file (the command in study.json
@@ -130,6 +130,9 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         parts (four per worker thread by default), run on the cluster's
         workers and merged here; the result is byte for byte the study run
         here. Without a client it runs on `threads` threads (all cores when None).
+    cell_size, step_time: the physical scale the folder records, metres per
+        cell and seconds per generation (flarvik-batch's --cell-size and
+        --step-time); None for none.
     progress: progress(done, total) is called now and then with the runs
         done (shards done on a cluster); an exception it raises, or Ctrl-C,
         stops the study.
@@ -149,6 +152,7 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     request = {
         "generations": int(generations), "runs": int(runs), "first_seed": first_seed,
         "settings": settings, "sweeps": sweeps, "board_file": board_file,
+        "cell_size": cell_size, "step_time": step_time,
     }
     total = _core.plan_study(request)  # checks the request before anything runs
 

@@ -16,6 +16,7 @@
 #include "study/Exits.h"
 #include "study/FigureObserver.h"
 #include "study/HeadlessRun.h"
+#include "study/StudyFiles.h"
 
 namespace py = pybind11;
 
@@ -75,6 +76,7 @@ py::dict RowOf(const RunRow& row, const std::vector<Exit>& exits)
 {
     py::dict out;
     out["people_start"] = row.PeopleStart;
+    out["people_off_floor"] = row.PeopleOffFloor;
     out["dead"] = row.Dead;
     out["crushed"] = row.Crushed;
     out["rescued"] = row.Rescued;
@@ -83,9 +85,12 @@ py::dict RowOf(const RunRow& row, const std::vector<Exit>& exits)
     out["rescued_50"] = Generation(row.Rescued50);
     out["rescued_90"] = Generation(row.Rescued90);
     out["cleared"] = Generation(row.Cleared);
+    out["evacuation_censored"] = row.Censored() ? 1 : 0;
     py::dict byExit;
     for (std::size_t k = 0; k < exits.size(); ++k) {
         byExit[py::str(exits[k].Name())] = row.ExitRescues[k];
+        out[py::str(PeakFlowPrefix + exits[k].Column())] = row.ExitPeakFlow[k];
+        out[py::str(FireReachedPrefix + exits[k].Column())] = Generation(row.ExitFireReached[k]);
     }
     out["exits"] = byExit;
     return out;

@@ -31,7 +31,8 @@ namespace flarvik::python {
 namespace {
 
 // request: {"generations", "runs", "first_seed", "settings": Settings,
-//        "sweeps": ["burns=3,5,7", ...], "board_file": the board as the command names it}
+//        "sweeps": ["burns=3,5,7", ...], "board_file": the board as the command names it,
+//        "cell_size", "step_time": metres per cell and seconds per generation, or None}
 StudyRequest SpecOf(const py::dict& request)
 {
     StudyRequest out;
@@ -41,6 +42,15 @@ StudyRequest SpecOf(const py::dict& request)
     out.Base = FromSettings(request["settings"].cast<const Settings&>());
     for (const auto& text : request["sweeps"].cast<std::vector<std::string>>()) {
         out.Sweeps.push_back(ParseSweep(text));
+    }
+    for (const auto& [key, scale] : {std::pair{"cell_size", &out.CellSize}, std::pair{"step_time", &out.StepTime}}) {
+        if (request.contains(key) && !request[key].is_none()) {
+            const double value = request[key].cast<double>();
+            if (!(value > 0) || value > 1e6) {
+                throw py::value_error(std::string(key) + " must be above 0 and at most 1000000");
+            }
+            *scale = value;
+        }
     }
     if (out.Generations < 0) {
         throw py::value_error("generations must be 0 or more");

@@ -97,11 +97,13 @@ ExitMap::ExitMap(const CellGrid& cells, int spanCols, int spanRows)
         }
         if (!open || step.Side != side) {
             exits_.push_back({step.Side, step.Position, step.Position});
+            cells_.emplace_back();
         }
         Exit& exit = exits_.back();
         exit.First = std::min(exit.First, step.Position);
         exit.Last = std::max(exit.Last, step.Position);
         index_[step.Col][step.Row] = static_cast<std::int16_t>(exits_.size() - 1);
+        cells_.back().emplace_back(step.Col, step.Row);
         open = true;
         side = step.Side;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/Cell.h"
@@ -40,11 +41,14 @@ public:
 
     const std::vector<Exit>& Exits() const { return exits_; }
     int At(int col, int row) const { return index_[col][row]; }
+    // The Cells (col, row) of exit `exit`, in the order of the walk.
+    const std::vector<std::pair<int, int>>& CellsOf(std::size_t exit) const { return cells_[exit]; }
 
 private:
     void Clear();
 
     std::vector<Exit> exits_;
+    std::vector<std::vector<std::pair<int, int>>> cells_;
     std::array<std::array<std::int16_t, GridCapacity>, GridCapacity> index_{};
 };
 

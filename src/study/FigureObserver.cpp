@@ -111,7 +111,11 @@ __attribute__((target_clones("avx2", "default"))) void ScanCells(const std::uint
 
 FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
 {
-    row_.ExitRescues.assign(exits_.Exits().size(), 0);
+    const std::size_t count = exits_.Exits().size();
+    row_.ExitRescues.assign(count, 0);
+    row_.ExitPeakFlow.assign(count, 0);
+    row_.ExitFireReached.assign(count, 0);
+    lastExitRescues_.assign(count, 0);
 }
 
 void FigureObserver::SetFigures(SettingFigures* figures)
@@ -123,16 +127,28 @@ void FigureObserver::SetFigures(SettingFigures* figures)
 
 void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t /*seed*/)
 {
-    std::fill(row_.ExitRescues.begin(), row_.ExitRescues.end(), 0);
+    for (auto* list : {&row_.ExitRescues, &row_.ExitPeakFlow, &row_.ExitFireReached, &lastExitRescues_}) {
+        std::fill(list->begin(), list->end(), 0);
+    }
     row_.Dead = row_.Crushed = row_.Rescued = row_.Left = 0;
     row_.EvacuationTime = row_.Rescued50 = row_.Rescued90 = row_.Cleared = 0;
+    // Who stands on the frame or on a wall takes no part: the first
+    // generation removes them uncounted.
     std::int32_t people = 0;
-    for (int i = 1; i <= settings.SpanCols - 2; ++i) {
-        for (int j = 1; j <= settings.SpanRows - 2; ++j) {
-            people += cells[i][j].Person != 0 ? 1 : 0;
+    std::int32_t offFloor = 0;
+    const int lastCol = settings.SpanCols - 2;
+    const int lastRow = settings.SpanRows - 2;
+    for (int i = 1; i <= lastCol; ++i) {
+        for (int j = 1; j <= lastRow; ++j) {
+            if (cells[i][j].Person == 0) {
+                continue;
+            }
+            const bool floor = i > 1 && j > 1 && i < lastCol && j < lastRow && cells[i][j].Wall == 0;
+            (floor ? people : offFloor) += 1;
         }
     }
     row_.PeopleStart = people;
+    row_.PeopleOffFloor = offFloor;
     if (figures_ != nullptr) {
         unflushed_ = 0;
         FitScan(settings);
@@ -188,6 +204,23 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     }
     if (row_.Cleared == 0 && totals.People == 0) {
         row_.Cleared = generation;
+    }
+    // The exits: rescues in this generation, and where the fire got to.
+    for (std::size_t e = 0; e < row_.ExitRescues.size(); ++e) {
+        const std::int32_t flow = row_.ExitRescues[e] - lastExitRescues_[e];
+        lastExitRescues_[e] = row_.ExitRescues[e];
+        row_.ExitPeakFlow[e] = std::max(row_.ExitPeakFlow[e], flow);
+        if (figures_ != nullptr && flow != 0) {
+            figures_->AddExitFlow(generation, e, static_cast<std::uint64_t>(flow));
+        }
+        if (row_.ExitFireReached[e] == 0) {
+            for (const auto& [col, row] : exits_.CellsOf(e)) {
+                if (cells[col][row].Fire != 0) {
+                    row_.ExitFireReached[e] = generation;
+                    break;
+                }
+            }
+        }
     }
     if (figures_ == nullptr) {
         return;

@@ -52,6 +52,7 @@ private:
     const ExitMap& exits_;
     SettingFigures* figures_ = nullptr;
     RunRow row_;
+    std::vector<std::int32_t> lastExitRescues_;  // ExitRescues after the generation before
     // Adds the cell counts since the last flush to the setting's maps.
     void FlushCellCounts();
     // Fits inside_ and occupancy_ to the board and the maps (flushing what

@@ -74,8 +74,33 @@ void SettingFigures::AddGeneration(std::int32_t generation, const GenerationValu
     }
 }
 
+void SettingFigures::AddExitFlow(std::int32_t generation, std::size_t exit, std::uint64_t rescues)
+{
+    const auto g = static_cast<std::size_t>(generation - 1);
+    if (g >= flows_.size()) {
+        flows_.resize(g + 1);
+    }
+    if (exit >= flows_[g].size()) {
+        flows_[g].resize(exit + 1, 0);
+    }
+    flows_[g][exit] += rescues;
+}
+
+std::uint64_t SettingFigures::ExitFlow(std::int32_t generation, std::size_t exit) const
+{
+    const auto g = static_cast<std::size_t>(generation - 1);
+    return g < flows_.size() && exit < flows_[g].size() ? flows_[g][exit] : 0;
+}
+
 void SettingFigures::Merge(const SettingFigures& other)
 {
+    for (std::size_t g = 0; g < other.flows_.size(); ++g) {
+        for (std::size_t e = 0; e < other.flows_[g].size(); ++e) {
+            if (other.flows_[g][e] != 0) {
+                AddExitFlow(static_cast<std::int32_t>(g + 1), e, other.flows_[g][e]);
+            }
+        }
+    }
     runs_ += other.runs_;
     if (other.generations_.size() > generations_.size()) {
         generations_.resize(other.generations_.size());
@@ -97,6 +122,9 @@ void SettingFigures::Reset()
         }
     }
     maps_.Reset();
+    for (auto& flows : flows_) {
+        std::fill(flows.begin(), flows.end(), 0);
+    }
 }
 
 }  // namespace flarvik

@@ -65,6 +65,12 @@ public:
     CellMaps& Maps() { return maps_; }
     const CellMaps& Maps() const { return maps_; }
 
+    // The rescues through exit `exit` (from 0, in exit order) in generation
+    // g (from 1), summed over the runs; 0 for any exit or generation never
+    // added to.
+    void AddExitFlow(std::int32_t generation, std::size_t exit, std::uint64_t rescues);
+    std::uint64_t ExitFlow(std::int32_t generation, std::size_t exit) const;
+
     void Merge(const SettingFigures& other);
     // Back to no runs, keeping the storage.
     void Reset();
@@ -73,6 +79,7 @@ private:
     std::uint64_t runs_ = 0;
     std::vector<std::array<ValueCounts, GenerationFigureCount>> generations_;
     CellMaps maps_;
+    std::vector<std::vector<std::uint64_t>> flows_;  // [generation - 1][exit]
 };
 
 }  // namespace flarvik

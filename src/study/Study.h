@@ -44,6 +44,10 @@ struct StudyRequest {
     StudySetting Base{};
     std::vector<SweepAxis> Sweeps;  // none: the base setting alone
     std::optional<flarvik::Shard> Shard;    // none: the whole study
+    // The physical scale, none for none: metres per cell and seconds per
+    // generation. Recorded only; the runs do not depend on it.
+    std::optional<double> CellSize;
+    std::optional<double> StepTime;
 };
 
 // Study runs numbered from 0 over the whole study, setting after setting:

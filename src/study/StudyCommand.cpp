@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "study/StudyFiles.h"
 #include "study/StudySettings.h"
 
 namespace flarvik {
@@ -66,6 +67,12 @@ std::vector<std::string> StudyCommandLine(const StudyRequest& request, const std
     }
     for (const SweepAxis& axis : request.Sweeps) {
         command.insert(command.end(), {"--sweep", SweepText(axis)});
+    }
+    if (request.CellSize) {
+        command.insert(command.end(), {"--cell-size", FormatReal(*request.CellSize)});
+    }
+    if (request.StepTime) {
+        command.insert(command.end(), {"--step-time", FormatReal(*request.StepTime)});
     }
     if (boardLast) {
         command.insert(command.end(), {"--", board});

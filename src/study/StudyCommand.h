@@ -14,7 +14,8 @@ namespace flarvik {
 // that differ from their defaults, in the order of the settings table (a
 // swept setting's own value is left out, the sweep decides it; an option
 // for several settings is written whole when one of them differs), then
-// --sweep NAME=LIST in the sweeps' order. A board named with a leading '-'
+// --sweep NAME=LIST in the sweeps' order, then the scale if there is one.
+// A board named with a leading '-'
 // goes last, after "--". Without the options that only say where and how
 // fast the study runs (--out, --shard, --jobs).
 std::vector<std::string> StudyCommandLine(const StudyRequest& request, const std::string& board);

@@ -72,8 +72,15 @@ std::string RunsHeader(const std::vector<Exit>& exits)
 {
     std::string header = JoinColumns(RunColumns());
     for (const Exit& exit : exits) {
-        header += ',';
-        header += exit.Column();
+        header.append(",").append(exit.Column());
+    }
+    for (const char* column : LaterRunColumns) {
+        header.append(",").append(column);
+    }
+    for (const char* prefix : {PeakFlowPrefix, FireReachedPrefix}) {
+        for (const Exit& exit : exits) {
+            header.append(",").append(prefix).append(exit.Column());
+        }
     }
     header += '\n';
     return header;
@@ -90,8 +97,7 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
         out += ',';
         AppendNumber(out, setting.Get(s));
     }
-    for (const std::int64_t value : {std::int64_t{generations}, std::int64_t{row.PeopleStart}, std::int64_t{row.Dead},
-                                     std::int64_t{row.Crushed}, std::int64_t{row.Rescued}, std::int64_t{row.Left}}) {
+    for (const std::int32_t value : {generations, row.PeopleStart, row.Dead, row.Crushed, row.Rescued, row.Left}) {
         out += ',';
         AppendNumber(out, value);
     }
@@ -102,6 +108,16 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
     for (const std::int32_t rescues : row.ExitRescues) {
         out += ',';
         AppendNumber(out, rescues);
+    }
+    out += ',';
+    AppendNumber(out, row.PeopleOffFloor);
+    out += row.Censored() ? ",1" : ",0";
+    for (const std::int32_t flow : row.ExitPeakFlow) {
+        out += ',';
+        AppendNumber(out, flow);
+    }
+    for (const std::int32_t generation : row.ExitFireReached) {
+        AppendGeneration(out, generation);
     }
     out += '\n';
 }
@@ -150,6 +166,22 @@ void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
             AppendUnsigned(out, maps.Crushings[k]);
             out += ',';
             AppendUnsigned(out, maps.Occupancy[k]);
+            out += '\n';
+        }
+    }
+}
+
+void AppendFlowLines(std::string& out, int setting, const SettingFigures& figures, const std::vector<Exit>& exits)
+{
+    for (std::int32_t g = 1; g <= figures.Generations(); ++g) {
+        for (std::size_t e = 0; e < exits.size(); ++e) {
+            AppendNumber(out, setting);
+            out += ',';
+            AppendNumber(out, g);
+            out += ',';
+            out += exits[e].Column();
+            out += ',';
+            AppendUnsigned(out, figures.ExitFlow(g, e));
             out += '\n';
         }
     }

@@ -19,23 +19,41 @@ inline constexpr const char* RunsFile = "runs.csv";
 inline constexpr const char* GenerationsFile = "generations.csv";
 inline constexpr const char* MapsFile = "maps.csv";
 inline constexpr const char* CountsFile = "counts.csv";
+inline constexpr const char* FlowsFile = "flows.csv";
 inline constexpr const char* BoardFile = "board.txt";
 inline constexpr const char* StudyFile = "study.json";
 
+// The format of the study folder this program writes (study.json's
+// "format"; a folder without the key is of format 1). It rises only when
+// the meaning of something already there changes; new files, columns and
+// keys come within a format, and its readers pass over what they do not know.
+inline constexpr int StudyFormat = 2;
+
 // The files every complete study folder holds; study.json last, as it is
-// written last.
-inline constexpr const char* StudyFolderFiles[] = {RunsFile, GenerationsFile, MapsFile, BoardFile, StudyFile};
+// written last. A folder of format 1 has no flows.csv.
+inline constexpr const char* StudyFolderFiles[] = {RunsFile, GenerationsFile, MapsFile, FlowsFile, BoardFile,
+                                                   StudyFile};
 
 inline constexpr const char* GenerationsHeader = "setting,generation,figure,mean,sd,min,max,p5,p95\n";
 inline constexpr const char* MapsHeader = "setting,col,row,deaths,crushings,occupancy\n";
 inline constexpr const char* CountsHeader = "setting,generation,figure,value,count\n";
+inline constexpr const char* FlowsHeader = "setting,generation,exit,rescued\n";
+
+// The runs.csv columns of each exit after its rescues: the most rescues in
+// one generation, and the first generation fire burned on it.
+inline constexpr const char* PeakFlowPrefix = "peak_";
+inline constexpr const char* FireReachedPrefix = "fire_";
 
 // The columns of runs.csv before the exits' own, in order.
 const std::vector<std::string>& RunColumns();
+// The columns format 2 adds after the exits' rescues, before the exits'
+// peak flows and fire arrivals.
+inline constexpr const char* LaterRunColumns[] = {"people_off_floor", "evacuation_censored"};
 // The columns of generations.csv and maps.csv, in order.
 inline constexpr std::array<const char*, 9> GenerationColumns = {"setting", "generation", "figure", "mean", "sd",
                                                                  "min",     "max",        "p5",     "p95"};
 inline constexpr std::array<const char*, 6> MapColumns = {"setting", "col", "row", "deaths", "crushings", "occupancy"};
+inline constexpr std::array<const char*, 4> FlowColumns = {"setting", "generation", "exit", "rescued"};
 // Columns joined by commas, without a line break.
 std::string JoinColumns(std::span<const std::string> columns);
 
@@ -51,6 +69,9 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& sett
 void AppendGenerationLines(std::string& out, int setting, const SettingFigures& figures);
 // The maps.csv rows of one setting, rows outer, columns inner.
 void AppendMapLines(std::string& out, int setting, const CellMaps& maps);
+// The flows.csv rows of one setting: the rescues through every exit in
+// every generation, summed over the runs.
+void AppendFlowLines(std::string& out, int setting, const SettingFigures& figures, const std::vector<Exit>& exits);
 // The counts.csv rows of one setting.
 void AppendCountLines(std::string& out, int setting, const SettingFigures& figures);
 

@@ -46,6 +46,8 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     generations_.Write(GenerationsHeader);
     maps_.Open(FolderFile(dir, MapsFile));
     maps_.Write(MapsHeader);
+    flows_.Open(FolderFile(dir, FlowsFile));
+    flows_.Write(FlowsHeader);
     if (plan.Request.Shard) {
         counts_.Open(FolderFile(dir, CountsFile));
         counts_.Write(CountsHeader);
@@ -65,6 +67,8 @@ void StudyFolderWriter::SettingDone(int setting, const SettingFigures& figures)
     generations_.FlushIfLarge();
     AppendMapLines(maps_.Buffer(), setting, figures.Maps());
     maps_.FlushIfLarge();
+    AppendFlowLines(flows_.Buffer(), setting, figures, exits_);
+    flows_.FlushIfLarge();
     if (counts_.IsOpen()) {
         AppendCountLines(counts_.Buffer(), setting, figures);
         counts_.FlushIfLarge();
@@ -76,6 +80,7 @@ void StudyFolderWriter::Finish()
     runs_.Close();
     generations_.Close();
     maps_.Close();
+    flows_.Close();
     counts_.Close();
     OutputFile json(FolderFile(dir_, StudyFile));
     json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_));

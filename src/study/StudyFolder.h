@@ -37,6 +37,7 @@ private:
     OutputFile runs_;
     OutputFile generations_;
     OutputFile maps_;
+    OutputFile flows_;
     OutputFile counts_;  // open for a shard only
 };
 

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "study/StudyFiles.h"
 #include "study/StudySettings.h"
 
 namespace flarvik {
@@ -93,6 +94,7 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
         exits, [](std::size_t k, const Exit& e) { return ExitJson(static_cast<int>(k) + 1, e); }, "    ");
 
     std::string out = "{\n";
+    out += "  \"format\": " + std::to_string(StudyFormat) + ",\n";
     out += "  \"program\": " + JsonString(identity.Program) + ",\n";
     out += "  \"version\": " + JsonString(identity.Version) + ",\n";
     out += "  \"command\": " + command + ",\n";
@@ -103,6 +105,9 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";
     out += "  \"seeds\": \"" + std::to_string(request.FirstSeed) + " to " + std::to_string(lastSeed) +
            " for every setting\",\n";
+    const auto scale = [](const std::optional<double>& value) { return value ? FormatReal(*value) : "null"; };
+    out += "  \"cell_size\": " + scale(request.CellSize) + ",\n";
+    out += "  \"step_time\": " + scale(request.StepTime) + ",\n";
     out += "  \"sweep\": " + sweep + ",\n";
     out += "  \"settings\": " + settings + ",\n";
     out += "  \"exits\": " + exitList;

@@ -305,6 +305,31 @@ void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study
         });
 }
 
+void MergeFlows(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
+{
+    const std::vector<Exit>& exits = folders[0].Info.Exits;
+    SettingFigures figures(0, 0, study.Generations);
+    out.Write(FlowsHeader);
+    MergeBySetting<4>(
+        folders, study, FlowsFile, FlowsHeader, static_cast<std::uint64_t>(study.Generations) * exits.size(),
+        [&](const std::array<std::string_view, 4>& f) {
+            std::int32_t generation = 0;
+            std::uint64_t rescued = 0;
+            const auto exit = std::find_if(exits.begin(), exits.end(), [&](const Exit& e) { return e.Column() == f[2]; });
+            if (!ParseField(f[1], generation) || !ParseField(f[3], rescued) || exit == exits.end() || generation < 1 ||
+                generation > study.Generations) {
+                return false;
+            }
+            figures.AddExitFlow(generation, static_cast<std::size_t>(exit - exits.begin()), rescued);
+            return true;
+        },
+        [&](std::uint64_t setting) {
+            AppendFlowLines(out.Buffer(), static_cast<int>(setting), figures, exits);
+            out.FlushIfLarge();
+            figures.Reset();
+        });
+}
+
 void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
     SettingFigures figures(study.Cols, study.Rows, study.Generations);
@@ -399,13 +424,16 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
         throw StudyFolderError("cannot create the folder " + out);
     }
     MergeOutput output(out);
-    OutputFile runs, generations, maps, board, json;
+    OutputFile runs, generations, maps, flows, board, json;
     MergeRuns(folders, output.Open(runs, RunsFile));
     MergeGenerations(folders, study, output.Open(generations, GenerationsFile));
     MergeMaps(folders, study, output.Open(maps, MapsFile));
+    if (folders[0].Info.Format >= 2) {
+        MergeFlows(folders, study, output.Open(flows, FlowsFile));
+    }
     output.Open(board, BoardFile).Write(folders[0].Board);
     output.Open(json, StudyFile).Write(folders[0].WholeJson);
-    for (OutputFile* file : {&runs, &generations, &maps, &board, &json}) {
+    for (OutputFile* file : {&runs, &generations, &maps, &flows, &board, &json}) {
         file->Close();
     }
     std::filesystem::remove(FolderFile(out, CountsFile), error);

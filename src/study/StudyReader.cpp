@@ -194,6 +194,17 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
         }
         info.Settings.push_back(values);
     }
+    // The scale; none without one (and in format 1).
+    for (const auto& [key, scale] : {std::pair{"cell_size", &info.CellSize}, std::pair{"step_time", &info.StepTime}}) {
+        const auto found = root.find(key);
+        if (found == root.end() || found->is_null()) {
+            continue;
+        }
+        if (!found->is_number() || !(found->get<double>() > 0) || !std::isfinite(found->get<double>())) {
+            Refuse("\"" + std::string(key) + "\" is not null or a number above 0");
+        }
+        *scale = found->get<double>();
+    }
     // The exits; older folders may lack the list, and then the columns name them.
     info.ExitsListed = root.contains("exits");
     if (info.ExitsListed) {
@@ -232,18 +243,28 @@ Study ReadStudyFolder(const std::string& dir)
     if (!std::filesystem::is_directory(folder, error)) {
         throw StudyFolderError(dir + ": not a folder");
     }
-    // Every file is looked for first, so a missing one is named whatever else is wrong.
+    // Every file is looked for first, so a missing one is named whatever else
+    // is wrong (flows.csv, which format 1 lacks, once the format is known).
+    const auto missing = [&](const char* name) {
+        // study.json is written last: without it the study did not finish.
+        const bool last = std::string_view(name) == StudyFile;
+        return StudyFolderError(std::string(name) + ": missing from the study folder" +
+                                (last ? " (a study that did not finish has none)" : ""));
+    };
     for (const char* name : StudyFolderFiles) {
+        if (std::string_view(name) == FlowsFile) {
+            continue;
+        }
         if (!std::filesystem::is_regular_file(folder / name, error)) {
-            // study.json is written last: without it the study did not finish.
-            const bool last = std::string_view(name) == StudyFile;
-            throw StudyFolderError(std::string(name) + ": missing from the study folder" +
-                                   (last ? " (a study that did not finish has none)" : ""));
+            throw missing(name);
         }
     }
 
     Study study;
     study.Info = ParseStudyJson(ReadStudyFile(dir, StudyFile));
+    if (study.Info.Format >= 2 && !std::filesystem::is_regular_file(folder / FlowsFile, error)) {
+        throw missing(FlowsFile);
+    }
 
     const std::string boardBytes = ReadStudyFile(dir, BoardFile);
     try {
@@ -264,6 +285,9 @@ Study ReadStudyFolder(const std::string& dir)
     ReadRunsTable(ReadStudyFile(dir, RunsFile), study);
     ReadGenerationsTable(ReadStudyFile(dir, GenerationsFile), study);
     ReadMapsTable(ReadStudyFile(dir, MapsFile), study);
+    if (study.Info.Format >= 2) {
+        ReadFlowsTable(ReadStudyFile(dir, FlowsFile), study);
+    }
     return study;
 }
 

@@ -6,24 +6,22 @@
 // StudySetting it ran.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "files/BoardFile.h"
 #include "study/Exits.h"
+#include "study/StudyFiles.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
 #include "study/Sweep.h"
 
 namespace flarvik {
 
-// The study.json format this program writes; 1 is the format before the
-// "format" key (it lacks the key), still read.
-inline constexpr int StudyFormat = 1;
-
 struct StudyInfo {
-    int Format = StudyFormat;
+    int Format = 1;  // as study.json's "format" says; 1 without the key
     std::string Program;
     std::string Version;
     std::vector<std::string> Command;
@@ -38,6 +36,9 @@ struct StudyInfo {
     std::vector<StudySetting> Settings;  // setting k (from 1) is Settings[k - 1]
     bool ExitsListed = false;            // study.json has "exits" (older folders may not)
     std::vector<Exit> Exits;
+    // Metres per cell and seconds per generation; none without a scale.
+    std::optional<double> CellSize;
+    std::optional<double> StepTime;
 };
 
 // One row of generations.csv: a figure of a setting after a generation.
@@ -64,6 +65,7 @@ struct Study {
     std::vector<RunRow> Runs;              // setting by setting, run by run
     std::vector<FigureSummary> Figures;    // see FigureOf()
     std::vector<MapCell> Maps;             // see Map()
+    std::vector<std::uint64_t> Flows;      // see Flow(); empty in format 1
 
     int SettingCount() const { return static_cast<int>(Info.Settings.size()); }
     // The runs of setting s (from 1).
@@ -72,6 +74,19 @@ struct Study {
     const FigureSummary& FigureOf(int s, std::int32_t g, GenerationFigure f) const;
     // The map cell (col, row) of setting s (from 1), in visible coordinates.
     const MapCell& Map(int s, int col, int row) const;
+    // The rescues through exit e (from 0) in generation g (from 1) over the
+    // runs of setting s (from 1); 0 in a folder of format 1.
+    std::uint64_t Flow(int s, std::int32_t g, std::size_t e) const
+    {
+        return Flows.empty() ? 0 : Flows[FlowIndex(s, g, e)];
+    }
+    std::size_t FlowIndex(int s, std::int32_t g, std::size_t e) const
+    {
+        return (static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(Info.Generations) +
+                static_cast<std::size_t>(g - 1)) *
+                   ExitColumns.size() +
+               e;
+    }
 };
 
 }  // namespace flarvik

@@ -1,5 +1,7 @@
 #include "study/StudyTables.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "study/CsvReader.h"
@@ -37,22 +39,64 @@ std::vector<std::string> Columns(std::span<const char* const> names)
 
 }  // namespace
 
-void ReadRunsTable(std::string_view text, Study& study)
+namespace {
+
+// Where each column of runs.csv is: format 1 has exactly its columns and
+// the exits' rescues, format 2 is read by the columns' names and may hold
+// more than this program knows.
+struct RunsLayout {
+    std::vector<std::size_t> Base;  // the columns of RunColumns(format)
+    std::vector<std::size_t> Exits;
+    std::vector<std::size_t> PeakFlows;  // format 2
+    std::vector<std::size_t> FireReached;
+};
+
+RunsLayout LayOutRuns(const CsvReader& csv, Study& study)
 {
     const StudyInfo& info = study.Info;
-    CsvReader csv(RunsFile, text);
     const auto& header = csv.Header();
-    const std::vector<std::string>& runColumns = RunColumns();
-    std::vector<std::string> expected = runColumns;
-    study.ExitColumns.clear();
-    for (std::size_t k = runColumns.size(); k < header.size(); ++k) {
-        if (!header[k].starts_with("exit_") || header[k].size() == 5) {
-            break;
-        }
-        study.ExitColumns.emplace_back(header[k]);
-        expected.emplace_back(header[k]);
+    std::vector<std::string> base = RunColumns();
+    if (info.Format >= 2) {
+        base.insert(base.end(), std::begin(LaterRunColumns), std::end(LaterRunColumns));
     }
-    csv.ExpectHeader(expected);
+    RunsLayout layout;
+    study.ExitColumns.clear();
+    if (info.Format == 1) {
+        std::vector<std::string> expected = base;
+        for (std::size_t k = base.size(); k < header.size(); ++k) {
+            if (!header[k].starts_with("exit_") || header[k].size() == 5) {
+                break;
+            }
+            study.ExitColumns.emplace_back(header[k]);
+            expected.emplace_back(header[k]);
+        }
+        csv.ExpectHeader(expected);
+        for (std::size_t k = 0; k < header.size(); ++k) {
+            (k < base.size() ? layout.Base : layout.Exits).push_back(k);
+        }
+    } else {
+        const auto find = [&](const std::string& name) {
+            const auto at = std::find(header.begin(), header.end(), name);
+            if (at == header.end()) {
+                csv.Fail("no column " + name);
+            }
+            return static_cast<std::size_t>(at - header.begin());
+        };
+        for (const std::string& name : base) {
+            layout.Base.push_back(find(name));
+        }
+        for (std::size_t k = 0; k < header.size(); ++k) {
+            const bool setting = std::find(base.begin(), base.end(), header[k]) != base.end();
+            if (!setting && header[k].starts_with("exit_") && header[k].size() > 5) {
+                study.ExitColumns.emplace_back(header[k]);
+                layout.Exits.push_back(k);
+            }
+        }
+        for (const std::string& exit : study.ExitColumns) {
+            layout.PeakFlows.push_back(find(PeakFlowPrefix + exit));
+            layout.FireReached.push_back(find(FireReachedPrefix + exit));
+        }
+    }
     if (info.ExitsListed) {
         std::vector<std::string> listed;
         for (const Exit& exit : info.Exits) {
@@ -62,11 +106,38 @@ void ReadRunsTable(std::string_view text, Study& study)
             csv.Fail("the exit columns differ from the exits of study.json");
         }
     }
+    return layout;
+}
+
+}  // namespace
+
+void ReadRunsTable(std::string_view text, Study& study)
+{
+    const StudyInfo& info = study.Info;
+    CsvReader csv(RunsFile, text);
+    const RunsLayout layout = LayOutRuns(csv, study);
+    const std::vector<std::size_t>& at = layout.Base;
 
     const std::int64_t maxCount = static_cast<std::int64_t>(info.Cols) * info.Rows;
     const auto exits = study.ExitColumns.size();
     const std::span<const StudySettingRow> settingRows = StudySettingRows();
-    const std::size_t results = 3 + settingRows.size();  // the column of "generations"
+    // The columns after the settings, by their place in RunColumns() and
+    // LaterRunColumns.
+    std::size_t next = 3 + settingRows.size();
+    const auto column = [&](bool present = true) { return present ? at[next++] : SIZE_MAX; };
+    const std::size_t generationsAt = column();
+    const std::size_t peopleAt = column();
+    const std::size_t deadAt = column();
+    const std::size_t crushedAt = column();
+    const std::size_t rescuedAt = column();
+    const std::size_t leftAt = column();
+    const std::size_t evacuationAt = column();
+    const std::size_t rescued50At = column();
+    const std::size_t rescued90At = column();
+    const std::size_t clearedAt = column();
+    const std::size_t offFloorAt = column(info.Format >= 2);
+    const std::size_t censoredAt = column(info.Format >= 2);
+
     const std::size_t total = info.Settings.size() * static_cast<std::size_t>(info.Runs);
     study.Runs.clear();
     study.Runs.reserve(total);
@@ -76,8 +147,8 @@ void ReadRunsTable(std::string_view text, Study& study)
             csv.Fail("more runs than the " + std::to_string(total) + " of study.json");
         }
         RunRow row;
-        const std::int64_t setting = csv.Integer(0);
-        const std::int64_t run = csv.Integer(1);
+        const std::int64_t setting = csv.Integer(at[0]);
+        const std::int64_t run = csv.Integer(at[1]);
         const auto wantSetting = static_cast<std::int64_t>(index / info.Runs) + 1;
         const auto wantRun = static_cast<std::int64_t>(index % info.Runs) + 1;
         if (setting != wantSetting || run != wantRun) {
@@ -86,34 +157,47 @@ void ReadRunsTable(std::string_view text, Study& study)
         }
         row.Setting = static_cast<int>(setting);
         row.Run = static_cast<std::uint32_t>(run);
-        row.Seed = static_cast<std::uint32_t>(Bounded(csv, 2, 0, 0xFFFFFFFFLL));
+        row.Seed = static_cast<std::uint32_t>(Bounded(csv, at[2], 0, 0xFFFFFFFFLL));
         const std::uint32_t wantSeed = info.FirstSeed + (row.Run - 1);
         if (row.Seed != wantSeed) {
             csv.Fail("seed " + std::to_string(row.Seed) + ", expected " + std::to_string(wantSeed));
         }
         const StudySetting& ran = info.Settings[static_cast<std::size_t>(row.Setting - 1)];
         for (std::size_t k = 0; k < settingRows.size(); ++k) {
-            if (csv.Integer(3 + k) != settingRows[k].Get(ran)) {
+            if (csv.Integer(at[3 + k]) != settingRows[k].Get(ran)) {
                 csv.Fail("the settings differ from setting " + std::to_string(row.Setting) + " of study.json");
             }
         }
-        const std::int64_t generations = csv.Integer(results);
+        const std::int64_t generations = csv.Integer(generationsAt);
         if (generations != info.Generations) {
             csv.Fail("generations " + std::to_string(generations) + ", expected " +
                      std::to_string(info.Generations));
         }
-        row.PeopleStart = static_cast<std::int32_t>(Bounded(csv, results + 1, 0, maxCount));
-        row.Dead = static_cast<std::int32_t>(Bounded(csv, results + 2, 0, maxCount));
-        row.Crushed = static_cast<std::int32_t>(Bounded(csv, results + 3, 0, maxCount));
-        row.Rescued = static_cast<std::int32_t>(Bounded(csv, results + 4, 0, maxCount));
-        row.Left = static_cast<std::int32_t>(Bounded(csv, results + 5, 0, maxCount));
-        row.EvacuationTime = OptionalGeneration(csv, results + 6, info.Generations);
-        row.Rescued50 = OptionalGeneration(csv, results + 7, info.Generations);
-        row.Rescued90 = OptionalGeneration(csv, results + 8, info.Generations);
-        row.Cleared = OptionalGeneration(csv, results + 9, info.Generations);
+        const auto count = [&](std::size_t k) { return static_cast<std::int32_t>(Bounded(csv, k, 0, maxCount)); };
+        row.PeopleStart = count(peopleAt);
+        row.PeopleOffFloor = offFloorAt == SIZE_MAX ? 0 : count(offFloorAt);
+        row.Dead = count(deadAt);
+        row.Crushed = count(crushedAt);
+        row.Rescued = count(rescuedAt);
+        row.Left = count(leftAt);
+        row.EvacuationTime = OptionalGeneration(csv, evacuationAt, info.Generations);
+        if (censoredAt != SIZE_MAX && Bounded(csv, censoredAt, 0, 1) != (row.Censored() ? 1 : 0)) {
+            csv.Fail("evacuation_censored says otherwise than left");
+        }
+        row.Rescued50 = OptionalGeneration(csv, rescued50At, info.Generations);
+        row.Rescued90 = OptionalGeneration(csv, rescued90At, info.Generations);
+        row.Cleared = OptionalGeneration(csv, clearedAt, info.Generations);
         row.ExitRescues.resize(exits);
         for (std::size_t e = 0; e < exits; ++e) {
-            row.ExitRescues[e] = static_cast<std::int32_t>(Bounded(csv, runColumns.size() + e, 0, maxCount));
+            row.ExitRescues[e] = count(layout.Exits[e]);
+        }
+        if (info.Format >= 2) {
+            row.ExitPeakFlow.resize(exits);
+            row.ExitFireReached.resize(exits);
+            for (std::size_t e = 0; e < exits; ++e) {
+                row.ExitPeakFlow[e] = count(layout.PeakFlows[e]);
+                row.ExitFireReached[e] = OptionalGeneration(csv, layout.FireReached[e], info.Generations);
+            }
         }
         study.Runs.push_back(std::move(row));
     }
@@ -164,6 +248,42 @@ void ReadGenerationsTable(std::string_view text, Study& study)
             const std::size_t s = index / GenerationFigureCount / static_cast<std::size_t>(info.Generations);
             csv.FailFile("no row for setting " + std::to_string(s + 1) + ", generation " + std::to_string(g + 1) +
                          ", figure " + FigureName(static_cast<GenerationFigure>(f)));
+        }
+    }
+}
+
+void ReadFlowsTable(std::string_view text, Study& study)
+{
+    const StudyInfo& info = study.Info;
+    CsvReader csv(FlowsFile, text);
+    csv.ExpectHeader(Columns(FlowColumns));
+    const int settings = study.SettingCount();
+    const std::size_t exits = study.ExitColumns.size();
+    const std::size_t total = static_cast<std::size_t>(settings) * static_cast<std::size_t>(info.Generations) * exits;
+    study.Flows.assign(total, 0);
+    std::vector<char> seen(total, 0);
+    while (csv.Next()) {
+        const int s = static_cast<int>(Bounded(csv, 0, 1, settings));
+        const int g = static_cast<int>(Bounded(csv, 1, 1, info.Generations));
+        const auto exit = std::find(study.ExitColumns.begin(), study.ExitColumns.end(), csv.Fields()[2]);
+        if (exit == study.ExitColumns.end()) {
+            csv.Fail("unknown exit '" + std::string(csv.Fields()[2]) + "'");
+        }
+        const std::size_t index = study.FlowIndex(s, g, static_cast<std::size_t>(exit - study.ExitColumns.begin()));
+        if (seen[index] != 0) {
+            csv.Fail("a second row for setting " + std::to_string(s) + ", generation " + std::to_string(g) + ", " +
+                     *exit);
+        }
+        seen[index] = 1;
+        study.Flows[index] = static_cast<std::uint64_t>(Bounded(csv, 3, 0, INT64_MAX));
+    }
+    for (std::size_t index = 0; index < total; ++index) {
+        if (seen[index] == 0) {
+            const std::size_t e = index % exits;
+            const std::size_t g = index / exits % static_cast<std::size_t>(info.Generations);
+            const std::size_t s = index / exits / static_cast<std::size_t>(info.Generations);
+            csv.FailFile("no row for setting " + std::to_string(s + 1) + ", generation " + std::to_string(g + 1) +
+                         ", " + study.ExitColumns[e]);
         }
     }
 }

@@ -15,5 +15,7 @@ namespace flarvik {
 void ReadRunsTable(std::string_view text, Study& study);
 void ReadGenerationsTable(std::string_view text, Study& study);
 void ReadMapsTable(std::string_view text, Study& study);
+// After the runs: the exits are those of runs.csv.
+void ReadFlowsTable(std::string_view text, Study& study);
 
 }  // namespace flarvik

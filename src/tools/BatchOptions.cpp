@@ -1,6 +1,7 @@
 #include "tools/BatchOptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "study/StudySettings.h"
@@ -90,6 +91,24 @@ void SettingOrThrow(StudySetting& setting, std::string_view option, std::string_
     }
 }
 
+// A length or a time: decimal digits with at most one point among them,
+// above 0 and at most a million.
+double ScaleOrThrow(std::string_view option, std::string_view text)
+{
+    const bool digits = !text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+                        text != ".";
+    double value = 0;
+    if (digits) {
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    }
+    if (!digits || !(value > 0) || value > 1e6) {
+        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+                         ": expected a number above 0 and at most 1000000, as 0.4");
+    }
+    return value;
+}
+
 // K/N with 1 <= K <= N.
 flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
 {
@@ -104,7 +123,8 @@ flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
 }
 
 enum class Option {
-    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, Merge, Help, Version
+    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, CellSize, StepTime, Merge,
+    Help, Version
 };
 
 struct OptionName {
@@ -127,6 +147,8 @@ constexpr OptionName Options[] = {
     {Option::Out, '\0', "out", true},
     {Option::Sweep, '\0', "sweep", true},
     {Option::Shard, '\0', "shard", true},
+    {Option::CellSize, '\0', "cell-size", true},
+    {Option::StepTime, '\0', "step-time", true},
     {Option::Merge, '\0', "merge", false},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
@@ -196,6 +218,12 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
     case Option::Shard:
         options.Shard = ShardOrThrow(shown, value);
         break;
+    case Option::CellSize:
+        options.CellSize = ScaleOrThrow(shown, value);
+        break;
+    case Option::StepTime:
+        options.StepTime = ScaleOrThrow(shown, value);
+        break;
     case Option::Merge:
         options.Action = BatchOptions::Command::Merge;
         break;
@@ -220,6 +248,9 @@ void CheckStudyOptions(const BatchOptions& options)
         }
         if (options.Shard) {
             throw UsageError("--shard needs --out DIR");
+        }
+        if (options.CellSize || options.StepTime) {
+            throw UsageError(std::string(options.CellSize ? "--cell-size" : "--step-time") + " needs --out DIR");
         }
         return;
     }
@@ -264,11 +295,13 @@ const std::string& BatchUsage()
         "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
         "  -j, --jobs J              threads for --runs, 1..1024 (default: the number of cores)\n"
         "      --out DIR             write a study into the folder DIR instead of CSV on stdout: runs.csv,\n"
-        "                              generations.csv, maps.csv, board.txt, study.json (docs/study-folder.md)\n"
+        "                              generations.csv, maps.csv, flows.csv, board.txt, study.json (docs/study-folder.md)\n"
         "      --sweep NAME=LIST     with --out: run every combination of the listed values, -r runs each;\n"
         "                              NAME is exit-seek, burns, group, lonely, crowd, birth-min or birth-max,\n"
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
+        "      --cell-size M         with --out: the study's cells are M metres wide (default: no physical scale)\n"
+        "      --step-time S         with --out: a generation lasts S seconds (default: no physical scale)\n"
         "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
         "  -h, --help                usage\n"
         "      --version             version\n"

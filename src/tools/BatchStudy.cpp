@@ -27,6 +27,8 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     request.Base = options.Setting;
     request.Sweeps = options.Sweeps;
     request.Shard = options.Shard;
+    request.CellSize = options.CellSize;
+    request.StepTime = options.StepTime;
     return request;
 }
 

@@ -58,7 +58,7 @@ Study SweepStudy(const std::vector<StudySetting>& settings, const std::vector<st
     study.Info.Generations = 1;
     study.Info.Runs = static_cast<std::uint32_t>(dead[0].size());
     study.Info.Settings = settings;
-    study.Info.Sweeps = {{SweepName::Burns, {3, 5}}, {SweepName::Group, {0, 1}}};
+    study.Info.Sweeps = {{SweepName::Burns, {3, 5}, {}}, {SweepName::Group, {0, 1}, {}}};
     for (std::size_t s = 0; s < settings.size(); ++s) {
         for (const std::int32_t d : dead[s]) {
             RunRow run;

@@ -87,12 +87,14 @@ TEST(StudyFolder, HoldsTheFilesOfAWholeStudy)
     for (const auto& [name, bytes] : files) {
         names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"board.txt", "generations.csv", "maps.csv", "runs.csv", "study.json"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"board.txt", "flows.csv", "generations.csv", "maps.csv", "runs.csv",
+                                               "study.json"}));
     const std::string& runs = files.at("runs.csv");
     EXPECT_EQ(runs.substr(0, runs.find('\n')),
               "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,generations,people_start,"
               "dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared,exit_top_3_4,"
-              "exit_bottom_9");
+              "exit_bottom_9,people_off_floor,evacuation_censored,peak_exit_top_3_4,peak_exit_bottom_9,"
+              "fire_exit_top_3_4,fire_exit_bottom_9");
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1 + 6 * 7);
     // The sixth setting (exit-seek 100, group 1), its fifth run: seed S+4 wraps to 2^32-2.
     EXPECT_NE(runs.find("\n6,5,4294967294,100,5,1,1,3,3,4,12,"), std::string::npos);

@@ -61,7 +61,7 @@ TEST_F(BatchStudy, WritesTheFolderAndNothingOnStdout)
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "4 settings x 5 runs of 9 generations, seeds 77 to 81, in " + tmp.File("study") + "\n");
     const auto files = FolderBytes(tmp.File("study"));
-    EXPECT_EQ(files.size(), 5u);
+    EXPECT_EQ(files.size(), 6u);
     EXPECT_EQ(files.at("board.txt"), Building);
     const std::string& runs = files.at("runs.csv");
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 21);

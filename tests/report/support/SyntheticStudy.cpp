@@ -87,6 +87,7 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
         for (int run = 1; run <= shape.runs; ++run) {
             std::mt19937 random(shape.firstSeed + static_cast<std::uint32_t>(run) * 7919u + static_cast<std::uint32_t>(s));
             std::int64_t left = people, dead = 0, crushed = 0, rescued = 0, top = 0, right = 0;
+            std::int64_t topPeak = 0, rightPeak = 0;
             RunRow row;
             row.Setting = static_cast<int>(s + 1);
             row.Run = static_cast<std::uint32_t>(run);
@@ -100,6 +101,12 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
                 const std::int64_t viaTop = std::binomial_distribution<std::int64_t>(out, 0.7)(random);
                 top += viaTop;
                 right += out - viaTop;
+                topPeak = std::max(topPeak, viaTop);
+                rightPeak = std::max(rightPeak, out - viaTop);
+                if (!shape.closed) {
+                    figures.AddExitFlow(g, 0, static_cast<std::uint64_t>(viaTop));
+                    figures.AddExitFlow(g, 1, static_cast<std::uint64_t>(out - viaTop));
+                }
                 dead += burnt;
                 crushed += crush;
                 rescued += out;
@@ -119,6 +126,8 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
             row.Left = static_cast<std::int32_t>(left);
             if (!shape.closed) {
                 row.ExitRescues = {static_cast<std::int32_t>(top), static_cast<std::int32_t>(right)};
+                row.ExitPeakFlow = {static_cast<std::int32_t>(topPeak), static_cast<std::int32_t>(rightPeak)};
+                row.ExitFireReached = {0, 0};  // the fire stays in its corner
             }
             writer.RunDone(row);
         }
