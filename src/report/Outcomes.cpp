@@ -1,6 +1,7 @@
 #include "report/Outcomes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "study/StudySettings.h"
@@ -61,6 +62,77 @@ std::vector<double> MeanExitRescues(std::span<const RunRow> runs, std::size_t ex
         mean = runs.empty() ? 0 : mean / static_cast<double>(runs.size());
     }
     return means;
+}
+
+Headline HeadlineOf(std::span<const RunRow> runs)
+{
+    Headline headline;
+    headline.runs = static_cast<int>(runs.size());
+    std::vector<double> rescued, dead, times;
+    for (const RunRow& run : runs) {
+        if (run.PeopleStart > 0) {
+            rescued.push_back(static_cast<double>(run.Rescued) / run.PeopleStart);
+            dead.push_back(static_cast<double>(run.Dead + run.Crushed) / run.PeopleStart);
+        }
+        if (run.Censored()) {
+            ++headline.censored;
+        } else if (run.EvacuationTime != 0) {
+            times.push_back(run.EvacuationTime);
+        }
+    }
+    const auto interval = [](const std::vector<double>& values, double high) {
+        MeanInterval m = MeanWithConfidence95(values);
+        m.low = std::max(m.low, 0.0);
+        m.high = std::min(m.high, high);
+        return m;
+    };
+    headline.rescuedShare = interval(rescued, 1);
+    headline.deadShare = interval(dead, 1);
+    headline.clearTime = interval(times, INFINITY);
+    return headline;
+}
+
+std::vector<double> MeanPeakFlows(std::span<const RunRow> runs, std::size_t exits)
+{
+    std::vector<double> means;
+    if (runs.empty() || runs[0].ExitPeakFlow.size() != exits) {
+        return means;
+    }
+    means.assign(exits, 0.0);
+    for (const RunRow& run : runs) {
+        for (std::size_t e = 0; e < exits; ++e) {
+            means[e] += run.ExitPeakFlow[e];
+        }
+    }
+    for (double& mean : means) {
+        mean /= static_cast<double>(runs.size());
+    }
+    return means;
+}
+
+std::vector<FireAtExit> FireAtExits(std::span<const RunRow> runs, std::size_t exits)
+{
+    std::vector<FireAtExit> fire;
+    if (runs.empty() || runs[0].ExitFireReached.size() != exits) {
+        return fire;
+    }
+    fire.resize(exits);
+    for (const RunRow& run : runs) {
+        for (std::size_t e = 0; e < exits; ++e) {
+            const std::int32_t g = run.ExitFireReached[e];
+            if (g == 0) {
+                continue;
+            }
+            FireAtExit& f = fire[e];
+            f.first = f.runs == 0 ? g : std::min(f.first, g);
+            f.mean += g;
+            ++f.runs;
+        }
+    }
+    for (FireAtExit& f : fire) {
+        f.mean = f.runs == 0 ? 0 : f.mean / f.runs;
+    }
+    return fire;
 }
 
 ShareCurve EvacuationCurve(const Study& study, int setting)

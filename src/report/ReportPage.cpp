@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace flarvik::report {
 
@@ -85,6 +86,105 @@ void FiguresTable(const Study& study, std::string& page)
             "(rozkład t Studenta), obcięty do zera. Czasy są numerami pokoleń; liczone tylko w przebiegach, w których nastąpiły.</p>\n";
 }
 
+// A time in generations as the study's scale gives it: seconds with a step
+// time, else generations.
+std::string TimeText(const Study& study, double generations, int decimals)
+{
+    return study.Info.StepTime ? PolishNumber(generations * *study.Info.StepTime, decimals)
+                               : PolishNumber(generations, decimals);
+}
+
+std::string TimeUnit(const Study& study)
+{
+    return study.Info.StepTime ? "s" : "pokolenia";
+}
+
+std::string ShareCell(const MeanInterval& m)
+{
+    if (m.count == 0) {
+        return "—";
+    }
+    std::string cell = PolishNumber(100 * m.mean, 1) + " %";
+    if (m.count > 1 && m.high > m.low) {
+        cell += "<br><span class=\"note\">" + PolishNumber(100 * m.low, 1) + " – " + PolishNumber(100 * m.high, 1) +
+                " %</span>";
+    }
+    return cell;
+}
+
+// The figures to decide on, a row per setting.
+void HeadlineTable(const Study& study, std::string& page)
+{
+    page += "<h3>Najważniejsze wyniki</h3>\n<table class=\"headline\"><tr><th class=\"name\">Ustawienie</th>"
+            "<th>Uratowani</th><th>Zmarli w pożarze i zmiażdżeni</th><th>Czas wyjścia wszystkich ocalałych [" +
+            TimeUnit(study) + "]</th><th>Przebiegi ucięte</th></tr>\n";
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        const Headline h = HeadlineOf(study.RunsOf(s));
+        page += "<tr><td class=\"name\">" + std::to_string(s) + "<br><span class=\"note\">" +
+                Escape(SettingLabel(study, s)) + "</span></td><td>" + ShareCell(h.rescuedShare) + "</td><td>" +
+                ShareCell(h.deadShare) + "</td><td>";
+        const MeanInterval& t = h.clearTime;
+        if (t.count == 0) {
+            page += "—";
+        } else {
+            page += TimeText(study, t.mean, 1);
+            if (t.count > 1 && t.high > t.low) {
+                page += "<br><span class=\"note\">" + TimeText(study, t.low, 1) + " – " + TimeText(study, t.high, 1) +
+                        "</span>";
+            }
+        }
+        page += "<br><span class=\"note\">w " + std::to_string(t.count) + " z " + std::to_string(h.runs) +
+                "</span></td><td>" + std::to_string(h.censored) + " z " + std::to_string(h.runs) + "</td></tr>\n";
+    }
+    page += "</table>\n<p class=\"note\">Odsetki ludzi, którzy na początku stali na otwartych polach wnętrza "
+            "planszy (ludzie na ramce i na ścianach nie biorą udziału w przebiegu), średnia z przebiegów z 95 % "
+            "przedziałem ufności. Czas wyjścia wszystkich ocalałych to chwila ostatniego ratunku, liczona tylko w "
+            "przebiegach, które skończyły się bez ludzi na planszy; przebieg ucięty (ktoś został na planszy po "
+            "ostatnim pokoleniu) nie ma takiego czasu i jest liczony w ostatniej kolumnie.</p>\n";
+}
+
+// The largest flow through each exit and when fire reached it (format 2).
+void ExitFlowsTable(const Study& study, std::string& page)
+{
+    const std::size_t exits = study.ExitColumns.size();
+    if (study.Info.Format < 2 || exits == 0) {
+        return;
+    }
+    const std::optional<double> step = study.Info.StepTime;
+    const bool widths = study.Info.CellSize && study.Info.ExitsListed && study.Info.Exits.size() == exits;
+    page += std::string("<h3>Największy przepływ przez wyjście (średnio na przebieg) [") +
+            (step ? "osoby/s" : "osoby/pokolenie") + (widths && step ? "; osoby/m/s" : "") +
+            "] i ogień przy wyjściu</h3>\n<table class=\"exits\"><tr><th class=\"name\">Ustawienie</th>";
+    for (const std::string& column : study.ExitColumns) {
+        page += "<th>" + Escape(ExitLabel(column)) + "</th>";
+    }
+    page += "</tr>\n";
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        const auto runs = study.RunsOf(s);
+        const std::vector<double> peaks = MeanPeakFlows(runs, exits);
+        const std::vector<FireAtExit> fire = FireAtExits(runs, exits);
+        page += "<tr><td class=\"name\">" + std::to_string(s) + "</td>";
+        for (std::size_t e = 0; e < exits && e < peaks.size() && e < fire.size(); ++e) {
+            const double perUnit = step ? peaks[e] / *step : peaks[e];
+            page += "<td>" + PolishNumber(perUnit, 2);
+            if (widths && step) {
+                const Exit& exit = study.Info.Exits[e];
+                const double metres = (exit.Last - exit.First + 1) * *study.Info.CellSize;
+                page += "<br><span class=\"note\">" + PolishNumber(perUnit / metres, 2) + " na metr</span>";
+            }
+            page += "<br><span class=\"note\">" +
+                    (fire[e].runs == 0 ? std::string("ogień nie dotarł")
+                                       : "ogień w " + std::to_string(fire[e].runs) + " z " +
+                                             std::to_string(runs.size()) + ", najwcześniej " +
+                                             TimeText(study, fire[e].first, step ? 1 : 0) + " " +
+                                             (step ? "s" : "pok.")) +
+                    "</span></td>";
+        }
+        page += "</tr>\n";
+    }
+    page += "</table>\n";
+}
+
 // Mean rescues per run through each exit, a row per setting.
 void ExitsTable(const Study& study, std::string& page)
 {
@@ -106,6 +206,7 @@ void ExitsTable(const Study& study, std::string& page)
         page += "</tr>\n";
     }
     page += "</table>\n";
+    ExitFlowsTable(study, page);
 }
 
 void Pictures(const std::vector<Picture>& pictures, int setting, bool wholeStudy, std::string& page)
@@ -263,6 +364,14 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
         swept += (swept.empty() ? "" : "; ") + Escape(SweepNameText(axis.Name)) + ": " + values;
     }
     fact("Zmieniane ustawienia", swept.empty() ? "brak (jedno ustawienie)" : swept);
+    std::string scale;
+    if (info.CellSize) {
+        scale += "pole " + PolishNumber(*info.CellSize, 2) + " m";
+    }
+    if (info.StepTime) {
+        scale += (scale.empty() ? "" : ", ") + std::string("pokolenie ") + PolishNumber(*info.StepTime, 2) + " s";
+    }
+    fact("Skala", scale.empty() ? "brak (czasy w pokoleniach)" : scale);
     page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.Command)) +
             "</pre>\n<h3>Jak powtórzyć badanie</h3>\n<p>Z folderu, w którym leży folder badania, uruchom to samo "
             "polecenie z planszą zapisaną w badaniu, a potem raport nowego folderu. Każdy przebieg to START planszy "
@@ -271,6 +380,7 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
             Escape(ShellLine({"flarvik-report", folderName + "-powtorzenie"})) + "</pre>\n</section>\n";
 
     page += "<section id=\"wyniki\"><h2>Wyniki</h2>\n";
+    HeadlineTable(study, page);
     FiguresTable(study, page);
     ExitsTable(study, page);
     page += "</section>\n";

@@ -81,6 +81,13 @@ std::vector<Picture> PlanPictures(const Study& study)
         p.kind = PictureKind::Evacuation;
         p.stem = prefix + "evacuation";
         p.title = "Krzywa ewakuacji: odsetek uratowanych z ludzi na początku";
+        // A curve that ends at the last generation must not read as an
+        // evacuation that ended there.
+        if (const int censored = HeadlineOf(study.RunsOf(s)).censored; censored > 0) {
+            p.title += " (" + std::to_string(censored) + " z " + std::to_string(study.Info.Runs) +
+                       " przebiegów uciętych w pokoleniu " + std::to_string(study.Info.Generations) +
+                       " z ludźmi na planszy: ich ewakuacja trwała dalej)";
+        }
         pictures.push_back(p);
         for (const Measure measure : ChartedMeasures) {
             p.kind = PictureKind::Histogram;

@@ -214,7 +214,7 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
             figures_->AddExitFlow(generation, e, static_cast<std::uint64_t>(flow));
         }
         if (row_.ExitFireReached[e] == 0) {
-            for (const auto& [col, row] : exits_.CellsOf(e)) {
+            for (const auto& [col, row] : exits_.ApproachOf(e)) {
                 if (cells[col][row].Fire != 0) {
                     row_.ExitFireReached[e] = generation;
                     break;

@@ -23,7 +23,8 @@ struct RunRow {
     std::int32_t Cleared = 0;         // first generation after which nobody is left
     std::vector<std::int32_t> ExitRescues;  // one per exit, in exit order
     std::vector<std::int32_t> ExitPeakFlow;  // the most rescues through each exit in one generation
-    std::vector<std::int32_t> ExitFireReached;  // the first generation fire burned on each exit, 0 never
+    // The first generation fire burned on each exit or next to it, 0 never.
+    std::vector<std::int32_t> ExitFireReached;
 
     // Cut off: the run ended with people still on the board, so its
     // evacuation time is not the time everybody got out.

@@ -199,3 +199,47 @@ TEST(StudyFigures, NoGenerationsLeaveTheRowAtZero)
 
 }  // namespace
 }  // namespace flarvik
+
+namespace flarvik {
+namespace {
+
+TEST(StudyFigures, OnlyPeopleOnTheFloorTakePart)
+{
+    // One person on the floor; one on the frame and one on a wall, whom the
+    // first generation removes uncounted.
+    const KeepingSink sink = RunBoard({"#P####", "#P...#", "#w#..#", "######"}, ExitSeekingAlways(), 8);
+    for (const RunRow& row : sink.Rows) {
+        EXPECT_EQ(row.PeopleStart, 1);
+        EXPECT_EQ(row.PeopleOffFloor, 2);
+        EXPECT_EQ(row.Rescued + row.Dead + row.Crushed + row.Left, row.PeopleStart);
+        EXPECT_EQ(row.Rescued, 1);
+        EXPECT_EQ(row.Rescued50, row.EvacuationTime);
+        EXPECT_FALSE(row.Censored());
+        EXPECT_EQ(row.ExitPeakFlow, row.ExitRescues);
+    }
+    // The rescues through the exits, generation by generation, add up to the runs' own.
+    const SettingFigures& figures = sink.Figures.at(1);
+    std::uint64_t flows = 0;
+    for (std::int32_t g = 1; g <= 8; ++g) {
+        flows += figures.ExitFlow(g, 0);
+    }
+    EXPECT_EQ(flows, 3u);
+    EXPECT_EQ(figures.ExitFlow(sink.Rows[0].EvacuationTime, 0), 3u);
+}
+
+TEST(StudyFigures, ExitsTellWhenTheFireReachedThem)
+{
+    // A block of four burning cells that stays, two of them on the top exit;
+    // the person cannot get out in time, so the run is cut off.
+    const KeepingSink sink = RunBoard({"#FF####", "#FF...#", "#....P#", "#######", "#######", "#######", "#####.#"},
+                                      StudySetting{}, 1);
+    for (const RunRow& row : sink.Rows) {
+        ASSERT_EQ(row.ExitFireReached.size(), 2u);
+        EXPECT_EQ(row.ExitFireReached[0], 1);  // top 2-3
+        EXPECT_EQ(row.ExitFireReached[1], 0);  // bottom 6: never
+        EXPECT_TRUE(row.Censored());
+    }
+}
+
+}  // namespace
+}  // namespace flarvik

@@ -224,6 +224,23 @@ TEST_F(MergeRefusal, MissingFile)
     ExpectRefused(dirs, "cannot open " + dirs[0] + "/maps.csv");
 }
 
+TEST_F(MergeRefusal, FoldersOfDifferentFormats)
+{
+    // The second shard as the program before format 2 would have written it.
+    std::string json = ReadBytes(dirs[1] + "/study.json");
+    json.erase(json.find("  \"format\": 2,\n"), 14);
+    WriteBytes(dirs[1] + "/study.json", json);
+    ExpectRefused(dirs, "folders of different formats cannot be joined");
+}
+
+TEST_F(MergeRefusal, DamagedFlows)
+{
+    std::string flows = ReadBytes(dirs[1] + "/flows.csv");
+    flows.replace(flows.find(",exit_top_3_4,"), 14, ",exit_top_3_5,");
+    WriteBytes(dirs[1] + "/flows.csv", flows);
+    ExpectRefused(dirs, "flows.csv: line ");
+}
+
 TEST_F(MergeRefusal, ChangedBoard)
 {
     std::string board = ReadBytes(dirs[0] + "/board.txt");

@@ -119,3 +119,36 @@ TEST(StudyReader, FormatDecidesWhatIsRead)
 
 }  // namespace
 }  // namespace flarvik
+
+namespace flarvik {
+namespace {
+
+// A folder flarvik-batch wrote before format 2 (flarvik-batch building.txt
+// -g 8 -r 3 -s 5 --sweep burns=2,5 --out format1): read as it was, with the
+// figures the runs give today.
+TEST(StudyReader, ReadsAFolderOfFormatOne)
+{
+    const Study study = ReadStudyFolder(FLARVIK_FORMAT1_FOLDER);
+    EXPECT_EQ(study.Info.Format, 1);
+    EXPECT_FALSE(study.Info.StepTime.has_value());
+    EXPECT_TRUE(study.Flows.empty());
+    EXPECT_EQ(study.Flow(1, 1, 0), 0u);
+
+    const test::Picture building = {"##..######", "#PP.P..PP#", "#.PFF.P..#", "#P.FF..P.#", "#..P.PP..#",
+                                    "########.#"};
+    StudyRequest request;
+    request.Generations = 8;
+    request.Runs = 3;
+    request.FirstSeed = 5;
+    request.Sweeps = {ParseSweep("burns=2,5")};
+    test::KeepingSink sink;
+    ASSERT_TRUE(RunStudy(*test::MakeStudyBoard(building), PlanStudy(request), sink));
+    for (RunRow& row : sink.Rows) {
+        row.ExitPeakFlow.clear();
+        row.ExitFireReached.clear();
+    }
+    EXPECT_EQ(study.Runs, sink.Rows);
+}
+
+}  // namespace
+}  // namespace flarvik
