@@ -24,33 +24,47 @@ class Study:
         study.json, as a study folder holds them.
     folder: where the files were written, or None.
     info: study.json as a dict.
-    runs, generations, maps: the three tables, pandas DataFrames when pandas
-        is installed (an empty field is NaN), else numpy structured masked
-        arrays (an empty field is masked).
+    runs, generations, maps, flows: the tables, pandas DataFrames when
+        pandas is installed (an empty field is NaN), else numpy structured
+        masked arrays (an empty field is masked); flows is None for a folder
+        written before flows.csv. With a physical scale (study.json's
+        step_time, cell_size) the runs table of pandas also gives the times in
+        seconds (evacuation_time_s, ..., fire_exit_<exit>_s) and each exit's
+        peak flow in persons per second (peak_exit_<exit>_per_s) and, with a
+        cell size, per metre of the exit's width (peak_exit_<exit>_per_m_s).
     """
 
     def __init__(self, files, folder=None):
         self.files = files
         self.folder = folder
-        self.info = json.loads(files["study.json"])
+        self.info = json.loads(files[_core.STUDY_FILE])
         self._tables = {}
 
     def _table(self, name):
+        if name not in self.files:
+            return None
         if name not in self._tables:
             self._tables[name] = _read_table(self.files[name])
         return self._tables[name]
 
     @property
     def runs(self):
-        return self._table("runs.csv")
+        scaled = _core.RUNS_FILE + " with the scale"
+        if scaled not in self._tables:
+            self._tables[scaled] = _with_scale(self._table(_core.RUNS_FILE), self.info)
+        return self._tables[scaled]
 
     @property
     def generations(self):
-        return self._table("generations.csv")
+        return self._table(_core.GENERATIONS_FILE)
 
     @property
     def maps(self):
-        return self._table("maps.csv")
+        return self._table(_core.MAPS_FILE)
+
+    @property
+    def flows(self):
+        return self._table(_core.FLOWS_FILE)
 
     @classmethod
     def load(cls, folder):
@@ -58,7 +72,8 @@ class Study:
         checked as flarvik-report checks it; StudyFolderError names a file at fault."""
         folder = os.fspath(folder)
         _core.check_study(folder)
-        return cls(_read_folder(folder), folder=folder)
+        present = tuple(name for name in FILES if os.path.exists(os.path.join(folder, name)))
+        return cls(_read_folder(folder, present), folder=folder)
 
     def write(self, folder):
         """Writes the study folder (the folder is made when missing)."""
@@ -84,6 +99,27 @@ def _read_table(data):
         return numpy.genfromtxt(io.BytesIO(data), delimiter=",", names=True, dtype=None, encoding="ascii",
                                 usemask=True)
     return pandas.read_csv(io.BytesIO(data))
+
+
+def _with_scale(runs, info):
+    """The runs table with the times in seconds and the exits' peak flows per
+    second (and per metre of width) when the study has a scale."""
+    step, cell = info.get("step_time"), info.get("cell_size")
+    if step is None or not hasattr(runs, "assign"):
+        return runs
+    runs = runs.copy()
+    exits = info.get("exits", [])
+    for name in ["evacuation_time", "rescued_50", "rescued_90", "cleared"] + [
+            _core.FIRE_REACHED_PREFIX + e["column"] for e in exits]:
+        if name in runs:
+            runs[name + "_s"] = runs[name] * step
+    for exit in exits:
+        peak = _core.PEAK_FLOW_PREFIX + exit["column"]
+        if peak in runs:
+            runs[peak + "_per_s"] = runs[peak] / step
+            if cell is not None:
+                runs[peak + "_per_m_s"] = runs[peak] / step / ((exit["last"] - exit["first"] + 1) * cell)
+    return runs
 
 
 def _read_folder(folder, names=FILES):

@@ -448,8 +448,7 @@ bool StudyDialog::SaveTo(const QString& dir, QString& error)
     // never looks like a finished study before it is one.
     const QString json = target.filePath(QString::fromLatin1(StudyFile));
     QFile::remove(json);
-    const char* files[] = {BoardFile, RunsFile, GenerationsFile, MapsFile, StudyFile};
-    for (const char* name : files) {
+    for (const char* name : StudyFolderFiles) {
         const QString from = QDir(folder_->path()).filePath(QString::fromLatin1(name));
         const QString to = target.filePath(QString::fromLatin1(name));
         const QString part = to + QStringLiteral(".part");
