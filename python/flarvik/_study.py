@@ -148,7 +148,7 @@ def _run_shard(board, request, index, count):
     with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
         folder = os.path.join(scratch, "shard")
         _core.write_study(folder, board, request, threads=1, shard=(index, count))
-        return _read_folder(folder, FILES + (_core.COUNTS_FILE,))
+        return _read_folder(folder, FILES + _core.SHARD_FILES)
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,

@@ -144,7 +144,7 @@ void BindStudy(py::module_& m)
         files[k] = py::str(StudyFolderFiles[k]);
     }
     m.attr("STUDY_FILES") = files;
-    m.attr("COUNTS_FILE") = py::str(CountsFile);
+    m.attr("SHARD_FILES") = py::make_tuple(py::str(CountsFile), py::str(FireCountsFile));
     m.attr("RUNS_FILE") = py::str(RunsFile);
     m.attr("GENERATIONS_FILE") = py::str(GenerationsFile);
     m.attr("MAPS_FILE") = py::str(MapsFile);

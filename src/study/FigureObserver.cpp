@@ -107,6 +107,41 @@ __attribute__((target_clones("avx2", "default"))) void ScanCells(const std::uint
     inFire += SumWords(inFireWords);
 }
 
+// Marks in `ever` (same layout as `inside`) the cells where `inside` is 0xff
+// that burn for the first time, and gives them `generation` in `first`.
+// Fresh fire is rare after the first generations: the whole pass is vector
+// code that only looks closer at a step where some cell is new.
+__attribute__((target_clones("avx2", "default"))) void MarkFirstFire(const std::uint8_t* fire,
+                                                                     const std::uint8_t* inside, std::size_t bytes,
+                                                                     std::uint8_t* ever, std::int32_t* first,
+                                                                     std::int32_t generation)
+{
+    for (std::size_t k = 0; k < bytes; k += BytesPerStep) {
+        Bytes in;
+        Bytes burning;
+        Bytes seen;
+        LoadBytes(in, inside + k);
+        LoadBytes(burning, fire + k);
+        LoadBytes(seen, ever + k);
+        const auto burnsMask = burning != 0;
+        Bytes burns;
+        LoadBytes(burns, &burnsMask);
+        const Bytes fresh = burns & in & ~seen;
+        std::uint64_t words[BytesPerStep / 8];
+        std::memcpy(words, &fresh, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+            continue;
+        }
+        for (std::size_t b = 0; b < BytesPerStep; ++b) {
+            if (fresh[b] != 0) {
+                first[k + b] = generation;
+            }
+        }
+        seen |= fresh;
+        std::memcpy(ever + k, &seen, sizeof seen);
+    }
+}
+
 }  // namespace
 
 FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
@@ -153,6 +188,8 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
         unflushed_ = 0;
         FitScan(settings);
         std::fill(occupancy_.begin(), occupancy_.end(), 0);
+        std::fill(everBurned_.begin(), everBurned_.end(), 0);
+        std::fill(firstFire_.begin(), firstFire_.end(), 0);
         const std::size_t cells = figures_->Maps().Deaths.size();
         ClearCounts(deaths_, cells, anyDeaths_);
         ClearCounts(crushings_, cells, anyCrushings_);
@@ -177,6 +214,8 @@ void FigureObserver::FitScan(const Settings& settings)
     const std::size_t bytes = (cells + BytesPerStep - 1) / BytesPerStep * BytesPerStep;
     inside_.assign(bytes, 0);
     occupancy_.assign(bytes, 0);
+    everBurned_.assign(bytes, 0);
+    firstFire_.assign(bytes, 0);
     for (int i = 2; i < cols; ++i) {
         const auto column = inside_.begin() + static_cast<std::ptrdiff_t>(i - 2) * GridCapacity;
         std::fill(column + 2, column + rows, std::uint8_t{0xff});
@@ -233,6 +272,8 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     // rows and the margin between them are left out by inside_.
     ScanCells(cells.FirePlane.Column(2), cells.PersonPlane.Column(2), inside_.data(), inside_.size(),
               occupancy_.data(), burning, inFire);
+    MarkFirstFire(cells.FirePlane.Column(2), inside_.data(), inside_.size(), everBurned_.data(), firstFire_.data(),
+                  generation);
     if (++unflushed_ == 255) {
         FlushCellCounts();
     }
@@ -263,6 +304,17 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
     if (figures_ != nullptr) {
         figures_->CountRun();
         FlushCellCounts();
+        CellMaps& maps = figures_->Maps();
+        if (maps.Rows == scanMapRows_) {
+            for (int i = 2; i < scanCols_; ++i) {
+                const std::int32_t* first = firstFire_.data() + static_cast<std::ptrdiff_t>(i - 2) * GridCapacity;
+                for (int j = 2; j < scanRows_; ++j) {
+                    if (first[j] != 0) {
+                        maps.FireArrival[maps.Index(i - 1, j - 1)].Add(first[j]);
+                    }
+                }
+            }
+        }
     }
 }
 
