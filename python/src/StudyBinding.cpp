@@ -80,7 +80,8 @@ StudyPlan PlanOf(const py::dict& request, const std::optional<std::pair<std::uin
 // interrupt or an exception from `progress` cancels the study and is raised
 // once it has stopped.
 void WriteStudy(const std::string& folder, const Board& board, const py::dict& request, unsigned threads,
-                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress)
+                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
+                bool overwrite)
 {
     const StudyPlan plan = PlanOf(request, shard);
     const StudyIdentity identity{"flarvik-batch", ProgramVersion,
@@ -93,6 +94,7 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
     studyBoard->NextCells = board.data->NextCells;
     StudyControl control;
     control.Threads = threads == 0 ? 1 : threads;
+    control.Replace = overwrite;
     std::atomic<bool> cancel{false};
     control.Cancel = &cancel;
     std::optional<py::error_already_set> raised;
@@ -129,7 +131,7 @@ void BindStudy(py::module_& m)
     m.def("plan_study", [](const py::dict& request) { return PlanOf(request, std::nullopt).TotalRuns; }, py::arg("request"),
           "Checks a study request; returns the number of runs of the whole study.");
     m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("request"), py::arg("threads") = 1,
-          py::arg("shard") = py::none(), py::arg("progress") = py::none(),
+          py::arg("shard") = py::none(), py::arg("progress") = py::none(), py::arg("overwrite") = false,
           "Runs the study (or shard (index, count)) into `folder`; progress(done, total) now and then.");
     m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards) {
         const py::gil_scoped_release unlocked;

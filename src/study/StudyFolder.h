@@ -43,7 +43,12 @@ private:
 };
 
 // Runs the plan into the folder `dir`: true when complete, false when
-// cancelled (the folder then has no study.json). Throws StudyFolderError.
+// cancelled. The study is written into a fresh folder beside `dir` and put
+// in its place only once complete, study.json last, so `dir` is either as it
+// was or the whole new study, and nothing is written through a link. A
+// `dir` that holds files is refused unless control.Replace; a second writer
+// on the same `dir` is refused while the first runs. Throws
+// StudyFolderError, leaving `dir` as it was.
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
                       const StudyIdentity& identity, const StudyControl& control = {});
 
