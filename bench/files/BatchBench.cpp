@@ -17,7 +17,7 @@ namespace {
 
 void BM_BatchRuns(benchmark::State& state)
 {
-    auto board = std::make_unique<BatchBoard>();
+    auto board = std::make_unique<StudyBoard>();
     SetDefaultSettings(board->Settings);
     BoardText text;
     ParseBoardText(bench::LargeBoardText(), "large.txt", text);
@@ -44,7 +44,7 @@ void BM_BatchRuns(benchmark::State& state)
 // field, the seed) is a few microseconds against milliseconds.
 void BM_SoupGeneration(benchmark::State& state)
 {
-    auto board = std::make_unique<BatchBoard>();
+    auto board = std::make_unique<StudyBoard>();
     SetDefaultSettings(board->Settings);
     BoardText text;
     ParseBoardText(bench::SoupBoardText(), "soup.txt", text);
@@ -53,7 +53,7 @@ void BM_SoupGeneration(benchmark::State& state)
     constexpr std::int32_t Generations = 1000;
     std::uint32_t seed = 1;
     for (auto _ : state) {
-        const RunFigures figures = RunOnce(*sim, *board, seed++, Generations);
+        const RunFigures figures = RunHeadless(*sim, *board, board->Settings, seed++, Generations);
         benchmark::DoNotOptimize(figures);
     }
     state.counters["per_generation"] = benchmark::Counter(

@@ -26,7 +26,7 @@ constexpr std::uint32_t Seeds = 64;
 
 void BM_RunInCpp(benchmark::State& state)
 {
-    auto board = std::make_unique<BatchBoard>();
+    auto board = std::make_unique<StudyBoard>();
     SetDefaultSettings(board->Settings);
     BoardText text;
     ParseBoardText(bench::LargeBoardText(), "large.txt", text);
@@ -35,7 +35,7 @@ void BM_RunInCpp(benchmark::State& state)
     std::uint32_t seed = 0;
     std::int64_t people = 0;
     for (auto _ : state) {
-        people += RunOnce(*sim, *board, seed++ % Seeds, Generations).People;
+        people += RunHeadless(*sim, *board, board->Settings, seed++ % Seeds, Generations).People;
     }
     benchmark::DoNotOptimize(people);
 }

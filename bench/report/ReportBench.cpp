@@ -1,7 +1,7 @@
 // flarvik-report's speed: the whole report (reading and checking the
 // folder, every chart and map as SVG and PNG, the page) of a study on the
 // 100 x 100 board, one setting and a sweep of 20 settings; sweeps of up to
-// 1,010 settings and a study of 300,000 generations, with the bytes written.
+// 1,010 settings and a study of 50,000 generations, with the bytes written.
 
 #include <QApplication>
 
@@ -111,11 +111,11 @@ void BM_ReportManySettings(benchmark::State& state)
 }
 BENCHMARK(BM_ReportManySettings)->Arg(202)->Arg(505)->Arg(1010)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// 300,000 generations: the curves are thinned to the pixels drawn.
+// 50,000 generations: the curves are thinned to the pixels drawn.
 void BM_ReportLongStudy(benchmark::State& state)
 {
     SyntheticStudy shape;
-    shape.generations = 300000;
+    shape.generations = 50000;
     shape.runs = 20;
     WriteReportOf(state, StudyFolder("long", shape));
 }

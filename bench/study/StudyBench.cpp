@@ -62,7 +62,7 @@ void CountRuns(benchmark::State& state, std::uint64_t runs)
 // What flarvik-batch -r does: every run through the controller, no observer.
 void BM_PlainRuns(benchmark::State& state)
 {
-    const auto board = OpenFloorBoard<BatchBoard>();
+    const auto board = OpenFloorBoard<StudyBoard>();
     BatchJob job;
     job.FirstSeed = 1;
     job.Runs = RunsFor(state);
@@ -140,7 +140,7 @@ FLARVIK_THROUGHPUT(BM_StudyFolder);
 // one after the other.
 void BM_StudyAgainstPlain(benchmark::State& state)
 {
-    const auto batchBoard = OpenFloorBoard<BatchBoard>();
+    const auto batchBoard = OpenFloorBoard<StudyBoard>();
     const auto studyBoard = OpenFloorBoard<StudyBoard>();
     constexpr std::uint32_t Turn = 8;
     BatchJob job;

@@ -121,7 +121,7 @@ void BM_StudyWindowAgainstBatch(benchmark::State& state)
     // is filled then); the charts are drawn after it.
     auto shownResult = dialog.OnResult;
     std::chrono::steady_clock::time_point resultAt;
-    dialog.OnResult = [&](std::shared_ptr<const flarvik::report::Study> study) {
+    dialog.OnResult = [&](std::shared_ptr<const flarvik::Study> study) {
         resultAt = std::chrono::steady_clock::now();
         shownResult(std::move(study));
     };

@@ -47,9 +47,10 @@ class RunResult:
     board: the board after the last generation.
     seed: the seed the run started with.
     row: with run(..., details=True), the run's line of a study's runs.csv as
-        a dict: people_start, dead, crushed, rescued, left, evacuation_time,
-        rescued_50, rescued_90, cleared (None for never) and exits
-        {"top 12-14": rescues, ...}; else None.
+        a dict: people_start, people_off_floor, dead, crushed, rescued, left,
+        evacuation_time, evacuation_censored, rescued_50, rescued_90, cleared
+        (None for never), peak_<exit column> and fire_<exit column> (None for
+        never) and exits {"top 12-14": rescues, ...}; else None.
     maps: with details=True, {"deaths", "crushings", "occupancy"} as arrays
         [row, column] of the visible area, as in a study's maps.csv; else None.
     """

@@ -11,6 +11,17 @@ _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 _Integer = Any  # anything operator.index takes: int, numpy integers
 
 __version__: str
+# The study folder's file names and the settings a study varies, from the study library.
+STUDY_FILES: Tuple[str, ...]
+SHARD_FILES: Tuple[str, ...]
+RUNS_FILE: str
+GENERATIONS_FILE: str
+MAPS_FILE: str
+FLOWS_FILE: str
+STUDY_FILE: str
+PEAK_FLOW_PREFIX: str
+FIRE_REACHED_PREFIX: str
+STUDY_SETTINGS: Tuple[dict[str, Any], ...]
 
 class BoardFormatError(ValueError): ...
 class FileCreateError(OSError): ...
@@ -98,6 +109,7 @@ def write_study(folder: _Path, board: Board, request: dict[str, Any], threads: i
                 shard: Optional[Tuple[int, int]] = None,
                 progress: Optional[Callable[[int, int], Any]] = None, overwrite: bool = False) -> None: ...
 def merge_study(out: _Path, shards: Sequence[_Path], overwrite: bool = False) -> None: ...
+def check_study(folder: _Path) -> None: ...
 def write_folder(folder: _Path, files: dict[str, bytes], overwrite: bool = False) -> None: ...
 
 class ScratchFolder:

@@ -10,14 +10,12 @@ from . import _core
 from ._integers import each, integer, optional_integer, switch
 from ._progress import Progress
 
-FILES = ("runs.csv", "generations.csv", "maps.csv", "board.txt", "study.json")
+# The files of a study folder, from the study library.
+FILES = _core.STUDY_FILES
 
-# The seven settings a study varies, as Settings names them, and the
-# flarvik-batch option of each.
-_OPTION = {
-    "exit_seek": "exit-seek", "burns": "burns", "group": "group", "lonely": "lonely",
-    "crowd": "crowd", "birth_min": "birth-min", "birth_max": "birth-max",
-}
+# The settings a study varies, as Settings names them, and the --sweep name
+# of each, from the study library's table.
+_OPTION = {row["column"]: row["sweep"] for row in _core.STUDY_SETTINGS}
 
 # The extended movement's parameters, swept and recorded only with
 # model="extended".
@@ -41,27 +39,36 @@ class Study:
         study.json, as a study folder holds them.
     folder: where the files were written, or None.
     info: study.json as a dict.
-    runs, generations, maps: the three tables, pandas DataFrames when pandas
-        is installed (an empty field is NaN), else numpy structured masked
-        arrays (an empty field is masked). The generations table carries the
-        swept settings' values as columns named as in runs (after `setting`
-        with pandas, at the end without); maps index cells by `row` and `col`
-        as the arrays of a Board index [row, column].
+    runs, generations, maps, flows: the tables, pandas DataFrames when
+        pandas is installed (an empty field is NaN), else numpy structured
+        masked arrays (an empty field is masked); flows is None for a folder
+        written before flows.csv. The generations table carries the swept
+        settings' values as columns named as in runs (after `setting` with
+        pandas, at the end without); maps index cells by `row` and `col` as
+        the arrays of a Board index [row, column]. With a physical scale (study.json's
+        step_time, cell_size) the runs table of pandas also gives the times in
+        seconds (evacuation_time_s, ..., fire_exit_<exit>_s) and each exit's
+        peak flow in persons per second (peak_exit_<exit>_per_s) and, with a
+        cell size, per metre of the exit's width (peak_exit_<exit>_per_m_s).
     """
 
     def __init__(self, files, folder=None):
         self.files = files
         self.folder = folder
-        self.info = json.loads(files["study.json"])
+        self.info = json.loads(files[_core.STUDY_FILE])
         self._tables = {}
 
     @classmethod
     def load(cls, folder):
         """Reads a study folder written by flarvik-batch --out or --merge, the
-        window or flarvik.study(out=...): the same tables as a study just run."""
+        window or flarvik.study(out=...): the same tables as a study just run,
+        checked file by file as flarvik-report checks them (StudyFolderError
+        names the file at fault). A folder written before flows.csv has none."""
         folder = os.fspath(folder)
+        names = tuple(name for name in FILES
+                      if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
         try:
-            study = cls(_read_folder(folder), folder=folder)
+            study = cls(_read_folder(folder, names), folder=folder)
         except ValueError as refused:  # study.json that is no JSON
             raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description: "
                                          f"{refused}") from None
@@ -71,27 +78,37 @@ class Study:
             shard = study.info["shard"]
             raise _core.StudyFolderError(f"{folder} holds shard {shard.get('index')} of {shard.get('count')} of a "
                                          f"study: join the shards with flarvik-batch --merge first")
+        _core.check_study(folder)
         return study
 
     def _table(self, name):
+        if name not in self.files:
+            return None
         if name not in self._tables:
             table = _read_table(self.files[name])
-            if name == "generations.csv":
+            if name == _core.GENERATIONS_FILE:
                 table = _with_swept_values(table, self.info)
             self._tables[name] = table
         return self._tables[name]
 
     @property
     def runs(self):
-        return self._table("runs.csv")
+        scaled = _core.RUNS_FILE + " with the scale"
+        if scaled not in self._tables:
+            self._tables[scaled] = _with_scale(self._table(_core.RUNS_FILE), self.info)
+        return self._tables[scaled]
 
     @property
     def generations(self):
-        return self._table("generations.csv")
+        return self._table(_core.GENERATIONS_FILE)
 
     @property
     def maps(self):
-        return self._table("maps.csv")
+        return self._table(_core.MAPS_FILE)
+
+    @property
+    def flows(self):
+        return self._table(_core.FLOWS_FILE)
 
     def write(self, folder, overwrite=False):
         """Writes the study folder: a new folder beside `folder`, put in its
@@ -117,6 +134,27 @@ def _read_table(data):
         return numpy.genfromtxt(io.BytesIO(data), delimiter=",", names=True, dtype=None, encoding="ascii",
                                 usemask=True)
     return pandas.read_csv(io.BytesIO(data))
+
+
+def _with_scale(runs, info):
+    """The runs table with the times in seconds and the exits' peak flows per
+    second (and per metre of width) when the study has a scale."""
+    step, cell = info.get("step_time"), info.get("cell_size")
+    if step is None or not hasattr(runs, "assign"):
+        return runs
+    runs = runs.copy()
+    exits = info.get("exits", [])
+    for name in ["evacuation_time", "rescued_50", "rescued_90", "cleared"] + [
+            _core.FIRE_REACHED_PREFIX + e["column"] for e in exits]:
+        if name in runs:
+            runs[name + "_s"] = runs[name] * step
+    for exit in exits:
+        peak = _core.PEAK_FLOW_PREFIX + exit["column"]
+        if peak in runs:
+            runs[peak + "_per_s"] = runs[peak] / step
+            if cell is not None:
+                runs[peak + "_per_m_s"] = runs[peak] / step / ((exit["last"] - exit["first"] + 1) * cell)
+    return runs
 
 
 def _with_swept_values(table, info):
@@ -167,31 +205,6 @@ def _sweep_texts(sweep):
     return texts
 
 
-def _command(board_file, settings, generations, runs, seed, sweeps):
-    """The flarvik-batch command line of the study, as study.json records it."""
-    command = ["flarvik-batch", board_file, "-g", str(generations), "-r", str(runs)]
-    if seed is not None:
-        command += ["-s", str(seed)]
-    defaults = _core.Settings()
-    if settings.exit_seek != defaults.exit_seek:
-        command += ["--exit-seek", str(settings.exit_seek)]
-    if settings.burns != defaults.burns:
-        command += ["--burns", str(settings.burns)]
-    if settings.group:
-        command.append("--group")
-    fire = (settings.lonely, settings.crowd, settings.birth_min, settings.birth_max)
-    if fire != (defaults.lonely, defaults.crowd, defaults.birth_min, defaults.birth_max):
-        command += ["--fire", ",".join(map(str, fire))]
-    if settings.model != "classic":
-        command += ["--model", settings.model]
-        for name, option in _MOVEMENT_OPTION.items():
-            if getattr(settings, name) != getattr(defaults, name):
-                command += ["--" + option, _number(getattr(settings, name))]
-    for text in sweeps:
-        command += ["--sweep", text]
-    return command
-
-
 def _run_shard(board, request, index, count):
     """One shard on a worker: the shard folder's files as bytes."""
     # A worker killed on the way leaves its folder; the next shard on the
@@ -199,11 +212,11 @@ def _run_shard(board, request, index, count):
     with _core.ScratchFolder("shard") as scratch:
         folder = os.path.join(scratch.path, "shard")
         _core.write_study(folder, board, request, threads=1, shard=(index, count))
-        return _read_folder(folder, FILES + ("counts.csv",))
+        return _read_folder(folder, FILES + _core.SHARD_FILES)
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
-          threads=None, shards=None, progress=None, overwrite=False):
+          threads=None, shards=None, progress=None, cell_size=None, step_time=None, overwrite=False):
     """Runs a study and returns a Study; with `out`, also writes its folder.
 
     board: a Board, or the path of a board file (str or os.PathLike; the
@@ -219,14 +232,17 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         workers and merged here; the result is byte for byte the study run
         here. Without a client it runs on `threads` threads (None or 0: one
         per CPU this process may use, as its affinity mask says).
+    out: a new or empty folder; one that holds files only with overwrite=True
+        (it stays as it was until the new study is complete, as does any
+        `out` of a study that fails or is stopped; a second writer of the
+        same `out` is refused).
+    cell_size, step_time: the physical scale the folder records, metres per
+        cell and seconds per generation (flarvik-batch's --cell-size and
+        --step-time); None for none.
     progress: True shows a progress bar (tqdm's when installed); a callable
         progress(done, total) is called now and then with the runs done
         (shards done on a cluster); an exception it raises, or Ctrl-C, stops
         the study.
-    out: the folder is written beside `out` and put in its place when
-        complete; an `out` that is not empty is refused (StudyFolderError)
-        unless `overwrite`, and stays as it was until the new study is
-        complete, as does any `out` of a study that fails or is stopped.
     Whole numbers may be any integer-like value (numpy integers, values from
     a pandas row); floats, strings and values out of range raise ValueError.
     """
@@ -247,8 +263,8 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     sweeps = _sweep_texts(sweep)
     request = {
         "generations": generations, "runs": runs, "first_seed": first_seed,
-        "settings": settings, "sweeps": sweeps,
-        "command": _command(board_file, settings, generations, runs, command_seed, sweeps),
+        "settings": settings, "sweeps": sweeps, "board_file": board_file,
+        "cell_size": cell_size, "step_time": step_time,
     }
     total = _core.plan_study(request)  # checks the request before anything runs
 
@@ -256,9 +272,9 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
             Progress(progress, "runs" if client is None else "shards") as told:
         folder = os.fspath(out) if out is not None else os.path.join(scratch.path, "study")
         if client is None:
-            _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=overwrite)
+            _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         else:
-            _run_on_cluster(client, board, request, total, shards, folder, scratch.path, told, overwrite)
+            _run_on_cluster(client, board, request, total, shards, folder, scratch.path, told, bool(overwrite))
         files = _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 

@@ -9,7 +9,7 @@
 
 #include "board/Settings.h"
 #include "study/MovementSetting.h"
-#include "tools/BatchRun.h"
+#include "study/Study.h"
 
 namespace flarvik::python {
 
@@ -18,8 +18,8 @@ namespace flarvik::python {
 // `settings` mean anything here; a run takes every other setting from its
 // Settings object.
 struct Board {
-    Board() : data(std::make_unique<BatchBoard>()) {}
-    Board(const Board& other) : data(std::make_unique<BatchBoard>(*other.data)) {}
+    Board() : data(std::make_unique<StudyBoard>()) {}
+    Board(const Board& other) : data(std::make_unique<StudyBoard>(*other.data)) {}
     Board& operator=(const Board& other)
     {
         *data = *other.data;
@@ -29,7 +29,7 @@ struct Board {
     int Cols() const { return data->Settings.SpanCols - 2; }
     int Rows() const { return data->Settings.SpanRows - 2; }
 
-    std::unique_ptr<BatchBoard> data;  // large: on the heap
+    std::unique_ptr<StudyBoard> data;  // large: on the heap
 };
 
 // flarvik.Settings: the fourteen settings of the window and the movement

@@ -13,9 +13,10 @@
 #include "Bindings.h"
 #include "board/Settings.h"
 #include "engine/HeadlessHost.h"
-#include "engine/RunController.h"
 #include "study/Exits.h"
 #include "study/FigureObserver.h"
+#include "study/HeadlessRun.h"
+#include "study/StudyFiles.h"
 
 namespace py = pybind11;
 
@@ -64,18 +65,6 @@ Simulation& ThreadSimulation()
     return *sim;
 }
 
-// The board into the simulation with the run's settings; the spans stay
-// the board's own.
-void PlaceBoard(Simulation& sim, const BatchBoard& board, const RunSettings& settings)
-{
-    sim.Settings = settings;
-    UseMovementModel(sim, settings.Movement.Model, settings.Movement.Extended);
-    sim.Settings.SpanCols = board.Settings.SpanCols;
-    sim.Settings.SpanRows = board.Settings.SpanRows;
-    sim.Cells = board.Cells;
-    sim.NextCells = board.NextCells;
-}
-
 // A generation from 1, or None for "never" (0).
 py::object Generation(std::int32_t generation)
 {
@@ -87,6 +76,7 @@ py::dict RowOf(const RunRow& row, const std::vector<Exit>& exits)
 {
     py::dict out;
     out["people_start"] = row.PeopleStart;
+    out["people_off_floor"] = row.PeopleOffFloor;
     out["dead"] = row.Dead;
     out["crushed"] = row.Crushed;
     out["rescued"] = row.Rescued;
@@ -95,9 +85,12 @@ py::dict RowOf(const RunRow& row, const std::vector<Exit>& exits)
     out["rescued_50"] = Generation(row.Rescued50);
     out["rescued_90"] = Generation(row.Rescued90);
     out["cleared"] = Generation(row.Cleared);
+    out["evacuation_censored"] = row.Censored() ? 1 : 0;
     py::dict byExit;
     for (std::size_t k = 0; k < exits.size(); ++k) {
         byExit[py::str(exits[k].Name())] = row.ExitRescues[k];
+        out[py::str(PeakFlowPrefix + exits[k].Column())] = row.ExitPeakFlow[k];
+        out[py::str(FireReachedPrefix + exits[k].Column())] = Generation(row.ExitFireReached[k]);
     }
     out["exits"] = byExit;
     return out;
@@ -123,7 +116,7 @@ py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t gene
         throw py::value_error("generations must be 0 or more");
     }
     const std::uint32_t runSeed = seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr));
-    const BatchBoard& start = *board.data;
+    const StudyBoard& start = *board.data;
     Board final;
     py::array_t<FigureRow> rows(generations);
     FigureRow* out = rows.mutable_data();
@@ -142,11 +135,9 @@ py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t gene
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
         PlaceBoard(sim, start, settings);
+        UseMovementModel(sim, settings.Movement.Model, settings.Movement.Extended);
         FigureHost host(generations, runSeed, out);
-        RunController controller(sim.State(), host);
-        controller.SetPause(RepaintOnly);
-        controller.SetObserver(observer.get());
-        controller.Press();
+        PressStart(sim, host, observer.get(), RepaintOnly);
         final.data->Settings = sim.Settings;
         final.data->Cells = sim.Cells;
         final.data->NextCells = sim.NextCells;

@@ -17,6 +17,10 @@
 #include "Bindings.h"
 #include "platform/Version.h"
 #include "study/OutputFile.h"
+#include "study/StudyCommand.h"
+#include "study/StudyFiles.h"
+#include "study/StudyReader.h"
+#include "study/StudySettings.h"
 #include "study/StudyFolder.h"
 #include "study/NewStudyFolder.h"
 #include "study/StudyMerge.h"
@@ -29,7 +33,8 @@ namespace flarvik::python {
 namespace {
 
 // request: {"generations", "runs", "first_seed", "settings": Settings,
-//        "sweeps": ["burns=3,5,7", ...], "command": ["flarvik-batch", ...]}
+//        "sweeps": ["burns=3,5,7", ...], "board_file": the board as the command names it,
+//        "cell_size", "step_time": metres per cell and seconds per generation, or None}
 StudyRequest SpecOf(const py::dict& request)
 {
     StudyRequest out;
@@ -41,6 +46,15 @@ StudyRequest SpecOf(const py::dict& request)
     out.Movement = settings.Movement;
     for (const auto& text : request["sweeps"].cast<std::vector<std::string>>()) {
         out.Sweeps.push_back(ParseSweep(text));
+    }
+    for (const auto& [key, scale] : {std::pair{"cell_size", &out.CellSize}, std::pair{"step_time", &out.StepTime}}) {
+        if (request.contains(key) && !request[key].is_none()) {
+            const double value = request[key].cast<double>();
+            if (!(value > 0) || value > 1e6) {
+                throw py::value_error(std::string(key) + " must be above 0 and at most 1000000");
+            }
+            *scale = value;
+        }
     }
     if (out.Generations < 0) {
         throw py::value_error("generations must be 0 or more");
@@ -99,7 +113,8 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
                 bool overwrite)
 {
     const StudyPlan plan = PlanOf(request, shard);
-    const StudyIdentity identity{"flarvik-batch", ProgramVersion, request["command"].cast<std::vector<std::string>>()};
+    const StudyIdentity identity{"flarvik-batch", ProgramVersion,
+                                 StudyCommandLine(plan.Request, request["board_file"].cast<std::string>())};
     auto studyBoard = std::make_unique<StudyBoard>();
     studyBoard->Settings = request["settings"].cast<const RunSettings&>();
     studyBoard->Settings.SpanCols = board.data->Settings.SpanCols;
@@ -173,6 +188,37 @@ void BindStudy(py::module_& m)
         .def("close", [](Scratch& self) { self.folder.reset(); })
         .def("__enter__", [](Scratch& self) -> Scratch& { return self; }, py::return_value_policy::reference)
         .def("__exit__", [](Scratch& self, const py::args&) { self.folder.reset(); });
+    m.def("check_study", [](const std::string& folder) {
+        const py::gil_scoped_release unlocked;
+        ReadStudyFolder(folder);
+    }, py::arg("folder"), "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
+    py::tuple files(std::size(StudyFolderFiles));
+    for (std::size_t k = 0; k < std::size(StudyFolderFiles); ++k) {
+        files[k] = py::str(StudyFolderFiles[k]);
+    }
+    m.attr("STUDY_FILES") = files;
+    m.attr("SHARD_FILES") = py::make_tuple(py::str(CountsFile), py::str(FireCountsFile));
+    m.attr("RUNS_FILE") = py::str(RunsFile);
+    m.attr("GENERATIONS_FILE") = py::str(GenerationsFile);
+    m.attr("MAPS_FILE") = py::str(MapsFile);
+    m.attr("FLOWS_FILE") = py::str(FlowsFile);
+    m.attr("STUDY_FILE") = py::str(StudyFile);
+    m.attr("PEAK_FLOW_PREFIX") = py::str(PeakFlowPrefix);
+    m.attr("FIRE_REACHED_PREFIX") = py::str(FireReachedPrefix);
+    py::list settings;
+    for (const StudySettingRow& row : StudySettingRows()) {
+        py::dict entry;
+        entry["column"] = row.Column;
+        entry["sweep"] = row.Sweep;
+        entry["option"] = row.Option;
+        entry["label"] = row.Label;
+        entry["unit"] = row.Unit;
+        entry["low"] = row.Low;
+        entry["high"] = row.High;
+        entry["default"] = row.Default;
+        settings.append(entry);
+    }
+    m.attr("STUDY_SETTINGS") = py::tuple(settings);
     m.attr("__version__") = ProgramVersion;
 }
 

@@ -37,13 +37,6 @@ inline Lanes Load(const void* p)
     return v;
 }
 
-inline WrappingLanes LoadWrapping(const void* p)
-{
-    WrappingLanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 inline void Store(void* p, Lanes v)
 {
     std::memcpy(p, &v, sizeof v);
@@ -75,12 +68,6 @@ inline std::uint32_t LaneBits(Lanes mask)
     const auto high = static_cast<std::uint32_t>(((half[1] & top) * gather) >> 56);
     return low | (high << 8);
 #endif
-}
-
-// The number of set lanes (lanes are 0 or -1).
-inline int CountLanes(Lanes mask)
-{
-    return __builtin_popcount(LaneBits(mask));
 }
 
 // The sum of the lanes taken as bytes 0..255.

@@ -27,7 +27,6 @@ public:
         return {Number(RunField::People), Number(RunField::Dead), Number(RunField::Crushed),
                 Number(RunField::Rescued)};
     }
-    void SetSeed(std::uint32_t seed) { seed_ = seed; }
 
     std::string FieldText(RunField field) override { return IntToStr(Number(field)); }
     void SetFieldText(RunField field, const std::string& text) override { SetFieldNumber(field, StrToInt(text)); }

@@ -11,7 +11,7 @@
 #include "paint/MapScale.h"
 #include "report/ChartColors.h"
 #include "report/ReportPlan.h"
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 
 namespace flarvik::report {
 
@@ -25,9 +25,10 @@ const QColor Floor(Qt::white);
 std::int64_t LayerValue(const MapCell& cell, MapLayer layer)
 {
     switch (layer) {
-    case MapLayer::Deaths: return cell.deaths;
-    case MapLayer::Crushings: return cell.crushings;
-    case MapLayer::Occupancy: return cell.occupancy;
+    case MapLayer::Deaths: return cell.Deaths;
+    case MapLayer::Crushings: return cell.Crushings;
+    case MapLayer::Occupancy: return cell.Occupancy;
+    case MapLayer::FireArrival: return cell.FireArrival;
     }
     return 0;
 }
@@ -38,15 +39,15 @@ using paint::ScalePosition;
 
 bool OnFrame(const Study& study, int col, int row)
 {
-    return col == 0 || row == 0 || col == study.info.cols - 1 || row == study.info.rows - 1;
+    return col == 0 || row == 0 || col == study.Info.Cols - 1 || row == study.Info.Rows - 1;
 }
 
 }  // namespace
 
 void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture)
 {
-    const int cols = study.info.cols;
-    const int rows = study.info.rows;
+    const int cols = study.Info.Cols;
+    const int rows = study.Info.Rows;
     const int cell = std::clamp(std::min((picture.width - 170) / cols, (picture.height - 70) / rows), 1, 40);
     const QPoint origin(16, 44);  // room for the exits' marks outside the frame
 
@@ -72,7 +73,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     QPainter cellPainter(&cells);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            const char ch = study.board.cell[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+            const char ch = study.Board.cell[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
             const std::int64_t v = LayerValue(study.Map(picture.setting, c, r), picture.layer);
             QColor colour = Floor;
             if (ch == '1') {
@@ -103,7 +104,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     // Exits marked outside the frame too, so that one-cell exits of a large board are seen.
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            if (!OnFrame(study, c, r) || study.board.cell[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == '1') {
+            if (!OnFrame(study, c, r) || study.Board.cell[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == '1') {
                 continue;
             }
             const int x = origin.x() + c * cell;
@@ -132,7 +133,11 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
         const auto middle = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(most))));
         painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight / 2 + 4), QString::number(middle));
     }
-    painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
+    if (picture.layer == MapLayer::FireArrival) {
+        painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString::fromUtf8("pokolenie (mediana)"));
+    } else {
+        painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
+    }
     if (LogarithmicScale(most)) {
         painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 32), "skala logarytmiczna");
     }

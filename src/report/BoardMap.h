@@ -5,9 +5,12 @@
 
 class QPainter;
 
+namespace flarvik {
+struct Study;
+}
+
 namespace flarvik::report {
 
-struct Study;
 struct Picture;
 
 // Draws the map of a Map picture at the painter's origin, picture.width by picture.height.

@@ -5,21 +5,21 @@
 #include <QColor>
 
 #include "report/Outcomes.h"
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 
 namespace flarvik::report {
 
 inline constexpr const char* ChartFontFamily = "Liberation Sans";
 
-inline QColor StatisticColour(Figure figure)
+inline QColor StatisticColour(GenerationFigure figure)
 {
     switch (figure) {
-    case Figure::People: return QColor(0x1f, 0x6f, 0xb4);
-    case Figure::Dead: return QColor(0xd6, 0x27, 0x28);
-    case Figure::Crushed: return QColor(0x8e, 0x44, 0xad);
-    case Figure::Rescued: return QColor(0x2c, 0x9f, 0x2c);
-    case Figure::Burning: return QColor(0xff, 0x7f, 0x0e);
-    case Figure::InFire: return QColor(0x8c, 0x56, 0x4b);
+    case GenerationFigure::People: return QColor(0x1f, 0x6f, 0xb4);
+    case GenerationFigure::Dead: return QColor(0xd6, 0x27, 0x28);
+    case GenerationFigure::Crushed: return QColor(0x8e, 0x44, 0xad);
+    case GenerationFigure::Rescued: return QColor(0x2c, 0x9f, 0x2c);
+    case GenerationFigure::Burning: return QColor(0xff, 0x7f, 0x0e);
+    case GenerationFigure::InFire: return QColor(0x8c, 0x56, 0x4b);
     }
     return Qt::black;
 }
@@ -27,10 +27,10 @@ inline QColor StatisticColour(Figure figure)
 inline QColor MeasureColour(Measure measure)
 {
     switch (measure) {
-    case Measure::Dead: return StatisticColour(Figure::Dead);
-    case Measure::Crushed: return StatisticColour(Figure::Crushed);
-    case Measure::Rescued: return StatisticColour(Figure::Rescued);
-    default: return StatisticColour(Figure::People);
+    case Measure::Dead: return StatisticColour(GenerationFigure::Dead);
+    case Measure::Crushed: return StatisticColour(GenerationFigure::Crushed);
+    case Measure::Rescued: return StatisticColour(GenerationFigure::Rescued);
+    default: return StatisticColour(GenerationFigure::People);
     }
 }
 

@@ -25,7 +25,8 @@
 #include "report/CurvePoints.h"
 #include "report/ReportPlan.h"
 #include "report/Statistics.h"
-#include "report/Study.h"
+#include "study/StudySettings.h"
+#include "study/StudyRecord.h"
 
 namespace flarvik::report {
 
@@ -186,23 +187,23 @@ void AddBand(QChart& chart, QAbstractAxis* x, QAbstractAxis* y, const QString& n
 std::unique_ptr<QChart> StatisticsChart(const Study& study, const Picture& picture)
 {
     auto chart = NewChart(picture);
-    const int generations = study.info.generations;
+    const int generations = study.Info.Generations;
     double top = 1;
-    const Figure shown[] = {Figure::People, Figure::Dead, Figure::Crushed, Figure::Rescued};
-    for (const Figure f : shown) {
+    const GenerationFigure shown[] = {GenerationFigure::People, GenerationFigure::Dead, GenerationFigure::Crushed, GenerationFigure::Rescued};
+    for (const GenerationFigure f : shown) {
         for (int g = 1; g <= generations; ++g) {
-            top = std::max(top, study.Figures(picture.setting, g, f).p95);
+            top = std::max(top, study.FigureOf(picture.setting, g, f).P95);
         }
     }
     QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(generations, 2), "%d");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Liczba ludzi", 0, top, "%d");
-    for (const Figure f : shown) {
+    for (const GenerationFigure f : shown) {
         std::vector<double> mean, low, high;
         for (int g = 1; g <= generations; ++g) {
-            const FigureRow& row = study.Figures(picture.setting, g, f);
-            mean.push_back(row.mean);
-            low.push_back(row.p5);
-            high.push_back(row.p95);
+            const FigureSummary& row = study.FigureOf(picture.setting, g, f);
+            mean.push_back(row.Mean);
+            low.push_back(row.P5);
+            high.push_back(row.P95);
         }
         AddBand(*chart, x, y, Q(StatisticTitle(f)), StatisticColour(f), mean, low, high, 1);
     }
@@ -213,13 +214,13 @@ std::unique_ptr<QChart> EvacuationChart(const Study& study, const Picture& pictu
 {
     auto chart = NewChart(picture);
     const ShareCurve curve = EvacuationCurve(study, picture.setting);
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.info.generations, 2), "%d");
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.Info.Generations, 2), "%d");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
     if (curve.mean.empty()) {
-        AddSubtitle(*chart, study.info.generations == 0 ? "badanie bez pokoleń" : "na planszy nie było ludzi");
+        AddSubtitle(*chart, study.Info.Generations == 0 ? "badanie bez pokoleń" : "na planszy nie było ludzi");
         return chart;
     }
-    AddBand(*chart, x, y, "Średnio uratowani (pasmo 5.–95. centyla)", StatisticColour(Figure::Rescued), curve.mean,
+    AddBand(*chart, x, y, "Średnio uratowani (pasmo 5.–95. centyla)", StatisticColour(GenerationFigure::Rescued), curve.mean,
             curve.p5, curve.p95, 100);
     return chart;
 }
@@ -227,7 +228,7 @@ std::unique_ptr<QChart> EvacuationChart(const Study& study, const Picture& pictu
 std::unique_ptr<QChart> EvacuationComparedChart(const Study& study, const Picture& picture)
 {
     auto chart = NewChart(picture);
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.info.generations, 2), "%d");
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.Info.Generations, 2), "%d");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
     for (const int s : DrawnSettings(study)) {
         const ShareCurve curve = EvacuationCurve(study, s);
@@ -306,16 +307,16 @@ std::unique_ptr<QChart> ExitsChart(const Study& study, const Picture& picture)
     chart->legend()->hide();
     const std::span<const RunRow> runs = study.RunsOf(picture.setting);
     auto* set = new QBarSet("Średnio uratowani w przebiegu");
-    set->setColor(StatisticColour(Figure::Rescued));
-    set->setBorderColor(StatisticColour(Figure::Rescued).darker(130));
+    set->setColor(StatisticColour(GenerationFigure::Rescued));
+    set->setBorderColor(StatisticColour(GenerationFigure::Rescued).darker(130));
     QStringList names;
     double most = 1;
     // Horizontal bars run bottom to top; the first exit goes on top.
-    const std::vector<double> means = MeanExitRescues(runs, study.exitColumns.size());
+    const std::vector<double> means = MeanExitRescues(runs, study.ExitColumns.size());
     for (std::size_t e = means.size(); e-- > 0;) {
         most = std::max(most, means[e]);
         *set << means[e];
-        names << Q(ExitLabel(study.exitColumns[e]));
+        names << Q(ExitLabel(study.ExitColumns[e]));
     }
     auto* series = new QHorizontalBarSeries;
     series->append(set);
@@ -363,9 +364,9 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
         }
     }
     const double pad = std::max<double>(0.5, static_cast<double>(last - first) * 0.06);
-    const SweepAxis& axis = study.info.sweep[picture.axis];
-    const QString xTitle = Q(SettingTitle(axis.setting) + " (" + axis.name + ")");
-    const bool onOff = axis.setting == SettingIndex("group") && first >= 0 && last <= 1;
+    const SweepAxis& axis = study.Info.Sweeps[picture.axis];
+    const QString xTitle = Q(SettingTitle(SettingRow(axis.Name)) + " (" + SweepNameText(axis.Name) + ")");
+    const bool onOff = axis.Name == SweepName::Group && first >= 0 && last <= 1;
     QAbstractAxis* x = onOff ? static_cast<QAbstractAxis*>(AddOnOffAxis(*chart, xTitle))
                              : AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
                                             static_cast<double>(last) + pad, "%g");

@@ -7,9 +7,12 @@
 class QGraphicsScene;
 class QPainter;
 
+namespace flarvik {
+struct Study;
+}
+
 namespace flarvik::report {
 
-struct Study;
 struct Picture;
 
 // The chart of a picture of any kind but a map, laid out once at the

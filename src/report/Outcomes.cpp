@@ -1,22 +1,29 @@
 #include "report/Outcomes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+
+#include "study/StudySettings.h"
 
 namespace flarvik::report {
 
 std::optional<std::int64_t> MeasureOf(const RunRow& run, Measure measure)
 {
+    // A generation of 0 stands for never.
+    const auto time = [](std::int32_t generation) {
+        return generation == 0 ? std::nullopt : std::optional<std::int64_t>(generation);
+    };
     switch (measure) {
-    case Measure::Dead: return run.dead;
-    case Measure::Crushed: return run.crushed;
-    case Measure::Rescued: return run.rescued;
-    case Measure::EvacuationTime: return run.evacuationTime;
-    case Measure::PeopleStart: return run.peopleStart;
-    case Measure::Left: return run.left;
-    case Measure::Rescued50: return run.rescued50;
-    case Measure::Rescued90: return run.rescued90;
-    case Measure::Cleared: return run.cleared;
+    case Measure::Dead: return run.Dead;
+    case Measure::Crushed: return run.Crushed;
+    case Measure::Rescued: return run.Rescued;
+    case Measure::EvacuationTime: return time(run.EvacuationTime);
+    case Measure::PeopleStart: return run.PeopleStart;
+    case Measure::Left: return run.Left;
+    case Measure::Rescued50: return time(run.Rescued50);
+    case Measure::Rescued90: return time(run.Rescued90);
+    case Measure::Cleared: return time(run.Cleared);
     }
     return std::nullopt;
 }
@@ -48,13 +55,84 @@ std::vector<double> MeanExitRescues(std::span<const RunRow> runs, std::size_t ex
     std::vector<double> means(exits, 0.0);
     for (const RunRow& run : runs) {
         for (std::size_t e = 0; e < exits; ++e) {
-            means[e] += static_cast<double>(run.exitRescues[e]);
+            means[e] += static_cast<double>(run.ExitRescues[e]);
         }
     }
     for (double& mean : means) {
         mean = runs.empty() ? 0 : mean / static_cast<double>(runs.size());
     }
     return means;
+}
+
+Headline HeadlineOf(std::span<const RunRow> runs)
+{
+    Headline headline;
+    headline.runs = static_cast<int>(runs.size());
+    std::vector<double> rescued, dead, times;
+    for (const RunRow& run : runs) {
+        if (run.PeopleStart > 0) {
+            rescued.push_back(static_cast<double>(run.Rescued) / run.PeopleStart);
+            dead.push_back(static_cast<double>(run.Dead + run.Crushed) / run.PeopleStart);
+        }
+        if (run.Censored()) {
+            ++headline.censored;
+        } else if (run.EvacuationTime != 0) {
+            times.push_back(run.EvacuationTime);
+        }
+    }
+    const auto interval = [](const std::vector<double>& values, double high) {
+        MeanInterval m = MeanWithConfidence95(values);
+        m.low = std::max(m.low, 0.0);
+        m.high = std::min(m.high, high);
+        return m;
+    };
+    headline.rescuedShare = interval(rescued, 1);
+    headline.deadShare = interval(dead, 1);
+    headline.clearTime = interval(times, INFINITY);
+    return headline;
+}
+
+std::vector<double> MeanPeakFlows(std::span<const RunRow> runs, std::size_t exits)
+{
+    std::vector<double> means;
+    if (runs.empty() || runs[0].ExitPeakFlow.size() != exits) {
+        return means;
+    }
+    means.assign(exits, 0.0);
+    for (const RunRow& run : runs) {
+        for (std::size_t e = 0; e < exits; ++e) {
+            means[e] += run.ExitPeakFlow[e];
+        }
+    }
+    for (double& mean : means) {
+        mean /= static_cast<double>(runs.size());
+    }
+    return means;
+}
+
+std::vector<FireAtExit> FireAtExits(std::span<const RunRow> runs, std::size_t exits)
+{
+    std::vector<FireAtExit> fire;
+    if (runs.empty() || runs[0].ExitFireReached.size() != exits) {
+        return fire;
+    }
+    fire.resize(exits);
+    for (const RunRow& run : runs) {
+        for (std::size_t e = 0; e < exits; ++e) {
+            const std::int32_t g = run.ExitFireReached[e];
+            if (g == 0) {
+                continue;
+            }
+            FireAtExit& f = fire[e];
+            f.first = f.runs == 0 ? g : std::min(f.first, g);
+            f.mean += g;
+            ++f.runs;
+        }
+    }
+    for (FireAtExit& f : fire) {
+        f.mean = f.runs == 0 ? 0 : f.mean / f.runs;
+    }
+    return fire;
 }
 
 ShareCurve EvacuationCurve(const Study& study, int setting)
@@ -66,32 +144,32 @@ ShareCurve EvacuationCurve(const Study& study, int setting)
     if (people <= 0) {
         return curve;
     }
-    for (int g = 1; g <= study.info.generations; ++g) {
-        const FigureRow& rescued = study.Figures(setting, g, Figure::Rescued);
-        curve.mean.push_back(rescued.mean / people);
-        curve.p5.push_back(rescued.p5 / people);
-        curve.p95.push_back(rescued.p95 / people);
+    for (std::int32_t g = 1; g <= study.Info.Generations; ++g) {
+        const FigureSummary& rescued = study.FigureOf(setting, g, GenerationFigure::Rescued);
+        curve.mean.push_back(rescued.Mean / people);
+        curve.p5.push_back(rescued.P5 / people);
+        curve.p95.push_back(rescued.P95 / people);
     }
     return curve;
 }
 
 std::vector<SweepLine> SweepLines(const Study& study, std::size_t axis, Measure measure)
 {
-    const auto& sweep = study.info.sweep;
-    const std::size_t charted = sweep[axis].setting;
+    const auto& sweep = study.Info.Sweeps;
+    const SweepName charted = sweep[axis].Name;
     std::map<std::vector<std::int64_t>, std::size_t> lineOf;  // the other swept values -> line
     std::vector<SweepLine> lines;
     for (int s = 1; s <= study.SettingCount(); ++s) {
-        const SettingValues& values = study.info.settings[static_cast<std::size_t>(s - 1)];
+        const StudySetting& values = study.Info.Settings[static_cast<std::size_t>(s - 1)];
         std::vector<std::int64_t> key;
         std::string label;
         for (std::size_t a = 0; a < sweep.size(); ++a) {
             if (a == axis) {
                 continue;
             }
-            const std::int64_t v = SettingValue(values, sweep[a].setting);
+            const std::int64_t v = SettingValue(values, sweep[a].Name);
             key.push_back(v);
-            label += (label.empty() ? "" : ", ") + sweep[a].name + "=" + std::to_string(v);
+            label += (label.empty() ? "" : ", ") + std::string(SweepNameText(sweep[a].Name)) + "=" + std::to_string(v);
         }
         auto [found, added] = lineOf.emplace(key, lines.size());
         if (added) {
@@ -109,16 +187,17 @@ std::vector<SweepLine> SweepLines(const Study& study, std::size_t axis, Measure 
 
 std::string SettingLabel(const Study& study, int setting)
 {
-    const SettingValues& values = study.info.settings[static_cast<std::size_t>(setting - 1)];
+    const StudySetting& values = study.Info.Settings[static_cast<std::size_t>(setting - 1)];
     std::string label;
-    if (!study.info.sweep.empty()) {
-        for (const SweepAxis& axis : study.info.sweep) {
-            label += (label.empty() ? "" : ", ") + axis.name + "=" + std::to_string(SettingValue(values, axis.setting));
+    if (!study.Info.Sweeps.empty()) {
+        for (const SweepAxis& axis : study.Info.Sweeps) {
+            label += (label.empty() ? "" : ", ") + std::string(SweepNameText(axis.Name)) + "=" +
+                     std::to_string(SettingValue(values, axis.Name));
         }
         return label;
     }
-    for (std::size_t k = 0; k < SettingNames.size(); ++k) {
-        label += (label.empty() ? "" : ", ") + std::string(SettingNames[k]) + "=" + std::to_string(SettingValue(values, k));
+    for (const StudySettingRow& row : StudySettingRows()) {
+        label += (label.empty() ? "" : ", ") + std::string(row.Column) + "=" + std::to_string(row.Get(values));
     }
     return label;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/Statistics.h"
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 
 namespace flarvik::report {
 
@@ -27,6 +27,31 @@ std::optional<std::int64_t> MeasureOf(const RunRow& run, Measure measure);
 std::vector<std::int64_t> MeasureValues(std::span<const RunRow> runs, Measure measure);
 // The mean over those runs with its 95 % confidence interval, cut at zero.
 MeanInterval MeasureInterval(std::span<const RunRow> runs, Measure measure);
+
+// What a user decides on, per setting: the shares of the people who took
+// part that were rescued and that died (in the fire or crushed), and the
+// time until everybody who survived got out, over the runs that were not
+// cut off with people still on the board; those are counted apart.
+struct Headline {
+    MeanInterval rescuedShare;  // 0..1, over the runs with somebody at the start
+    MeanInterval deadShare;
+    MeanInterval clearTime;     // generations, over the runs not cut off with a rescue
+    int censored = 0;           // runs cut off with people on the board
+    int runs = 0;
+};
+Headline HeadlineOf(std::span<const RunRow> runs);
+
+// The mean over the runs of the largest rescues through each exit in one
+// generation; empty for a folder of format 1.
+std::vector<double> MeanPeakFlows(std::span<const RunRow> runs, std::size_t exits);
+// For each exit: the runs in which fire reached it, and the earliest of them
+// (0 when none).
+struct FireAtExit {
+    int runs = 0;
+    std::int32_t first = 0;
+    double mean = 0;  // over those runs
+};
+std::vector<FireAtExit> FireAtExits(std::span<const RunRow> runs, std::size_t exits);
 
 // The mean rescues per run through each exit, in the order of the exit columns.
 std::vector<double> MeanExitRescues(std::span<const RunRow> runs, std::size_t exits);

@@ -13,8 +13,8 @@
 #include "report/PictureFiles.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
-#include "report/StudyFolder.h"
 #include "study/NewStudyFolder.h"
+#include "study/StudyReader.h"
 #include "study/TemporaryFolders.h"
 
 namespace flarvik::report {
@@ -73,7 +73,7 @@ bool WriteReport(const std::string& dir, std::string& error)
         std::string fresh;
         try {
             fresh = MakeFolderFor(dir, "report");
-        } catch (const flarvik::StudyFolderError&) {  // the study library's, not the reader's
+        } catch (const StudyFolderError&) {
             throw ReportWriteError("report: the folder cannot be made");
         }
         struct Leftover {
@@ -89,12 +89,12 @@ bool WriteReport(const std::string& dir, std::string& error)
         const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion());
         try {
             ReplaceFolderEntry(dir, "report", fresh);
-        } catch (const flarvik::StudyFolderError&) {  // the study library's, not the reader's
+        } catch (const StudyFolderError&) {
             throw ReportWriteError("report: the folder cannot be put in place");
         }
         try {
             WriteFolderFile(dir, "report.html", page);
-        } catch (const flarvik::StudyFolderError&) {  // the study library's, not the reader's
+        } catch (const StudyFolderError&) {
             throw ReportWriteError("report.html: cannot be written");
         }
         return true;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace flarvik::report {
 
@@ -93,27 +94,127 @@ void FiguresTable(const Study& study, std::string& page)
             "(rozkład t Studenta), obcięty do zera. Czasy są numerami pokoleń; liczone tylko w przebiegach, w których nastąpiły.</p>\n";
 }
 
+// A time in generations as the study's scale gives it: seconds with a step
+// time, else generations.
+std::string TimeText(const Study& study, double generations, int decimals)
+{
+    return study.Info.StepTime ? PolishNumber(generations * *study.Info.StepTime, decimals)
+                               : PolishNumber(generations, decimals);
+}
+
+std::string TimeUnit(const Study& study)
+{
+    return study.Info.StepTime ? "s" : "pokolenia";
+}
+
+std::string ShareCell(const MeanInterval& m)
+{
+    if (m.count == 0) {
+        return "—";
+    }
+    std::string cell = PolishNumber(100 * m.mean, 1) + " %";
+    if (m.count > 1 && m.high > m.low) {
+        cell += "<br><span class=\"note\">" + PolishNumber(100 * m.low, 1) + " – " + PolishNumber(100 * m.high, 1) +
+                " %</span>";
+    }
+    return cell;
+}
+
+// The figures to decide on, a row per setting.
+void HeadlineTable(const Study& study, std::string& page)
+{
+    page += "<h3>Najważniejsze wyniki</h3>\n<table class=\"headline\"><tr><th class=\"name\">Ustawienie</th>"
+            "<th>Uratowani</th><th>Zmarli w pożarze i zmiażdżeni</th><th>Czas wyjścia wszystkich ocalałych [" +
+            TimeUnit(study) + "]</th><th>Przebiegi ucięte</th></tr>\n";
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        const Headline h = HeadlineOf(study.RunsOf(s));
+        page += "<tr><td class=\"name\">" + std::to_string(s) + "<br><span class=\"note\">" +
+                Escape(SettingLabel(study, s)) + "</span></td><td>" + ShareCell(h.rescuedShare) + "</td><td>" +
+                ShareCell(h.deadShare) + "</td><td>";
+        const MeanInterval& t = h.clearTime;
+        if (t.count == 0) {
+            page += "—";
+        } else {
+            page += TimeText(study, t.mean, 1);
+            if (t.count > 1 && t.high > t.low) {
+                page += "<br><span class=\"note\">" + TimeText(study, t.low, 1) + " – " + TimeText(study, t.high, 1) +
+                        "</span>";
+            }
+        }
+        page += "<br><span class=\"note\">w " + std::to_string(t.count) + " z " + std::to_string(h.runs) +
+                "</span></td><td>" + std::to_string(h.censored) + " z " + std::to_string(h.runs) + "</td></tr>\n";
+    }
+    page += "</table>\n<p class=\"note\">Odsetki ludzi, którzy na początku stali na otwartych polach wnętrza "
+            "planszy (ludzie na ramce i na ścianach nie biorą udziału w przebiegu), średnia z przebiegów z 95 % "
+            "przedziałem ufności. Czas wyjścia wszystkich ocalałych to chwila ostatniego ratunku, liczona tylko w "
+            "przebiegach, które skończyły się bez ludzi na planszy; przebieg ucięty (ktoś został na planszy po "
+            "ostatnim pokoleniu) nie ma takiego czasu i jest liczony w ostatniej kolumnie.</p>\n";
+}
+
+// The largest flow through each exit and when fire reached it (format 2).
+void ExitFlowsTable(const Study& study, std::string& page)
+{
+    const std::size_t exits = study.ExitColumns.size();
+    if (study.Info.Format < 2 || exits == 0) {
+        return;
+    }
+    const std::optional<double> step = study.Info.StepTime;
+    const bool widths = study.Info.CellSize && study.Info.ExitsListed && study.Info.Exits.size() == exits;
+    page += std::string("<h3>Największy przepływ przez wyjście (średnio na przebieg) [") +
+            (step ? "osoby/s" : "osoby/pokolenie") + (widths && step ? "; osoby/m/s" : "") +
+            "] i ogień przy wyjściu</h3>\n<table class=\"exits\"><tr><th class=\"name\">Ustawienie</th>";
+    for (const std::string& column : study.ExitColumns) {
+        page += "<th>" + Escape(ExitLabel(column)) + "</th>";
+    }
+    page += "</tr>\n";
+    for (int s = 1; s <= study.SettingCount(); ++s) {
+        const auto runs = study.RunsOf(s);
+        const std::vector<double> peaks = MeanPeakFlows(runs, exits);
+        const std::vector<FireAtExit> fire = FireAtExits(runs, exits);
+        page += "<tr><td class=\"name\">" + std::to_string(s) + "</td>";
+        for (std::size_t e = 0; e < exits && e < peaks.size() && e < fire.size(); ++e) {
+            const double perUnit = step ? peaks[e] / *step : peaks[e];
+            page += "<td>" + PolishNumber(perUnit, 2);
+            if (widths && step) {
+                const Exit& exit = study.Info.Exits[e];
+                const double metres = (exit.Last - exit.First + 1) * *study.Info.CellSize;
+                page += "<br><span class=\"note\">" + PolishNumber(perUnit / metres, 2) + " na metr</span>";
+            }
+            page += "<br><span class=\"note\">" +
+                    (fire[e].runs == 0 ? std::string("ogień nie dotarł")
+                                       : "ogień w " + std::to_string(fire[e].runs) + " z " +
+                                             std::to_string(runs.size()) + ", najwcześniej " +
+                                             TimeText(study, fire[e].first, step ? 1 : 0) + " " +
+                                             (step ? "s" : "pok.")) +
+                    "</span></td>";
+        }
+        page += "</tr>\n";
+    }
+    page += "</table>\n";
+}
+
 // Mean rescues per run through each exit, a row per setting.
 void ExitsTable(const Study& study, std::string& page)
 {
-    if (study.exitColumns.empty()) {
+    if (study.ExitColumns.empty()) {
         page += "<p>Plansza nie ma wyjść.</p>\n";
         return;
     }
     page += "<h3>Uratowani przez każde wyjście (średnio na przebieg)</h3>\n<table class=\"exits\"><tr><th class=\"name\">"
             "Ustawienie</th>";
-    for (const std::string& column : study.exitColumns) {
+    for (const std::string& column : study.ExitColumns) {
         page += "<th>" + Escape(ExitLabel(column)) + "</th>";
     }
     page += "</tr>\n";
     for (int s = 1; s <= study.SettingCount(); ++s) {
         page += "<tr><td class=\"name\">" + std::to_string(s) + "</td>";
-        for (const double mean : MeanExitRescues(study.RunsOf(s), study.exitColumns.size())) {
+        for (const double mean : MeanExitRescues(study.RunsOf(s), study.ExitColumns.size())) {
             page += "<td>" + PolishNumber(mean, 2) + "</td>";
         }
         page += "</tr>\n";
     }
     page += "</table>\n";
+    ExitFlowsTable(study, page);
 }
 
 void Pictures(const std::vector<Picture>& pictures, int setting, bool wholeStudy, std::string& page)
@@ -231,19 +332,19 @@ std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, 
 std::string ReportPage(const Study& study, const std::vector<Picture>& pictures, const std::string& folderName,
                        const std::string& version)
 {
-    const StudyInfo& info = study.info;
-    const std::uint32_t lastSeed = info.firstSeed + static_cast<std::uint32_t>(info.runs - 1);
+    const StudyInfo& info = study.Info;
+    const std::uint32_t lastSeed = info.FirstSeed + static_cast<std::uint32_t>(info.Runs - 1);
     std::string page;
     page.reserve(64 * 1024);
     page += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Raport badania</title>\n"
             "<style>" + std::string(PageStyle) + "</style>\n</head>\n<body>\n<h1>Raport badania</h1>\n";
-    page += "<p class=\"lead\">Plansza " + std::to_string(info.cols) + " × " + std::to_string(info.rows) + ", " +
-            std::to_string(info.generations) + " pokoleń, " + std::to_string(info.runs) +
+    page += "<p class=\"lead\">Plansza " + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) + ", " +
+            std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) +
             " przebiegów każdego z " + std::to_string(study.SettingCount()) + " ustawień.</p>\n";
 
     page += "<nav><a href=\"#badanie\">Badanie</a><a href=\"#wyniki\">Wyniki</a>";
-    if (!info.sweep.empty() || study.SettingCount() > 1) {
+    if (!info.Sweeps.empty() || study.SettingCount() > 1) {
         page += "<a href=\"#porownanie\">Porównanie ustawień</a>";
     }
     for (const int s : DrawnSettings(study)) {
@@ -255,41 +356,50 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     auto fact = [&page](const std::string& name, const std::string& value) {
         page += "<tr><th>" + name + "</th><td>" + value + "</td></tr>\n";
     };
-    fact("Program", Escape(info.program + " " + info.version));
-    fact("Plansza", Escape(info.boardFile) + " (" + std::to_string(info.cols) + " × " + std::to_string(info.rows) +
-                        "), suma kontrolna " + Escape(info.checksum));
-    if (info.model != "classic") {
+    fact("Program", Escape(info.Program + " " + info.Version));
+    fact("Plansza", Escape(info.BoardFile) + " (" + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) +
+                        "), suma kontrolna " + Escape(info.Checksum));
+    if (info.Model != "classic") {
         char units[160];
         std::snprintf(units, sizeof units, "rozszerzony: %g m na komórkę, %.4g s na pokolenie; nikt nie ginie z zagniecenia",
-                      info.cellSize, info.stepTime);
+                      info.CellSize.value_or(0), info.StepTime.value_or(0));
         fact("Model ruchu", units);
     }
-    fact("Pokolenia w przebiegu", std::to_string(info.generations));
-    fact("Przebiegi na ustawienie", std::to_string(info.runs));
-    fact("Ziarna", std::to_string(info.firstSeed) + " do " + std::to_string(lastSeed) +
+    fact("Pokolenia w przebiegu", std::to_string(info.Generations));
+    fact("Przebiegi na ustawienie", std::to_string(info.Runs));
+    fact("Ziarna", std::to_string(info.FirstSeed) + " do " + std::to_string(lastSeed) +
                        ", te same w każdym ustawieniu");
     std::string swept;
-    for (const SweepAxis& axis : info.sweep) {
+    for (const SweepAxis& axis : info.Sweeps) {
         std::string values;
-        for (const std::int64_t v : axis.values) {
+        for (const std::int32_t v : axis.Values) {
             values += (values.empty() ? "" : ", ") + std::to_string(v);
         }
-        swept += (swept.empty() ? "" : "; ") + Escape(axis.name) + ": " + values;
+        swept += (swept.empty() ? "" : "; ") + Escape(SweepNameText(axis.Name)) + ": " + values;
     }
     fact("Zmieniane ustawienia", swept.empty() ? "brak (jedno ustawienie)" : swept);
-    page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.command)) +
+    std::string scale;
+    if (info.CellSize) {
+        scale += "pole " + PolishNumber(*info.CellSize, 2) + " m";
+    }
+    if (info.StepTime) {
+        scale += (scale.empty() ? "" : ", ") + std::string("pokolenie ") + PolishNumber(*info.StepTime, 2) + " s";
+    }
+    fact("Skala", scale.empty() ? "brak (czasy w pokoleniach)" : scale);
+    page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.Command)) +
             "</pre>\n<h3>Jak powtórzyć badanie</h3>\n<p>Z folderu, w którym leży folder badania, uruchom to samo "
             "polecenie z planszą zapisaną w badaniu, a potem raport nowego folderu. Każdy przebieg to START planszy "
             "z tym samym ziarnem, więc pliki runs.csv, generations.csv i maps.csv wyjdą identyczne bajt w bajt.</p>\n<pre>" +
-            Escape(ShellLine(RepeatCommand(info.command, folderName, info.firstSeed))) + "\n" +
+            Escape(ShellLine(RepeatCommand(info.Command, folderName, info.FirstSeed))) + "\n" +
             Escape(ShellLine({"flarvik-report", folderName + "-powtorzenie"})) + "</pre>\n</section>\n";
 
     page += "<section id=\"wyniki\"><h2>Wyniki</h2>\n";
+    HeadlineTable(study, page);
     FiguresTable(study, page);
     ExitsTable(study, page);
     page += "</section>\n";
 
-    if (!info.sweep.empty() || study.SettingCount() > 1) {
+    if (!info.Sweeps.empty() || study.SettingCount() > 1) {
         page += "<section id=\"porownanie\"><h2>Porównanie ustawień</h2>\n";
         Pictures(pictures, 0, true, page);
         page += "</section>\n";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/ReportPlan.h"
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 
 namespace flarvik::report {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "study/StudySettings.h"
+
 namespace flarvik::report {
 
 namespace {
@@ -23,6 +25,7 @@ std::string LayerStem(MapLayer layer)
     case MapLayer::Deaths: return "deaths";
     case MapLayer::Crushings: return "crushings";
     case MapLayer::Occupancy: return "occupancy";
+    case MapLayer::FireArrival: return "fire-arrival";
     }
     return {};
 }
@@ -30,9 +33,9 @@ std::string LayerStem(MapLayer layer)
 // A map's cells are square and fill about 560 pixels along the longer side.
 void SizeMap(Picture& picture, const Study& study)
 {
-    const int cell = std::clamp(560 / std::max(study.info.cols, study.info.rows), 3, 40);
-    picture.width = study.info.cols * cell + 170;  // the colour scale at the right
-    picture.height = std::max(study.info.rows * cell + 70, 370);  // room for the scale and its key
+    const int cell = std::clamp(560 / std::max(study.Info.Cols, study.Info.Rows), 3, 40);
+    picture.width = study.Info.Cols * cell + 170;  // the colour scale at the right
+    picture.height = std::max(study.Info.Rows * cell + 70, 370);  // room for the scale and its key
 }
 
 }  // namespace
@@ -70,15 +73,15 @@ bool AllSettingsDrawn(const Study& study)
 std::vector<Picture> PlanPictures(const Study& study)
 {
     std::vector<Picture> pictures;
-    const auto& sweep = study.info.sweep;
+    const auto& sweep = study.Info.Sweeps;
     for (std::size_t a = 0; a < sweep.size(); ++a) {
         for (const Measure measure : ChartedMeasures) {
             Picture p;
             p.kind = PictureKind::Sweep;
             p.axis = a;
             p.measure = measure;
-            p.stem = "sweep-" + sweep[a].name + "-" + MeasureStem(measure);
-            p.title = MeasureTitle(measure) + " a " + SettingTitle(sweep[a].setting);
+            p.stem = std::string("sweep-") + SweepNameText(sweep[a].Name) + "-" + MeasureStem(measure);
+            p.title = MeasureTitle(measure) + " a " + SettingTitle(SettingRow(sweep[a].Name));
             pictures.push_back(p);
         }
     }
@@ -112,6 +115,13 @@ std::vector<Picture> PlanPictures(const Study& study)
         p.kind = PictureKind::Evacuation;
         p.stem = prefix + "evacuation";
         p.title = "Krzywa ewakuacji: odsetek uratowanych z ludzi na początku";
+        // A curve that ends at the last generation must not read as an
+        // evacuation that ended there.
+        if (const int censored = HeadlineOf(study.RunsOf(s)).censored; censored > 0) {
+            p.title += " (" + std::to_string(censored) + " z " + std::to_string(study.Info.Runs) +
+                       " przebiegów uciętych w pokoleniu " + std::to_string(study.Info.Generations) +
+                       " z ludźmi na planszy: ich ewakuacja trwała dalej)";
+        }
         pictures.push_back(p);
         for (const Measure measure : ChartedMeasures) {
             p.kind = PictureKind::Histogram;
@@ -120,7 +130,10 @@ std::vector<Picture> PlanPictures(const Study& study)
             p.title = "Rozkład w przebiegach: " + MeasureTitle(measure);
             pictures.push_back(p);
         }
-        for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Crushings, MapLayer::Occupancy}) {
+        for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Crushings, MapLayer::Occupancy, MapLayer::FireArrival}) {
+            if (layer == MapLayer::FireArrival && study.Info.Format < 2) {
+                continue;  // format 1 did not record it
+            }
             Picture map = p;
             map.kind = PictureKind::Map;
             map.layer = layer;
@@ -129,13 +142,13 @@ std::vector<Picture> PlanPictures(const Study& study)
             SizeMap(map, study);
             pictures.push_back(map);
         }
-        if (study.exitColumns.empty()) {
+        if (study.ExitColumns.empty()) {
             continue;  // the page says that the board has no exits
         }
         p.kind = PictureKind::Exits;
         p.stem = prefix + "exits";
         p.title = "Uratowani przez każde wyjście (średnio na przebieg)";
-        p.height = std::clamp(120 + 28 * static_cast<int>(study.exitColumns.size()), 240, 900);
+        p.height = std::clamp(120 + 28 * static_cast<int>(study.ExitColumns.size()), 240, 900);
         pictures.push_back(p);
     }
     return pictures;
@@ -144,9 +157,9 @@ std::vector<Picture> PlanPictures(const Study& study)
 std::string MeasureTitle(Measure measure)
 {
     switch (measure) {
-    case Measure::Dead: return StatisticTitle(Figure::Dead);
-    case Measure::Crushed: return StatisticTitle(Figure::Crushed);
-    case Measure::Rescued: return StatisticTitle(Figure::Rescued);
+    case Measure::Dead: return StatisticTitle(GenerationFigure::Dead);
+    case Measure::Crushed: return StatisticTitle(GenerationFigure::Crushed);
+    case Measure::Rescued: return StatisticTitle(GenerationFigure::Rescued);
     case Measure::EvacuationTime: return "Czas ewakuacji (pokolenie ostatniego ratunku)";
     case Measure::PeopleStart: return "Ludzie na początku";
     case Measure::Left: return "Pozostali na planszy";
@@ -163,30 +176,22 @@ std::string MapLayerTitle(MapLayer layer)
     case MapLayer::Deaths: return "gdzie ludzie zmarli w pożarze";
     case MapLayer::Crushings: return "gdzie ludzie zostali zmiażdżeni";
     case MapLayer::Occupancy: return "obecność ludzi (pokolenia z człowiekiem na polu)";
+    case MapLayer::FireArrival: return "kiedy dotarł ogień (pokolenie, mediana przebiegów)";
     }
     return {};
 }
 
-std::string StatisticTitle(Figure figure)
+std::string StatisticTitle(GenerationFigure figure)
 {
     switch (figure) {
-    case Figure::People: return "Liczba ludzi na planszy";
-    case Figure::Dead: return "Liczba ludzi zmarlych w pożarze";
-    case Figure::Crushed: return "Liczba ludzi zmarłych z zagniecenia";
-    case Figure::Rescued: return "Liczba uratowanych ludzi";
-    case Figure::Burning: return "Płonące pola";
-    case Figure::InFire: return "Ludzie w ogniu";
+    case GenerationFigure::People: return "Liczba ludzi na planszy";
+    case GenerationFigure::Dead: return "Liczba ludzi zmarlych w pożarze";
+    case GenerationFigure::Crushed: return "Liczba ludzi zmarłych z zagniecenia";
+    case GenerationFigure::Rescued: return "Liczba uratowanych ludzi";
+    case GenerationFigure::Burning: return "Płonące pola";
+    case GenerationFigure::InFire: return "Ludzie w ogniu";
     }
     return {};
-}
-
-std::string SettingTitle(std::size_t setting)
-{
-    static const char* const Titles[] = {"dążenie do wyjścia [%]",     "poparzenia do śmierci",
-                                         "efekt grupowy",              "ogień wygasa, gdy sąsiadów mniej niż",
-                                         "ogień wygasa, gdy sąsiadów więcej niż", "nowy ogień od sąsiadów",
-                                         "nowy ogień do sąsiadów"};
-    return setting < std::size(Titles) ? Titles[setting] : std::string(SettingNames.at(setting));
 }
 
 std::string ExitLabel(const std::string& column)

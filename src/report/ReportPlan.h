@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report/Outcomes.h"
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 
 namespace flarvik::report {
 
@@ -20,7 +20,7 @@ enum class PictureKind {
     Sweep,               // a measure's mean and interval against a swept setting
 };
 
-enum class MapLayer { Deaths, Crushings, Occupancy };
+enum class MapLayer { Deaths, Crushings, Occupancy, FireArrival };
 
 struct Picture {
     PictureKind kind = PictureKind::Statistics;
@@ -57,9 +57,7 @@ inline constexpr std::size_t DrawnSweepPointLimit = 202;
 // Polish names for the page and the charts.
 std::string MeasureTitle(Measure measure);
 std::string MapLayerTitle(MapLayer layer);
-std::string StatisticTitle(Figure figure);  // the labels under the board for the four statistics
-// "poparzenia do śmierci" for "burns": the setting as the dialogs call it, shortened.
-std::string SettingTitle(std::size_t setting);
+std::string StatisticTitle(GenerationFigure figure);  // the labels under the board for the four statistics
 // "góra 12–14" for the column exit_top_12_14; the name after "exit_" when it does not read so.
 std::string ExitLabel(const std::string& column);
 

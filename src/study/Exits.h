@@ -23,6 +23,8 @@ struct Exit {
 
     std::string Name() const;    // "top 12-14", "right 3"
     std::string Column() const;  // "exit_top_12_14", "exit_right_3"
+
+    bool operator==(const Exit&) const = default;
 };
 
 // The exits of the visible area of a board with spans (spanCols, spanRows),

@@ -1,7 +1,9 @@
 #pragma once
 // The observer of a study's runs: it fills the run's row (starting people,
-// casualties, evacuation times, rescues per exit) and adds the run's
-// per-generation figures and cell maps to the figures of its setting.
+// casualties, evacuation times, rescues and peak flow per exit, when fire
+// came next to each exit) and adds the run's per-generation figures, exit
+// flows and cell maps (the fire's arrival included) to the figures of its
+// setting.
 // It expects the four statistics to start at 0, as every run of a study.
 
 #include <cstdint>
@@ -52,6 +54,7 @@ private:
     const ExitMap& exits_;
     SettingFigures* figures_ = nullptr;
     RunRow row_;
+    std::vector<std::int32_t> lastExitRescues_;  // ExitRescues after the generation before
     // Adds the cell counts since the last flush to the setting's maps.
     void FlushCellCounts();
     // Fits inside_ and occupancy_ to the board and the maps (flushing what
@@ -68,6 +71,13 @@ private:
     // array that a casualty touches stays in the cache.
     std::vector<std::uint8_t> inside_;
     std::vector<std::uint8_t> occupancy_;
+    // In the same layout: 0xff where fire has burned in this run; the cells
+    // it burned, by index, in the order it first did, with the generation.
+    std::vector<std::uint8_t> everBurned_;
+    std::vector<std::uint8_t> freshBytes_;  // the scan's own scratch
+    std::vector<std::uint32_t> freshFire_;
+    std::vector<std::int32_t> fireGenerations_;
+    std::size_t freshCount_ = 0;
     std::vector<std::uint8_t> deaths_;
     std::vector<std::uint8_t> crushings_;
     bool anyDeaths_ = false;  // whether deaths_ holds a count, and crushings_

@@ -125,36 +125,35 @@ NewStudyFolder::NewStudyFolder(const std::string& target, ExistingFolder existin
     const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
     try {
+        fs::create_directories(parent, error);
+        if (!fs::is_directory(parent, error)) {
+            throw StudyFolderError("cannot create the folder " + target);
+        }
+        // The lock is a file beside the target, ".NAME.lock", so that it
+        // outlives the target being swapped; flock, so a killed writer holds
+        // nothing.
+        std::string lockName(1, '.');
+        lockName += path.filename().string();
+        lockName += ".lock";
+        const std::string lock = (parent / lockName).string();
         for (int attempt = 0; lock_ < 0; ++attempt) {
-            if (::mkdir(target_.c_str(), 0777) == 0) {
-                madeTarget_ = true;
-                KeepTemporaryFolder(target_, TemporaryKind::EmptyFolder);
-            } else if (errno == ENOENT) {
-                fs::create_directories(parent, error);
-                if (::mkdir(target_.c_str(), 0777) != 0) {
-                    throw StudyFolderError("cannot create the folder " + target);
-                }
-                madeTarget_ = true;
-                KeepTemporaryFolder(target_, TemporaryKind::EmptyFolder);
-            } else if (errno != EEXIST) {
-                throw StudyFolderError("cannot create the folder " + target);
-            }
-            if (!fs::is_directory(target_, error)) {
-                throw StudyFolderError(target + " is not a folder");
-            }
-            bool busy = false;
-            lock_ = LockFolder(target_, busy);
-            if (busy) {
-                throw StudyFolderBusy("another study is being written into " + target +
-                                      "; wait until it has finished");
-            }
+            lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
             if (lock_ < 0) {
-                throw StudyFolderError("cannot open the folder " + target);
+                throw StudyFolderError("cannot lock " + target + ": cannot create " + lock);
             }
-            // Another writer may have put its folder in place between the
-            // open and the lock: the lock must be on what the name holds now.
+            if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+                const bool busy = errno == EWOULDBLOCK;
+                ::close(lock_);
+                lock_ = -1;
+                if (busy) {
+                    throw StudyFolderBusy("another study is being written into " + target);
+                }
+                throw StudyFolderError("cannot lock " + target);
+            }
+            // A writer that ended removed the file between the open and the
+            // lock: the lock must be on the file the name holds now.
             struct stat locked {}, named {};
-            if (::fstat(lock_, &locked) != 0 || ::stat(target_.c_str(), &named) != 0 ||
+            if (::fstat(lock_, &locked) != 0 || ::stat(lock.c_str(), &named) != 0 ||
                 locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
                 ::close(lock_);
                 lock_ = -1;
@@ -163,8 +162,19 @@ NewStudyFolder::NewStudyFolder(const std::string& target, ExistingFolder existin
                 }
             }
         }
+        lockPath_ = lock;
+        KeepTemporaryFolder(lockPath_, TemporaryKind::Tree);
+        if (::mkdir(target_.c_str(), 0777) == 0) {
+            madeTarget_ = true;
+            KeepTemporaryFolder(target_, TemporaryKind::EmptyFolder);
+        } else if (errno != EEXIST) {
+            throw StudyFolderError("cannot create the folder " + target);
+        }
+        if (!fs::is_directory(target_, error)) {
+            throw StudyFolderError(target + " is not a folder");
+        }
         if (!madeTarget_ && existing == ExistingFolder::Refuse && !IsEmptyFolder(target_)) {
-            throw StudyFolderNotEmpty(target + " is not empty");
+            throw StudyFolderNotEmpty(target + " holds files already: a study goes into a new or empty folder");
         }
         // With the lock held, every temporary folder of this target is one
         // that a killed writer left.
@@ -209,6 +219,10 @@ void NewStudyFolder::Release()
         madeTarget_ = false;
     }
     if (lock_ >= 0) {
+        // Removed while still held: a writer waiting on this file finds the
+        // name gone and takes a new one.
+        ::unlink(lockPath_.c_str());
+        ForgetTemporaryFolder(lockPath_);
         ::close(lock_);
         lock_ = -1;
     }

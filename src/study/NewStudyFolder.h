@@ -27,8 +27,8 @@ public:
 
 class NewStudyFolder {
 public:
-    // Locks `target` (made, empty, when missing) and makes the folder to
-    // write into beside it; temporary folders of earlier writers of the same
+    // Locks `target` (through ".NAME.lock" beside it; the target is made,
+    // empty, when missing) and makes the folder to write into beside it; temporary folders of earlier writers of the same
     // target that were killed are removed. Throws StudyFolderNotEmpty,
     // StudyFolderBusy or StudyFolderError.
     NewStudyFolder(const std::string& target, ExistingFolder existing);
@@ -49,6 +49,7 @@ private:
 
     std::string target_;
     std::string temporary_;
+    std::string lockPath_;
     int lock_ = -1;
     bool madeTarget_ = false;
     bool committed_ = false;

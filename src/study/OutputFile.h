@@ -3,17 +3,11 @@
 // opening, writing or closing reported as one StudyFolderError naming it.
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
-namespace flarvik {
+#include "study/StudyFolderError.h"
 
-// A study folder or one of its files that cannot be read, written or used;
-// the message is one line and names the file.
-class StudyFolderError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace flarvik {
 
 class OutputFile {
 public:

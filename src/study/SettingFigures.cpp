@@ -17,6 +17,16 @@ const char* FigureName(GenerationFigure figure)
     return "";
 }
 
+std::optional<GenerationFigure> FigureNamed(std::string_view name)
+{
+    for (int f = 0; f < GenerationFigureCount; ++f) {
+        if (name == FigureName(static_cast<GenerationFigure>(f))) {
+            return static_cast<GenerationFigure>(f);
+        }
+    }
+    return std::nullopt;
+}
+
 void CellMaps::Resize(int visibleCols, int visibleRows)
 {
     Cols = visibleCols;
@@ -25,6 +35,7 @@ void CellMaps::Resize(int visibleCols, int visibleRows)
     Deaths.assign(size, 0);
     Crushings.assign(size, 0);
     Occupancy.assign(size, 0);
+    FireArrival.assign(size, ValueCounts{});
 }
 
 void CellMaps::Merge(const CellMaps& other)
@@ -37,6 +48,7 @@ void CellMaps::Merge(const CellMaps& other)
         Deaths[k] += other.Deaths[k];
         Crushings[k] += other.Crushings[k];
         Occupancy[k] += other.Occupancy[k];
+        FireArrival[k].Merge(other.FireArrival[k]);
     }
 }
 
@@ -45,6 +57,9 @@ void CellMaps::Reset()
     std::fill(Deaths.begin(), Deaths.end(), 0);
     std::fill(Crushings.begin(), Crushings.end(), 0);
     std::fill(Occupancy.begin(), Occupancy.end(), 0);
+    for (ValueCounts& counts : FireArrival) {
+        counts.Reset();
+    }
 }
 
 SettingFigures::SettingFigures(int visibleCols, int visibleRows, std::int32_t generations)
@@ -64,8 +79,33 @@ void SettingFigures::AddGeneration(std::int32_t generation, const GenerationValu
     }
 }
 
+void SettingFigures::AddExitFlow(std::int32_t generation, std::size_t exit, std::uint64_t rescues)
+{
+    const auto g = static_cast<std::size_t>(generation - 1);
+    if (g >= flows_.size()) {
+        flows_.resize(g + 1);
+    }
+    if (exit >= flows_[g].size()) {
+        flows_[g].resize(exit + 1, 0);
+    }
+    flows_[g][exit] += rescues;
+}
+
+std::uint64_t SettingFigures::ExitFlow(std::int32_t generation, std::size_t exit) const
+{
+    const auto g = static_cast<std::size_t>(generation - 1);
+    return g < flows_.size() && exit < flows_[g].size() ? flows_[g][exit] : 0;
+}
+
 void SettingFigures::Merge(const SettingFigures& other)
 {
+    for (std::size_t g = 0; g < other.flows_.size(); ++g) {
+        for (std::size_t e = 0; e < other.flows_[g].size(); ++e) {
+            if (other.flows_[g][e] != 0) {
+                AddExitFlow(static_cast<std::int32_t>(g + 1), e, other.flows_[g][e]);
+            }
+        }
+    }
     runs_ += other.runs_;
     if (other.generations_.size() > generations_.size()) {
         generations_.resize(other.generations_.size());
@@ -87,6 +127,9 @@ void SettingFigures::Reset()
         }
     }
     maps_.Reset();
+    for (auto& flows : flows_) {
+        std::fill(flows.begin(), flows.end(), 0);
+    }
 }
 
 }  // namespace flarvik

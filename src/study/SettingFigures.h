@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "study/ValueCounts.h"
@@ -18,6 +20,8 @@ inline constexpr int GenerationFigureCount = 6;
 
 // "people", "dead", "crushed", "rescued", "burning", "in_fire".
 const char* FigureName(GenerationFigure figure);
+// The figure of one of those names; none for any other text.
+std::optional<GenerationFigure> FigureNamed(std::string_view name);
 
 using GenerationValues = std::array<std::int32_t, GenerationFigureCount>;
 
@@ -28,6 +32,9 @@ struct CellMaps {
     std::vector<std::uint64_t> Deaths;
     std::vector<std::uint64_t> Crushings;
     std::vector<std::uint64_t> Occupancy;
+    // The generations in which fire first burned on the cell, one value per
+    // run in which it did.
+    std::vector<ValueCounts> FireArrival;
 
     void Resize(int visibleCols, int visibleRows);
     std::size_t Index(int col, int row) const
@@ -61,6 +68,12 @@ public:
     CellMaps& Maps() { return maps_; }
     const CellMaps& Maps() const { return maps_; }
 
+    // The rescues through exit `exit` (from 0, in exit order) in generation
+    // g (from 1), summed over the runs; 0 for any exit or generation never
+    // added to.
+    void AddExitFlow(std::int32_t generation, std::size_t exit, std::uint64_t rescues);
+    std::uint64_t ExitFlow(std::int32_t generation, std::size_t exit) const;
+
     void Merge(const SettingFigures& other);
     // Back to no runs, keeping the storage.
     void Reset();
@@ -69,6 +82,7 @@ private:
     std::uint64_t runs_ = 0;
     std::vector<std::array<ValueCounts, GenerationFigureCount>> generations_;
     CellMaps maps_;
+    std::vector<std::vector<std::uint64_t>> flows_;  // [generation - 1][exit]
 };
 
 }  // namespace flarvik

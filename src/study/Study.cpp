@@ -1,21 +1,16 @@
 #include "study/Study.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
-#include "engine/HeadlessHost.h"
-#include "engine/RunController.h"
+#include "board/ExitDistance.h"
 #include "engine/Simulation.h"
 #include "study/Exits.h"
 #include "study/FigureObserver.h"
+#include "study/HeadlessRun.h"
+#include "study/OrderedRounds.h"
 
 namespace flarvik {
 
@@ -90,19 +85,13 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
         at->second = SettingFigures(board.Settings.SpanCols - 2, board.Settings.SpanRows - 2,
                                     plan.Request.Generations);
     }
-    Simulation& sim = *worker.sim;
-    sim.Settings = ToSettings(plan.Settings[static_cast<std::size_t>(setting - 1)], board.Settings);
-    sim.Cells = board.Cells;
-    sim.NextCells = board.NextCells;
-    UseMovementModel(sim, plan.Request.Movement.Model, plan.Settings[static_cast<std::size_t>(setting - 1)].Extended);
     worker.observer.SetFigures(&at->second);
-
+    Simulation& sim = *worker.sim;
+    const StudySetting& ran = plan.Settings[static_cast<std::size_t>(setting - 1)];
+    PlaceBoard(sim, board, ToSettings(ran, board.Settings));
+    UseMovementModel(sim, plan.Request.Movement.Model, ran.Extended);
     HeadlessHost host(plan.Request.Generations, seed);
-    RunController controller(sim.State(), host);
-    controller.SetPause(NoPause);
-    controller.SetObserver(&worker.observer);
-    controller.SetExitField(&worker.exitField);
-    controller.Press();
+    PressStart(sim, host, &worker.observer, NoPause, &worker.exitField);
 
     row = worker.observer.Row();
     row.Setting = setting;
@@ -110,19 +99,11 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     row.Seed = seed;
 }
 
-bool Cancelled(const StudyControl& control)
-{
-    return control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed);
-}
-
 }  // namespace
 
 bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, const StudyControl& control)
 {
     const RunRange range = plan.Range;
-    if (range.Size() == 0) {
-        return !Cancelled(control);
-    }
     const ExitMap exits(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows);
     // The settings of a study leave walls and spans alone: one field serves every run.
     const auto exitField = std::make_unique<DistanceGrid>();
@@ -130,81 +111,25 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::uint64_t>(range.Size(), 1, std::max(control.Threads, 1u)));
     std::vector<std::unique_ptr<Worker>> workers;
-    for (unsigned t = 0; t < threads; ++t) {
+    for (unsigned t = 0; t < threads && range.Size() > 0; ++t) {
         workers.push_back(std::make_unique<Worker>(exits, *exitField));
     }
-    const std::uint64_t round = std::min<std::uint64_t>(range.Size(), RunsPerThreadAndRound * threads);
-    std::vector<RunRow> rows(static_cast<std::size_t>(round));
+    // The rows of a round; rounds start at multiples of its size.
+    std::vector<RunRow> rows(
+        static_cast<std::size_t>(std::min<std::uint64_t>(range.Size(), RunsPerThreadAndRound * threads)));
     // Settings with runs summed up but still to come, by setting.
     std::map<int, SettingFigures> open;
     const std::uint64_t runsPerSetting = plan.Request.Runs;
 
-    for (std::uint64_t first = range.First; first < range.End; first += round) {
-        const std::uint64_t count = std::min(round, range.End - first);
-        std::atomic<std::uint64_t> next{0};
-        std::atomic<std::uint64_t> done{0};
-        std::atomic<bool> stopped{false};
-        std::mutex mutex;
-        std::condition_variable allDone;
-        std::exception_ptr failure;
-
-        const auto work = [&](Worker& worker) {
-            for (;;) {
-                if (Cancelled(control) || stopped.load()) {
-                    stopped.store(true);
-                    break;
-                }
-                const std::uint64_t k = next.fetch_add(1, std::memory_order_relaxed);
-                if (k >= count) {
-                    break;
-                }
-                try {
-                    RunOne(board, plan, first + k, worker, rows[static_cast<std::size_t>(k)]);
-                } catch (...) {
-                    // Handed to the calling thread, which throws it on.
-                    const std::lock_guard lock(mutex);
-                    if (!failure) {
-                        failure = std::current_exception();
-                    }
-                    stopped.store(true);
-                    break;
-                }
-                done.fetch_add(1, std::memory_order_release);
-            }
-            const std::lock_guard lock(mutex);
-            allDone.notify_all();
-        };
-
-        {
-            // As many threads as the system gives; with none, the runs are
-            // made here.
-            std::vector<std::jthread> running;
-            for (auto& worker : workers) {
-                try {
-                    running.emplace_back(work, std::ref(*worker));
-                } catch (const std::system_error&) {
-                    break;
-                }
-            }
-            if (running.empty()) {
-                work(*workers[0]);
-            }
-            if (control.Progress) {
-                std::unique_lock lock(mutex);
-                while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] {
-                    return done.load(std::memory_order_acquire) == count || stopped.load();
-                })) {
-                    control.Progress(first - range.First + done.load(std::memory_order_relaxed), range.Size());
-                }
-            }
-        }  // joins
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        if (stopped.load()) {
-            return false;
-        }
-
+    OrderedRounds rounds;
+    rounds.Jobs = range.Size();
+    rounds.Threads = threads;
+    rounds.JobsPerThreadAndRound = RunsPerThreadAndRound;
+    rounds.Cancel = control.Cancel;
+    rounds.Work = [&](unsigned thread, std::uint64_t job) {
+        RunOne(board, plan, range.First + job, *workers[thread], rows[static_cast<std::size_t>(job % rows.size())]);
+    };
+    rounds.RoundDone = [&](std::uint64_t first, std::uint64_t count) {
         for (auto& worker : workers) {
             for (auto& [setting, figures] : worker->figures) {
                 auto [at, added] = open.try_emplace(setting);
@@ -217,25 +142,25 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
             worker->figures.clear();
         }
         for (std::uint64_t k = 0; k < count; ++k) {
-            sink.RunDone(rows[static_cast<std::size_t>(k)]);
+            sink.RunDone(rows[static_cast<std::size_t>((first + k) % rows.size())]);
         }
         // Every setting whose last run in the range is done.
-        const std::uint64_t doneEnd = first + count;
+        const std::uint64_t doneEnd = range.First + first + count;
         while (!open.empty()) {
             const auto it = open.begin();
-            const std::uint64_t settingEnd = std::min<std::uint64_t>(
-                static_cast<std::uint64_t>(it->first) * runsPerSetting, range.End);
+            const std::uint64_t settingEnd =
+                std::min<std::uint64_t>(static_cast<std::uint64_t>(it->first) * runsPerSetting, range.End);
             if (settingEnd > doneEnd) {
                 break;
             }
             sink.SettingDone(it->first, it->second);
             open.erase(it);
         }
-        if (control.Progress) {
-            control.Progress(doneEnd - range.First, range.Size());
-        }
+    };
+    if (control.Progress) {
+        rounds.Progress = [&](std::uint64_t done) { control.Progress(done, range.Size()); };
     }
-    return true;
+    return RunOrderedRounds(rounds);
 }
 
 }  // namespace flarvik

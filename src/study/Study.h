@@ -27,6 +27,9 @@ struct StudyBoard {
     flarvik::Settings Settings{};
     CellGrid Cells{};
     CellGrid NextCells{};
+    // How its people move in a run of its own (a study's request says so
+    // for its runs).
+    MovementSetting Movement{};
 };
 
 // Part `index` (from 1) of `count` equal parts of a study, by study run.
@@ -45,6 +48,10 @@ struct StudyRequest {
     StudySetting Base{};
     std::vector<SweepAxis> Sweeps;  // none: the base setting alone
     std::optional<flarvik::Shard> Shard;    // none: the whole study
+    // The physical scale, none for none: metres per cell and seconds per
+    // generation. Recorded only; the runs do not depend on it.
+    std::optional<double> CellSize;
+    std::optional<double> StepTime;
     MovementSetting Movement{};             // the same for every setting
 };
 

@@ -1,7 +1,10 @@
 #include "study/StudyFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+#include "study/StudySettings.h"
 
 namespace flarvik {
 
@@ -43,15 +46,47 @@ std::string FormatReal(double value)
     return text;
 }
 
+const std::vector<std::string>& RunColumns()
+{
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> list{"setting", "run", "seed"};
+        for (const StudySettingRow& row : StudySettingRows()) {
+            list.emplace_back(row.Column);
+        }
+        list.insert(list.end(), {"generations", "people_start", "dead", "crushed", "rescued", "left",
+                                 "evacuation_time", "rescued_50", "rescued_90", "cleared"});
+        return list;
+    }();
+    return columns;
+}
+
+std::string JoinColumns(std::span<const std::string> columns)
+{
+    std::string line;
+    for (const std::string& column : columns) {
+        line.append(line.empty() ? "" : ",").append(column);
+    }
+    return line;
+}
+
 std::string RunsHeader(const std::vector<Exit>& exits, const MovementSetting& movement)
 {
-    std::string header = "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max" +
-                         MovementColumns(movement) +
-                         ",generations,people_start,dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,"
-                         "cleared";
+    // An extended study's model columns follow the settings' own.
+    const std::vector<std::string>& columns = RunColumns();
+    const auto settingsEnd = static_cast<std::ptrdiff_t>(3 + StudySettingRows().size());
+    std::string header = JoinColumns(std::span(columns).first(static_cast<std::size_t>(settingsEnd))) +
+                         MovementColumns(movement) + "," +
+                         JoinColumns(std::span(columns).subspan(static_cast<std::size_t>(settingsEnd)));
     for (const Exit& exit : exits) {
-        header += ',';
-        header += exit.Column();
+        header.append(",").append(exit.Column());
+    }
+    for (const char* column : LaterRunColumns) {
+        header.append(",").append(column);
+    }
+    for (const char* prefix : {PeakFlowPrefix, FireReachedPrefix}) {
+        for (const Exit& exit : exits) {
+            header.append(",").append(prefix).append(exit.Column());
+        }
     }
     header += '\n';
     return header;
@@ -60,20 +95,19 @@ std::string RunsHeader(const std::vector<Exit>& exits, const MovementSetting& mo
 void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations,
                    const MovementSetting& movement)
 {
-    const std::int64_t head[] = {row.Setting, row.Run,      row.Seed,        s.ExitSeek,   s.Burns,
-                                 s.Group ? 1 : 0, s.Lonely, s.Crowd,         s.BirthMin,   s.BirthMax,
-                                 generations, row.PeopleStart, row.Dead,     row.Crushed,  row.Rescued,
-                                 row.Left};
-    for (std::size_t k = 0; k < std::size(head); ++k) {
-        if (k != 0) {
-            out += ',';
-        }
-        if (k == 10) {
-            out += MovementValues({movement.Model, s.Extended}).substr(movement.Model == MovementModel::Classic ? 0 : 1);
-            if (movement.Model != MovementModel::Classic)
-                out += ',';
-        }
-        AppendNumber(out, head[k]);
+    AppendNumber(out, row.Setting);
+    out += ',';
+    AppendNumber(out, row.Run);
+    out += ',';
+    AppendNumber(out, row.Seed);
+    for (const StudySettingRow& setting : StudySettingRows()) {
+        out += ',';
+        AppendNumber(out, setting.Get(s));
+    }
+    out += MovementValues({movement.Model, s.Extended});
+    for (const std::int32_t value : {generations, row.PeopleStart, row.Dead, row.Crushed, row.Rescued, row.Left}) {
+        out += ',';
+        AppendNumber(out, value);
     }
     AppendGeneration(out, row.EvacuationTime);
     AppendGeneration(out, row.Rescued50);
@@ -82,6 +116,16 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
     for (const std::int32_t rescues : row.ExitRescues) {
         out += ',';
         AppendNumber(out, rescues);
+    }
+    out += ',';
+    AppendNumber(out, row.PeopleOffFloor);
+    out += row.Censored() ? ",1" : ",0";
+    for (const std::int32_t flow : row.ExitPeakFlow) {
+        out += ',';
+        AppendNumber(out, flow);
+    }
+    for (const std::int32_t generation : row.ExitFireReached) {
+        AppendGeneration(out, generation);
     }
     out += '\n';
 }
@@ -114,11 +158,14 @@ void AppendGenerationLines(std::string& out, int setting, const SettingFigures& 
     }
 }
 
-void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
+void AppendMapLines(std::string& out, int setting, const CellMaps& maps, std::uint64_t runs, int format)
 {
+    // Nearest rank of the median, the runs without fire sorting last.
+    const std::uint64_t median = std::max<std::uint64_t>((runs + 1) / 2, 1);
     for (int r = 0; r < maps.Rows; ++r) {
         for (int c = 0; c < maps.Cols; ++c) {
             const std::size_t k = maps.Index(c, r);
+            const ValueCounts& fire = maps.FireArrival[k];
             AppendNumber(out, setting);
             out += ',';
             AppendNumber(out, c);
@@ -130,6 +177,50 @@ void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
             AppendUnsigned(out, maps.Crushings[k]);
             out += ',';
             AppendUnsigned(out, maps.Occupancy[k]);
+            if (format >= 2) {
+                out += ',';
+                AppendUnsigned(out, fire.Total());
+                out += ',';
+                if (fire.Total() >= median) {
+                    AppendNumber(out, fire.AtRank(median));
+                }
+            }
+            out += '\n';
+        }
+    }
+}
+
+void AppendFireCountLines(std::string& out, int setting, const CellMaps& maps)
+{
+    for (int r = 0; r < maps.Rows; ++r) {
+        for (int c = 0; c < maps.Cols; ++c) {
+            maps.FireArrival[maps.Index(c, r)].ForEach([&](std::int32_t generation, std::uint64_t count) {
+                AppendNumber(out, setting);
+                out += ',';
+                AppendNumber(out, c);
+                out += ',';
+                AppendNumber(out, r);
+                out += ',';
+                AppendNumber(out, generation);
+                out += ',';
+                AppendUnsigned(out, count);
+                out += '\n';
+            });
+        }
+    }
+}
+
+void AppendFlowLines(std::string& out, int setting, const SettingFigures& figures, const std::vector<Exit>& exits)
+{
+    for (std::int32_t g = 1; g <= figures.Generations(); ++g) {
+        for (std::size_t e = 0; e < exits.size(); ++e) {
+            AppendNumber(out, setting);
+            out += ',';
+            AppendNumber(out, g);
+            out += ',';
+            out += exits[e].Column();
+            out += ',';
+            AppendUnsigned(out, figures.ExitFlow(g, e));
             out += '\n';
         }
     }

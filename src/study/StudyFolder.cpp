@@ -39,9 +39,13 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     generations_.Write(GenerationsHeader);
     maps_.Open(FolderFile(dir, MapsFile));
     maps_.Write(MapsHeader);
+    flows_.Open(FolderFile(dir, FlowsFile));
+    flows_.Write(FlowsHeader);
     if (plan.Request.Shard) {
         counts_.Open(FolderFile(dir, CountsFile));
         counts_.Write(CountsHeader);
+        fireCounts_.Open(FolderFile(dir, FireCountsFile));
+        fireCounts_.Write(FireCountsHeader);
     }
 }
 
@@ -56,11 +60,15 @@ void StudyFolderWriter::SettingDone(int setting, const SettingFigures& figures)
 {
     AppendGenerationLines(generations_.Buffer(), setting, figures);
     generations_.FlushIfLarge();
-    AppendMapLines(maps_.Buffer(), setting, figures.Maps());
+    AppendMapLines(maps_.Buffer(), setting, figures.Maps(), figures.Runs());
     maps_.FlushIfLarge();
+    AppendFlowLines(flows_.Buffer(), setting, figures, exits_);
+    flows_.FlushIfLarge();
     if (counts_.IsOpen()) {
         AppendCountLines(counts_.Buffer(), setting, figures);
         counts_.FlushIfLarge();
+        AppendFireCountLines(fireCounts_.Buffer(), setting, figures.Maps());
+        fireCounts_.FlushIfLarge();
     }
 }
 
@@ -69,11 +77,14 @@ void StudyFolderWriter::Finish()
     runs_.Close();
     generations_.Close();
     maps_.Close();
+    flows_.Close();
     counts_.Close();
+    fireCounts_.Close();
     OutputFile json(FolderFile(dir_, StudyFile));
     json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_));
     json.Close();
 }
+
 
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
                       const StudyIdentity& identity, const StudyControl& control)

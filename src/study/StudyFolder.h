@@ -38,13 +38,18 @@ private:
     OutputFile runs_;
     OutputFile generations_;
     OutputFile maps_;
+    OutputFile flows_;
     OutputFile counts_;  // open for a shard only
+    OutputFile fireCounts_;
 };
 
-// Runs the plan into the folder `dir`, written beside it and put in place
-// when complete (NewStudyFolder): true then, false when cancelled, and `dir`
-// is left as it was. A `dir` that is not empty is replaced only with
-// control.Replace. Throws StudyFolderError.
+// Runs the plan into the folder `dir`: true when complete, false when
+// cancelled. The study is written into a fresh folder beside `dir` and put
+// in its place only once complete (NewStudyFolder), study.json last, so `dir` is either as it
+// was or the whole new study, and nothing is written through a link. A
+// `dir` that holds files is refused unless control.Replace; a second writer
+// on the same `dir` is refused while the first runs. Throws
+// StudyFolderError, leaving `dir` as it was.
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
                       const StudyIdentity& identity, const StudyControl& control = {});
 

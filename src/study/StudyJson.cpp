@@ -1,39 +1,32 @@
 #include "study/StudyJson.h"
 
-#include <cstdio>
+#include <algorithm>
+
+
+#include <nlohmann/json.hpp>
+
+#include "study/MovementSetting.h"
+#include "study/StudyFiles.h"
+#include "study/StudySettings.h"
 
 namespace flarvik {
 
 std::string JsonString(const std::string& text)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
+    // Bytes that are not UTF-8 (a board file named in another encoding, say)
+    // become U+FFFD, so that every JSON reader takes the file.
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 namespace {
 
 std::string SettingJson(int number, const StudySetting& s)
 {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "{\"setting\": %d, \"exit_seek\": %d, \"burns\": %d, \"group\": %d, \"lonely\": %d, "
-                  "\"crowd\": %d, \"birth_min\": %d, \"birth_max\": %d}",
-                  number, s.ExitSeek, s.Burns, s.Group ? 1 : 0, s.Lonely, s.Crowd, s.BirthMin, s.BirthMax);
-    return text;
+    std::string text = "{\"setting\": " + std::to_string(number);
+    for (const StudySettingRow& row : StudySettingRows()) {
+        text.append(", \"").append(row.Column).append("\": ").append(std::to_string(row.Get(s)));
+    }
+    return text + "}";
 }
 
 std::string ExitJson(int number, const Exit& exit)
@@ -61,15 +54,19 @@ std::string JsonList(const std::vector<Item>& items, const Format& format, const
 
 }  // namespace
 
+std::string ShardJsonLine(const Shard& shard, std::uint64_t firstRun, std::uint64_t lastRun)
+{
+    return ",\n  \"shard\": {\"index\": " + std::to_string(shard.Index) + ", \"count\": " +
+           std::to_string(shard.Count) + ", \"first_run\": " + std::to_string(firstRun) +
+           ", \"last_run\": " + std::to_string(lastRun) + "}";
+}
+
 std::string ShardJsonLine(const StudyPlan& plan)
 {
     if (!plan.Request.Shard) {
         return "";
     }
-    return ",\n  \"shard\": {\"index\": " + std::to_string(plan.Request.Shard->Index) +
-           ", \"count\": " + std::to_string(plan.Request.Shard->Count) +
-           ", \"first_run\": " + std::to_string(plan.Range.First + 1) +
-           ", \"last_run\": " + std::to_string(plan.Range.End) + "}";
+    return ShardJsonLine(*plan.Request.Shard, plan.Range.First + 1, plan.Range.End);
 }
 
 std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan, const StudyBoardInfo& board,
@@ -101,6 +98,7 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
         exits, [](std::size_t k, const Exit& e) { return ExitJson(static_cast<int>(k) + 1, e); }, "    ");
 
     std::string out = "{\n";
+    out += "  \"format\": " + std::to_string(StudyFormat) + ",\n";
     out += "  \"program\": " + JsonString(identity.Program) + ",\n";
     out += "  \"version\": " + JsonString(identity.Version) + ",\n";
     out += "  \"command\": " + command + ",\n";
@@ -112,6 +110,19 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";
     out += "  \"seeds\": \"" + std::to_string(request.FirstSeed) + " to " + std::to_string(lastSeed) +
            " for every setting\",\n";
+    // The scale: as recorded for the classic model; the extended model's
+    // own, unless a sweep of its parameters makes it differ by setting.
+    std::optional<double> cellSize = request.CellSize;
+    std::optional<double> stepTime = request.StepTime;
+    if (request.Movement.Model != MovementModel::Classic) {
+        const bool movementSwept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
+                                               [](const SweepAxis& axis) { return axis.Movement != nullptr; });
+        cellSize = movementSwept ? std::nullopt : std::optional(request.Movement.Extended.CellSize);
+        stepTime = movementSwept ? std::nullopt : std::optional(request.Movement.Extended.StepTime());
+    }
+    const auto scale = [](const std::optional<double>& value) { return value ? MovementNumber(*value) : "null"; };
+    out += "  \"cell_size\": " + scale(cellSize) + ",\n";
+    out += "  \"step_time\": " + scale(stepTime) + ",\n";
     out += "  \"sweep\": " + sweep + ",\n";
     out += "  \"settings\": " + settings + ",\n";
     out += "  \"exits\": " + exitList;

@@ -32,8 +32,11 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
 // The line of the shard key as FormatStudyJson writes it (with the comma
 // that ends the line before it), or "" for a whole study.
 std::string ShardJsonLine(const StudyPlan& plan);
+// The same line for a shard and its study runs (from 1).
+std::string ShardJsonLine(const Shard& shard, std::uint64_t firstRun, std::uint64_t lastRun);
 
-// A string as a JSON string, quotes included.
+// A string as a JSON string, quotes included; bytes that are not UTF-8 are
+// written as U+FFFD.
 std::string JsonString(const std::string& text);
 
 }  // namespace flarvik

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -17,6 +18,7 @@
 #include "study/StudyFiles.h"
 #include "study/NewStudyFolder.h"
 #include "study/StudyFolder.h"
+#include "study/StudyReader.h"
 
 namespace flarvik {
 
@@ -30,6 +32,7 @@ struct ShardFolder {
     std::uint64_t FirstRun = 0;  // study runs, from 1
     std::uint64_t LastRun = 0;
     std::string Board;  // board.txt
+    StudyInfo Info;
 };
 
 std::string ReadWhole(const std::string& path)
@@ -45,57 +48,6 @@ std::string ReadWhole(const std::string& path)
     return bytes;
 }
 
-// The whole number that follows `key` (as `"key": `) in the text.
-std::optional<std::uint64_t> NumberAfter(std::string_view text, std::string_view key)
-{
-    std::string pattern(1, '"');
-    pattern += key;
-    pattern += "\": ";
-    const std::size_t at = text.find(pattern);
-    if (at == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const char* begin = text.data() + at + pattern.size();
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    if (error != std::errc{} || end == begin) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-ShardFolder ReadShardFolder(const std::string& dir)
-{
-    ShardFolder folder;
-    folder.Dir = dir;
-    const std::string jsonPath = FolderFile(dir, StudyFile);
-    const std::string json = ReadWhole(jsonPath);
-    const std::string marker = ",\n  \"shard\": {";
-    const std::size_t at = json.find(marker);
-    if (at == std::string::npos) {
-        throw StudyFolderError(dir + " is not a shard folder: " + jsonPath + " has no shard");
-    }
-    const std::size_t close = json.find('}', at + marker.size());
-    if (close == std::string::npos) {
-        throw StudyFolderError(jsonPath + " is damaged");
-    }
-    const std::string_view shardText = std::string_view(json).substr(at, close - at);
-    const auto index = NumberAfter(shardText, "index");
-    const auto count = NumberAfter(shardText, "count");
-    const auto first = NumberAfter(shardText, "first_run");
-    const auto last = NumberAfter(shardText, "last_run");
-    if (!index || !count || !first || !last || *count == 0 || *index == 0 || *index > *count ||
-        *count > UINT32_MAX) {
-        throw StudyFolderError(jsonPath + " has a damaged shard");
-    }
-    folder.Shard = {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
-    folder.FirstRun = *first;
-    folder.LastRun = *last;
-    folder.WholeJson = json.substr(0, at) + json.substr(close + 1);
-    folder.Board = ReadWhole(FolderFile(dir, BoardFile));
-    return folder;
-}
-
 // The study every shard belongs to, from the whole study's study.json.
 struct MergedStudy {
     std::uint64_t Runs = 0;  // per setting
@@ -105,29 +57,45 @@ struct MergedStudy {
     std::int32_t Generations = 0;
 };
 
+ShardFolder ReadShardFolder(const std::string& dir)
+{
+    ShardFolder folder;
+    folder.Dir = dir;
+    const std::string jsonPath = FolderFile(dir, StudyFile);
+    const std::string json = ReadWhole(jsonPath);
+    std::optional<ShardInfo> shard;
+    try {
+        folder.Info = ParseStudyJson(json, &shard);
+    } catch (const StudyFolderError& e) {
+        throw StudyFolderError(dir + ": " + e.what());
+    }
+    if (!shard) {
+        throw StudyFolderError(dir + " is not a shard folder: " + jsonPath + " has no shard");
+    }
+    // The shard key is the writer's last line; without it the file is the
+    // whole study's, byte for byte.
+    const std::string tail = ShardJsonLine(shard->Part, shard->FirstRun, shard->LastRun) + "\n}\n";
+    if (!json.ends_with(tail)) {
+        throw StudyFolderError(jsonPath + " has a damaged shard");
+    }
+    folder.Shard = shard->Part;
+    folder.FirstRun = shard->FirstRun;
+    folder.LastRun = shard->LastRun;
+    folder.WholeJson = json.substr(0, json.size() - tail.size()) + "\n}\n";
+    folder.Board = ReadWhole(FolderFile(dir, BoardFile));
+    return folder;
+}
+
 MergedStudy ReadStudy(const ShardFolder& folder)
 {
-    const std::string& json = folder.WholeJson;
+    const StudyInfo& info = folder.Info;
     MergedStudy study;
-    const auto runs = NumberAfter(json, "runs");
-    const auto cols = NumberAfter(json, "cols");
-    const auto rows = NumberAfter(json, "rows");
-    const auto generations = NumberAfter(json, "generations");
-    std::size_t settings = 0;
-    for (std::size_t at = json.find("{\"setting\": "); at != std::string::npos;
-         at = json.find("{\"setting\": ", at + 1)) {
-        ++settings;
-    }
-    if (!runs || !cols || !rows || !generations || *runs == 0 || settings == 0 || *cols > 100 || *rows > 100 ||
-        *generations > INT32_MAX) {
-        throw StudyFolderError(FolderFile(folder.Dir, StudyFile) + " is damaged");
-    }
-    study.Runs = *runs;
-    study.Settings = settings;
-    study.Cols = static_cast<int>(*cols);
-    study.Rows = static_cast<int>(*rows);
-    study.Generations = static_cast<std::int32_t>(*generations);
-    if (json.find("\"checksum\": \"" + BoardChecksum(folder.Board) + "\"") == std::string::npos) {
+    study.Runs = info.Runs;
+    study.Settings = info.Settings.size();
+    study.Cols = info.Cols;
+    study.Rows = info.Rows;
+    study.Generations = info.Generations;
+    if (BoardChecksum(folder.Board) != info.Checksum) {
         throw StudyFolderError(FolderFile(folder.Dir, BoardFile) + " is not the board of its study.json");
     }
     return study;
@@ -142,6 +110,13 @@ MergedStudy CheckShards(std::vector<ShardFolder>& folders)
     }
     const MergedStudy study = ReadStudy(folders[0]);
     const std::uint32_t count = folders[0].Shard.Count;
+    for (const ShardFolder& f : folders) {
+        if (f.Info.Format != folders[0].Info.Format) {
+            throw StudyFolderError(f.Dir + " holds a study folder of format " + std::to_string(f.Info.Format) + ", " +
+                                   folders[0].Dir + " one of format " + std::to_string(folders[0].Info.Format) +
+                                   ": folders of different formats cannot be joined");
+        }
+    }
     for (const ShardFolder& f : folders) {
         if (f.WholeJson != folders[0].WholeJson || f.Board != folders[0].Board) {
             throw StudyFolderError(f.Dir + " is a shard of another study than " + folders[0].Dir);
@@ -303,14 +278,81 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
     }
 }
 
-void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
+// A shard's fire_counts.csv read setting by setting, in step with its
+// maps.csv.
+class FireCounts {
+public:
+    FireCounts(const ShardFolder& folder, const MergedStudy& study)
+        : in_(FolderFile(folder.Dir, FireCountsFile)), study_(study)
+    {
+        ExpectHeader(in_, FireCountsHeader);
+        Advance();
+    }
+
+    // Adds the counts of `setting` (settings come in order) to `maps`.
+    void AddTo(std::uint64_t setting, CellMaps& maps)
+    {
+        while (pending_ && setting_ == setting) {
+            maps.FireArrival[maps.Index(col_, row_)].Add(generation_, count_);
+            Advance();
+        }
+        if (pending_ && setting_ < setting) {
+            throw BadLine(in_);
+        }
+    }
+
+    void ExpectEnd() const
+    {
+        if (pending_) {
+            throw BadLine(in_);
+        }
+    }
+
+private:
+    void Advance()
+    {
+        std::string_view line;
+        pending_ = in_.Next(line);
+        if (!pending_) {
+            return;
+        }
+        std::array<std::string_view, 5> f;
+        if (!SplitFields(line, f) || !ParseField(f[0], setting_) || !ParseField(f[1], col_) ||
+            !ParseField(f[2], row_) || !ParseField(f[3], generation_) || !ParseField(f[4], count_) || col_ < 0 ||
+            row_ < 0 || col_ >= study_.Cols || row_ >= study_.Rows || generation_ < 1 ||
+            generation_ > study_.Generations || count_ == 0 || setting_ < previous_) {
+            throw BadLine(in_);
+        }
+        previous_ = setting_;
+    }
+
+    LineReader in_;
+    const MergedStudy& study_;
+    bool pending_ = false;
+    std::uint64_t setting_ = 0;
+    std::uint64_t previous_ = 0;
+    int col_ = 0;
+    int row_ = 0;
+    std::int32_t generation_ = 0;
+    std::uint64_t count_ = 0;
+};
+
+template <std::size_t N>
+void MergeMapsOf(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out, int format,
+                 const char* header)
 {
     CellMaps maps;
     maps.Resize(study.Cols, study.Rows);
-    out.Write(MapsHeader);
-    MergeBySetting<6>(
-        folders, study, MapsFile, MapsHeader, static_cast<std::uint64_t>(study.Cols) * study.Rows,
-        [&](const std::array<std::string_view, 6>& f) {
+    std::vector<std::unique_ptr<FireCounts>> fire;
+    if (format >= 2) {
+        for (const ShardFolder& f : folders) {
+            fire.push_back(std::make_unique<FireCounts>(f, study));
+        }
+    }
+    out.Write(header);
+    MergeBySetting<N>(
+        folders, study, MapsFile, header, static_cast<std::uint64_t>(study.Cols) * study.Rows,
+        [&](const std::array<std::string_view, N>& f) {
             int col = 0;
             int row = 0;
             std::uint64_t values[3] = {};
@@ -326,20 +368,50 @@ void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study
             return true;
         },
         [&](std::uint64_t setting) {
-            AppendMapLines(out.Buffer(), static_cast<int>(setting), maps);
+            for (const auto& counts : fire) {
+                counts->AddTo(setting, maps);
+            }
+            AppendMapLines(out.Buffer(), static_cast<int>(setting), maps, study.Runs, format);
             out.FlushIfLarge();
             maps.Reset();
         });
+    for (const auto& counts : fire) {
+        counts->ExpectEnd();
+    }
 }
 
-std::optional<GenerationFigure> FigureOf(std::string_view name)
+void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
-    for (int f = 0; f < GenerationFigureCount; ++f) {
-        if (name == FigureName(static_cast<GenerationFigure>(f))) {
-            return static_cast<GenerationFigure>(f);
-        }
+    if (folders[0].Info.Format >= 2) {
+        MergeMapsOf<8>(folders, study, out, 2, MapsHeader);
+    } else {
+        MergeMapsOf<6>(folders, study, out, 1, MapsHeaderFormat1);
     }
-    return std::nullopt;
+}
+
+void MergeFlows(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
+{
+    const std::vector<Exit>& exits = folders[0].Info.Exits;
+    SettingFigures figures(0, 0, study.Generations);
+    out.Write(FlowsHeader);
+    MergeBySetting<4>(
+        folders, study, FlowsFile, FlowsHeader, static_cast<std::uint64_t>(study.Generations) * exits.size(),
+        [&](const std::array<std::string_view, 4>& f) {
+            std::int32_t generation = 0;
+            std::uint64_t rescued = 0;
+            const auto exit = std::find_if(exits.begin(), exits.end(), [&](const Exit& e) { return e.Column() == f[2]; });
+            if (!ParseField(f[1], generation) || !ParseField(f[3], rescued) || exit == exits.end() || generation < 1 ||
+                generation > study.Generations) {
+                return false;
+            }
+            figures.AddExitFlow(generation, static_cast<std::size_t>(exit - exits.begin()), rescued);
+            return true;
+        },
+        [&](std::uint64_t setting) {
+            AppendFlowLines(out.Buffer(), static_cast<int>(setting), figures, exits);
+            out.FlushIfLarge();
+            figures.Reset();
+        });
 }
 
 void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
@@ -352,7 +424,7 @@ void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy
             std::int32_t generation = 0;
             std::int32_t value = 0;
             std::uint64_t count = 0;
-            const auto figure = FigureOf(f[2]);
+            const auto figure = FigureNamed(f[2]);
             if (!ParseField(f[1], generation) || !figure || !ParseField(f[3], value) || !ParseField(f[4], count) ||
                 generation < 1 || generation > study.Generations || count == 0) {
                 return false;
@@ -397,9 +469,14 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
     MergeGenerations(folders, study, generations);
     OutputFile maps(FolderFile(dir, MapsFile));
     MergeMaps(folders, study, maps);
+    OutputFile flows;
+    if (folders[0].Info.Format >= 2) {
+        flows.Open(FolderFile(dir, FlowsFile));
+        MergeFlows(folders, study, flows);
+    }
     OutputFile board(FolderFile(dir, BoardFile));
     board.Write(folders[0].Board);
-    for (OutputFile* file : {&runs, &generations, &maps, &board}) {
+    for (OutputFile* file : {&runs, &generations, &maps, &flows, &board}) {
         file->Close();
     }
     OutputFile json(FolderFile(dir, StudyFile));

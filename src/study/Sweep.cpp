@@ -8,41 +8,15 @@
 #include <limits>
 
 #include "study/MovementSetting.h"
+#include "study/StudySettings.h"
 
 namespace flarvik {
 
 namespace {
 
-constexpr SweepName AllNames[] = {SweepName::ExitSeek, SweepName::Burns,    SweepName::Group,
-                                  SweepName::Lonely,   SweepName::Crowd,    SweepName::BirthMin,
-                                  SweepName::BirthMax};
-
 // Values a list may give at most, so a typing slip in FROM:TO:STEP cannot
 // fill the memory.
 constexpr std::size_t MaxSweepValues = 10000;
-
-struct Range {
-    std::int64_t low;
-    std::int64_t high;
-};
-
-Range ValueRange(SweepName name)
-{
-    switch (name) {
-    case SweepName::ExitSeek: return {0, 100};
-    case SweepName::Group: return {0, 1};
-    default: return {1, std::numeric_limits<std::int32_t>::max()};
-    }
-}
-
-std::string RangeText(SweepName name)
-{
-    const Range r = ValueRange(name);
-    if (r.high == std::numeric_limits<std::int32_t>::max()) {
-        return "a whole number from " + std::to_string(r.low) + " up";
-    }
-    return "a whole number from " + std::to_string(r.low) + " to " + std::to_string(r.high);
-}
 
 // Decimal digits only.
 bool ReadNumber(std::string_view text, std::int64_t& value)
@@ -72,68 +46,52 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 
 Settings ToSettings(const StudySetting& setting, Settings base)
 {
-    base.ExitSeekPercent = setting.ExitSeek;
-    base.BurnsToDeath = setting.Burns;
-    base.GroupEffect = setting.Group;
-    base.FireLonelyBelow = setting.Lonely;
-    base.FireCrowdAbove = setting.Crowd;
-    base.FireBirthMin = setting.BirthMin;
-    base.FireBirthMax = setting.BirthMax;
+    for (const StudySettingRow& row : StudySettingRows()) {
+        row.Write(base, row.Get(setting));
+    }
     return base;
 }
 
-StudySetting FromSettings(const Settings& s)
+StudySetting FromSettings(const Settings& settings)
 {
-    return {s.ExitSeekPercent, s.BurnsToDeath, s.GroupEffect, s.FireLonelyBelow,
-            s.FireCrowdAbove,  s.FireBirthMin, s.FireBirthMax};
+    StudySetting setting;
+    for (const StudySettingRow& row : StudySettingRows()) {
+        row.Set(setting, row.Read(settings));
+    }
+    return setting;
 }
 
 const char* SweepNameText(SweepName name)
 {
-    switch (name) {
-    case SweepName::ExitSeek: return "exit-seek";
-    case SweepName::Burns: return "burns";
-    case SweepName::Group: return "group";
-    case SweepName::Lonely: return "lonely";
-    case SweepName::Crowd: return "crowd";
-    case SweepName::BirthMin: return "birth-min";
-    case SweepName::BirthMax: return "birth-max";
-    }
-    return "";
+    return SettingRow(name).Sweep;
 }
 
 std::string SweepColumn(SweepName name)
 {
-    std::string column = SweepNameText(name);
-    std::replace(column.begin(), column.end(), '-', '_');
-    return column;
+    return SettingRow(name).Column;
 }
 
 std::int32_t SettingValue(const StudySetting& s, SweepName name)
 {
-    switch (name) {
-    case SweepName::ExitSeek: return s.ExitSeek;
-    case SweepName::Burns: return s.Burns;
-    case SweepName::Group: return s.Group ? 1 : 0;
-    case SweepName::Lonely: return s.Lonely;
-    case SweepName::Crowd: return s.Crowd;
-    case SweepName::BirthMin: return s.BirthMin;
-    case SweepName::BirthMax: return s.BirthMax;
-    }
-    return 0;
+    return SettingRow(name).Get(s);
 }
 
 void SetSettingValue(StudySetting& s, SweepName name, std::int32_t value)
 {
-    switch (name) {
-    case SweepName::ExitSeek: s.ExitSeek = value; break;
-    case SweepName::Burns: s.Burns = value; break;
-    case SweepName::Group: s.Group = value != 0; break;
-    case SweepName::Lonely: s.Lonely = value; break;
-    case SweepName::Crowd: s.Crowd = value; break;
-    case SweepName::BirthMin: s.BirthMin = value; break;
-    case SweepName::BirthMax: s.BirthMax = value; break;
+    SettingRow(name).Set(s, value);
+}
+
+std::string SweepText(const SweepAxis& axis)
+{
+    std::string text = SweepAxisName(axis).append("=");
+    if (!axis.List.empty()) {
+        return text.append(axis.List);
     }
+    for (std::size_t k = 0; k < axis.Size(); ++k) {
+        text.append(k == 0 ? "" : ",")
+            .append(axis.Movement != nullptr ? MovementNumber(axis.Real[k]) : std::to_string(axis.Values[k]));
+    }
+    return text;
 }
 
 std::string SweepAxisName(const SweepAxis& axis)
@@ -206,23 +164,24 @@ SweepAxis ParseSweep(std::string_view text)
     }
     const std::string_view nameText = text.substr(0, equals);
     const std::string_view list = text.substr(equals + 1);
-    const auto found = std::find_if(std::begin(AllNames), std::end(AllNames),
-                                    [&](SweepName n) { return nameText == SweepNameText(n); });
-    if (found == std::end(AllNames)) {
+    const StudySettingRow* row = FindSettingRow(nameText);
+    if (row == nullptr || nameText != row->Sweep) {
         if (const MovementParameter* p = FindMovementParameter(nameText)) {
-            return ParseMovementSweep(*p, list, quoted);
+            SweepAxis axis = ParseMovementSweep(*p, list, quoted);
+            axis.List = std::string(list);
+            return axis;
         }
         // The extended movement's names are left out: they go only with --model extended.
-        throw SweepError("bad sweep " + quoted +
-                         ": NAME is one of exit-seek, burns, group, lonely, crowd, birth-min, birth-max");
+        throw SweepError("bad sweep " + quoted + ": NAME is one of " + SweepNameList(", "));
     }
-    SweepAxis axis{*found, {}};
-    const Range range = ValueRange(axis.Name);
+    SweepAxis axis;
+    axis.Name = row->Name;
+    axis.List = std::string(list);
     const auto checked = [&](std::string_view piece) {
         std::int64_t value = 0;
-        if (!ReadNumber(piece, value) || value < range.low || value > range.high) {
-            throw SweepError("bad value '" + std::string(piece) + "' in sweep " + quoted + ": " +
-                             std::string(SweepNameText(axis.Name)) + " takes " + RangeText(axis.Name));
+        if (!ReadNumber(piece, value) || value < row->Low || value > row->High) {
+            throw SweepError("bad value '" + std::string(piece) + "' in sweep " + quoted + ": " + row->Sweep +
+                             " takes " + SettingRangeText(*row));
         }
         return value;
     };

@@ -49,13 +49,22 @@ struct SweepAxis {
     // instead (Name and Values unused).
     const MovementParameter* Movement = nullptr;
     std::vector<double> Real;
+    // The LIST as it was typed ("1:9:2"), for the command that repeats the
+    // study; empty when the axis was not typed.
+    std::string List;
 
-    bool operator==(const SweepAxis&) const = default;
+    // The same setting over the same values, however typed.
+    bool operator==(const SweepAxis& other) const
+    {
+        return Name == other.Name && Values == other.Values && Movement == other.Movement && Real == other.Real;
+    }
     std::size_t Size() const { return Movement != nullptr ? Real.size() : Values.size(); }
 };
 
 // The axis's name as --sweep takes it.
 std::string SweepAxisName(const SweepAxis& axis);
+// "burns=1:9:2": the name and the typed LIST, or the values joined by commas.
+std::string SweepText(const SweepAxis& axis);
 
 // A sweep that cannot be used; the message is one line naming the fault.
 class SweepError : public std::invalid_argument {

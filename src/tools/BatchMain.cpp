@@ -37,7 +37,7 @@ std::string CannotCreateLine(const EFCreateError& e)
     return e.Reason().empty() ? e.Message() : e.Message() + ": " + e.Reason();
 }
 
-int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed, CheckedOutput& out)
+int SingleRun(const BatchOptions& options, const StudyBoard& board, std::uint32_t seed, CheckedOutput& out)
 {
     auto sim = std::make_unique<Simulation>();
     out.Text("generation,people,dead,crushed,rescued\n");
@@ -56,7 +56,7 @@ int SingleRun(const BatchOptions& options, const BatchBoard& board, std::uint32_
     return 0;
 }
 
-int ManyRuns(const BatchOptions& options, const BatchBoard& board, std::uint32_t seed, CheckedOutput& out)
+int ManyRuns(const BatchOptions& options, const StudyBoard& board, std::uint32_t seed, CheckedOutput& out)
 {
     const BatchJob job{seed, options.Runs, options.Generations, options.Jobs};
     BatchSummary summary;
@@ -108,7 +108,7 @@ int Main(int argc, char** argv)
         return MergeBatchStudy(options);
     }
 
-    auto board = std::make_unique<BatchBoard>();
+    auto board = std::make_unique<StudyBoard>();
     board->Settings = BatchSettings(options);
     board->Movement = options.Movement;
     try {

@@ -1,6 +1,10 @@
 #include "tools/BatchOptions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
+
+#include "study/StudySettings.h"
 
 namespace flarvik {
 
@@ -44,24 +48,65 @@ std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std:
     return *value;
 }
 
-std::array<std::int32_t, 4> FireOrThrow(std::string_view option, std::string_view text)
+// The study settings that `option` sets, in the order of its value's list.
+std::vector<const StudySettingRow*> RowsOfOption(std::string_view option)
 {
-    std::array<std::int32_t, 4> fire{};
+    std::vector<const StudySettingRow*> rows;
+    for (const StudySettingRow& row : StudySettingRows()) {
+        if (option == row.Option) {
+            rows.push_back(&row);
+        }
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const StudySettingRow* a, const StudySettingRow* b) { return a->OptionPart < b->OptionPart; });
+    return rows;
+}
+
+// A study setting option: a switch, one number, or a list of numbers
+// (--fire L,C,BMIN,BMAX), each in its setting's range.
+void SettingOrThrow(StudySetting& setting, std::string_view option, std::string_view shown, std::string_view text)
+{
+    const std::vector<const StudySettingRow*> rows = RowsOfOption(option);
+    if (rows.size() == 1 && rows[0]->Switch) {
+        rows[0]->Set(setting, 1);
+        return;
+    }
+    if (rows.size() == 1) {
+        rows[0]->Set(setting, static_cast<std::int32_t>(NumberOrThrow(shown, text, rows[0]->Low, rows[0]->High)));
+        return;
+    }
     std::string_view rest = text;
-    for (std::size_t k = 0; k < fire.size(); ++k) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
         const std::size_t comma = rest.find(',');
-        const bool last = k + 1 == fire.size();
+        const bool last = k + 1 == rows.size();
         if (last != (comma == std::string_view::npos)) {
-            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(shown) +
                              ": expected four whole numbers L,C,BMIN,BMAX");
         }
         const std::string_view piece = last ? rest : rest.substr(0, comma);
-        fire[k] = static_cast<std::int32_t>(NumberOrThrow(option, piece, 1, Int32Max));
+        rows[k]->Set(setting, static_cast<std::int32_t>(NumberOrThrow(shown, piece, rows[k]->Low, rows[k]->High)));
         if (!last) {
             rest.remove_prefix(comma + 1);
         }
     }
-    return fire;
+}
+
+// A length or a time: decimal digits with at most one point among them,
+// above 0 and at most a million.
+double ScaleOrThrow(std::string_view option, std::string_view text)
+{
+    const bool digits = !text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+                        text != ".";
+    double value = 0;
+    if (digits) {
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    }
+    if (!digits || !(value > 0) || value > 1e6) {
+        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+                         ": expected a number above 0 and at most 1000000, as 0.4");
+    }
+    return value;
 }
 
 // K/N with 1 <= K <= N.
@@ -78,16 +123,9 @@ flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
 }
 
 enum class Option {
-    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, Merge, Force, Help, Version,
-    Model, Movement
+    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, StepTime, Force, Merge,
+    Help, Version, Model, Movement
 };
-
-// Options whose argument is left out of a study's command line: they say
-// where and how fast the study runs, not what it holds.
-bool OutsideStudy(Option option)
-{
-    return option == Option::Out || option == Option::Shard || option == Option::Jobs || option == Option::Force;
-}
 
 struct OptionName {
     Option option;
@@ -109,8 +147,9 @@ constexpr OptionName Options[] = {
     {Option::Out, '\0', "out", true},
     {Option::Sweep, '\0', "sweep", true},
     {Option::Shard, '\0', "shard", true},
-    {Option::Merge, '\0', "merge", false},
+    {Option::StepTime, '\0', "step-time", true},
     {Option::Force, '\0', "force", false},
+    {Option::Merge, '\0', "merge", false},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
     {Option::Model, '\0', "model", true},
@@ -141,9 +180,9 @@ const OptionName* FindShort(char name)
 }
 
 // Stores one option; returns false when reading should stop (help, version).
-bool Apply(BatchOptions& options, Option option, std::string_view shown, std::string_view value)
+bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown, std::string_view value)
 {
-    switch (option) {
+    switch (name.option) {
     case Option::Model:
         if (!ParseMovementModel(std::string(value), options.Movement.Model)) {
             throw UsageError("bad value '" + std::string(value) + "' for " + std::string(shown) +
@@ -159,6 +198,10 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
                              (p->Unit.empty() ? "" : " (" + std::string(p->Unit) + ")"));
         }
         options.Movement.Extended.*p->Member = number;
+        // The cell size is also the scale a study of the classic model records.
+        if (p->Column == "cell_size") {
+            options.CellSize = number;
+        }
         break;
     }
     case Option::Generations:
@@ -168,16 +211,10 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
         options.Seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max));
         break;
     case Option::ExitSeek:
-        options.ExitSeekPercent = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, 100));
-        break;
     case Option::Burns:
-        options.BurnsToDeath = static_cast<std::int32_t>(NumberOrThrow(shown, value, 1, Int32Max));
-        break;
     case Option::Group:
-        options.GroupEffect = true;
-        break;
     case Option::Fire:
-        options.Fire = FireOrThrow(shown, value);
+        SettingOrThrow(options.Setting, std::string("--").append(name.longName), shown, value);
         break;
     case Option::Save:
         if (value.empty()) {
@@ -207,11 +244,14 @@ bool Apply(BatchOptions& options, Option option, std::string_view shown, std::st
     case Option::Shard:
         options.Shard = ShardOrThrow(shown, value);
         break;
-    case Option::Merge:
-        options.Action = BatchOptions::Command::Merge;
+    case Option::StepTime:
+        options.StepTime = ScaleOrThrow(shown, value);
         break;
     case Option::Force:
         options.Force = true;
+        break;
+    case Option::Merge:
+        options.Action = BatchOptions::Command::Merge;
         break;
     case Option::Help:
         options.Action = BatchOptions::Command::Help;
@@ -237,6 +277,12 @@ void CheckStudyOptions(const BatchOptions& options)
         }
         if (options.Shard) {
             throw UsageError("--shard needs --out DIR");
+        }
+        if (options.StepTime) {
+            throw UsageError("--step-time needs --out DIR");
+        }
+        if (options.CellSize && options.Movement.Model == MovementModel::Classic) {
+            throw UsageError("--cell-size needs --out DIR or --model extended");
         }
         return;
     }
@@ -277,7 +323,8 @@ const std::string& BatchUsage()
         "      --fire L,C,BMIN,BMAX  FireLonelyBelow, FireCrowdAbove, FireBirthMin, FireBirthMax, each 1 or more (default 1,3,3,4)\n"
         "                              Konfiguracja > Parametry ognia: its four fields from the top\n"
         "      --model M             movement: classic (default, the window's) or extended (docs/extended-model.md)\n"
-        "      --cell-size M         extended: metres per cell, 0.1..2 (default 0.5)\n"
+        "      --cell-size M         metres per cell, 0.1..2: extended (default 0.5), or with --out the scale\n"
+        "                              a classic study records (default: none)\n"
         "      --friction F          extended: chance that nobody moves in a conflict, 0..0.95 (default 0.3)\n"
         "      --sensitivity K       extended: weight of the distance field, 0..50 (default 10)\n"
         "      --speed-mean V        extended: free walking speed in m/s (default 1.33)\n"
@@ -291,13 +338,14 @@ const std::string& BatchUsage()
         "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
         "  -j, --jobs J              threads for --runs, 1..1024 (default: the number of cores)\n"
         "      --out DIR             write a study into the folder DIR instead of CSV on stdout: runs.csv,\n"
-        "                              generations.csv, maps.csv, board.txt, study.json\n"
+        "                              generations.csv, maps.csv, flows.csv, board.txt, study.json\n"
         "                              (the format: /usr/share/doc/flarvik/docs/study-folder.md)\n"
         "      --sweep NAME=LIST     with --out: run every combination of the listed values, -r runs each;\n"
         "                              NAME is exit-seek, burns, group, lonely, crowd, birth-min or birth-max,\n"
         "                              or with --model extended one of its parameters (cell-size, friction, ...),\n"
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
+        "      --step-time S         with --out: a generation lasts S seconds (default: no physical scale)\n"
         "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
         "      --force               with --out or --merge: replace a folder that is not empty (it stays as\n"
         "                              it was until the new study is complete)\n"
@@ -313,7 +361,6 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
 {
     BatchOptions options;
     options.Jobs = defaultJobs == 0 ? 1 : defaultJobs;
-    options.StudyCommand = {"flarvik-batch"};
     std::vector<std::string_view> boards;
     bool optionsEnded = false;
     std::optional<std::string> movementGiven;  // the first parameter of the extended model
@@ -323,12 +370,10 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         const std::string_view arg = args[k];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             boards.push_back(arg);
-            options.StudyCommand.emplace_back(arg);
             continue;
         }
         if (arg == "--") {
             optionsEnded = true;
-            options.StudyCommand.emplace_back(arg);
             continue;
         }
 
@@ -344,7 +389,9 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
             found = FindLong(name);
             if (found == nullptr && FindMovementParameter(name) != nullptr) {
                 found = &MovementOption;
-                movementGiven = "--" + std::string(name);
+                if (name != "cell-size") {  // also the scale of a classic study
+                    movementGiven = "--" + std::string(name);
+                }
             }
             shown = "--" + std::string(name);
         } else {
@@ -361,7 +408,6 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
 
-        const std::size_t first = k;
         std::string_view value;
         if (found->takesValue) {
             if (attached) {
@@ -374,14 +420,11 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         } else if (attached) {
             throw UsageError("option " + shown + " takes no value");
         }
-        if (!OutsideStudy(found->option)) {
-            options.StudyCommand.insert(options.StudyCommand.end(), args.begin() + first, args.begin() + k + 1);
-        }
         if (found->option != Option::Merge && found->option != Option::Force && found->option != Option::Help &&
             found->option != Option::Version && !otherThanMerge) {
             otherThanMerge = shown;
         }
-        if (!Apply(options, found->option, shown, value)) {
+        if (!Apply(options, *found, shown, value)) {
             return options;
         }
     }
@@ -408,6 +451,10 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         throw UsageError("--save works with a single run only");
     }
     CheckStudyOptions(options);
+    if (options.StepTime && options.Movement.Model == MovementModel::Extended) {
+        throw UsageError("--step-time does not go with --model extended: its step time is the cell size over the "
+                         "fastest free speed");
+    }
     if (movementGiven && options.Movement.Model != MovementModel::Extended) {
         throw UsageError(*movementGiven + " needs --model extended");
     }
@@ -435,14 +482,7 @@ Settings BatchSettings(const BatchOptions& options)
 {
     Settings settings;
     SetDefaultSettings(settings);
-    settings.FireLonelyBelow = options.Fire[0];
-    settings.FireCrowdAbove = options.Fire[1];
-    settings.FireBirthMin = options.Fire[2];
-    settings.FireBirthMax = options.Fire[3];
-    settings.BurnsToDeath = options.BurnsToDeath;
-    settings.ExitSeekPercent = options.ExitSeekPercent;
-    settings.GroupEffect = options.GroupEffect;
-    return settings;
+    return ToSettings(options.Setting, settings);
 }
 
 }  // namespace flarvik

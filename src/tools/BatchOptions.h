@@ -1,7 +1,6 @@
 #pragma once
 // The command line of flarvik-batch.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -29,10 +28,7 @@ struct BatchOptions {
     std::string Board;
     std::int32_t Generations = 50;
     std::optional<std::uint32_t> Seed;  // none: the caller takes the clock
-    std::int32_t ExitSeekPercent = 50;
-    std::int32_t BurnsToDeath = 5;
-    bool GroupEffect = false;
-    std::array<std::int32_t, 4> Fire{1, 3, 3, 4};  // lonely below, crowd above, birth min, birth max
+    StudySetting Setting{};  // the people and fire settings (--exit-seek, --burns, --group, --fire)
     std::optional<std::string> SaveFile;
     std::uint32_t Runs = 1;
     unsigned Jobs = 1;
@@ -41,10 +37,9 @@ struct BatchOptions {
     std::optional<std::string> OutDir;      // --out DIR
     std::vector<SweepAxis> Sweeps;          // --sweep NAME=LIST, in order
     std::optional<flarvik::Shard> Shard;    // --shard K/N
-    bool Force = false;                     // --force: a folder that is not empty replaced
-    // The command line of the study without what only says where and how
-    // fast it runs (--out, --shard, --jobs): the program name first.
-    std::vector<std::string> StudyCommand;
+    bool Force = false;                     // --force: --out may replace a folder that holds files
+    std::optional<double> CellSize;         // --cell-size M: metres per cell
+    std::optional<double> StepTime;         // --step-time S: seconds per generation
     // --merge OUT DIR...: OUT first, then the shard folders.
     std::vector<std::string> MergeFolders;
 

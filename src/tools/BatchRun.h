@@ -1,40 +1,24 @@
 #pragma once
-// Runs of a loaded board without the window, each a press of START through
-// the run controller with a host that keeps the statistics in memory, starts
-// them at 0, seeds the run with the given seed and does not pause.
+// Runs of a loaded board for flarvik-batch without --out: each the headless
+// run of the study library, one run with its figures after every
+// generation, or many over threads in run order.
 
 #include <cstdint>
 #include <functional>
 
-#include "board/Cell.h"
-#include "board/Settings.h"
-#include "engine/RunObserver.h"
 #include "engine/Simulation.h"
-#include "study/MovementSetting.h"
+#include "study/HeadlessRun.h"
+#include "study/Study.h"
 
 namespace flarvik {
-
-// The board every run starts from. Large: keep it on the heap.
-struct BatchBoard {
-    flarvik::Settings Settings{};
-    CellGrid Cells{};
-    CellGrid NextCells{};
-    MovementSetting Movement{};
-};
 
 // The figures after a generation: people left and the three running totals.
 using RunFigures = Totals;
 
-// One whole run of `generations` generations in `sim`, started from the board
-// and its settings; `observer` (if set) watches it. The board stays in `sim`
-// afterwards. `exitField` (if set) is the board's exit-distance field,
-// computed once for many runs (RunController::SetExitField).
-RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
-                   RunObserver* observer = nullptr, const DistanceGrid* exitField = nullptr);
-
-// The same, with `afterGeneration` seeing the figures after each generation
-// g = 1..generations.
-RunFigures RunOnce(Simulation& sim, const BatchBoard& board, std::uint32_t seed, std::int32_t generations,
+// The headless run of the board with its own settings, with
+// `afterGeneration` seeing the figures after each generation
+// g = 1..generations. The board stays in `sim` afterwards.
+RunFigures RunOnce(Simulation& sim, const StudyBoard& board, std::uint32_t seed, std::int32_t generations,
                    const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration);
 
 // The seed of run `index` (from 0): firstSeed + index, wrapping modulo 2^32.
@@ -55,7 +39,7 @@ struct BatchJob {
 // every run in run order, with the run's index from 0; the results do not
 // depend on the number of threads. `onProgress` (if set) is called now and
 // then on the calling thread with the number of runs finished.
-void RunBatch(const BatchBoard& board, const BatchJob& job,
+void RunBatch(const StudyBoard& board, const BatchJob& job,
               const std::function<void(std::uint64_t, const RunFigures&)>& onResult,
               const std::function<void(std::uint64_t)>& onProgress = {});
 

@@ -7,6 +7,7 @@
 
 #include "platform/Version.h"
 #include "study/OutputFile.h"
+#include "study/StudyCommand.h"
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
 #include "study/TemporaryFolders.h"
@@ -24,9 +25,11 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     request.Generations = options.Generations;
     request.Runs = options.Runs;
     request.FirstSeed = firstSeed;
-    request.Base = FromSettings(BatchSettings(options));
+    request.Base = options.Setting;
     request.Sweeps = options.Sweeps;
     request.Shard = options.Shard;
+    request.CellSize = options.CellSize;
+    request.StepTime = options.StepTime;
     request.Movement = options.Movement;
     return request;
 }
@@ -38,20 +41,15 @@ ExistingFolder Existing(const BatchOptions& options)
 
 void Refusal(const StudyFolderError& e)
 {
-    const bool notEmpty = dynamic_cast<const StudyFolderNotEmpty*>(&e) != nullptr;
-    std::fprintf(stderr, "flarvik-batch: %s%s\n", e.what(), notEmpty ? " (--force replaces it)" : "");
+    std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
 }
 
 }  // namespace
 
-int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uint32_t firstSeed)
+int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uint32_t firstSeed)
 {
     RemoveTemporaryFoldersOnSignals();  // before the study's threads start
     const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
-    auto studyBoard = std::make_unique<StudyBoard>();
-    studyBoard->Settings = board.Settings;
-    studyBoard->Cells = board.Cells;
-    studyBoard->NextCells = board.NextCells;
 
     std::unique_ptr<ProgressBar> progress;
     StudyControl control;
@@ -62,8 +60,8 @@ int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uin
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
     }
     try {
-        WriteStudyFolder(*options.OutDir, *studyBoard, plan, {"flarvik-batch", ProgramVersion, options.StudyCommand},
-                         control);
+        WriteStudyFolder(*options.OutDir, board, plan,
+                         {"flarvik-batch", ProgramVersion, StudyCommandLine(plan.Request, options.Board)}, control);
     } catch (const StudyFolderError& e) {
         if (progress) {
             progress->Clear();

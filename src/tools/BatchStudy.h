@@ -12,7 +12,7 @@ namespace flarvik {
 // Runs the study of the options on the loaded board into options.OutDir,
 // with a progress bar over the whole study on a terminal and a summary on
 // stderr. Returns the exit status.
-int RunBatchStudy(const BatchOptions& options, const BatchBoard& board, std::uint32_t firstSeed);
+int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uint32_t firstSeed);
 
 // Joins options.MergeFolders[1..] into options.MergeFolders[0]. Returns the
 // exit status.

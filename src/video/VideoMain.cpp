@@ -155,7 +155,7 @@ int Run(int argc, char** argv)
         return ExitUsage;
     }
 
-    auto board = std::make_unique<BatchBoard>();
+    auto board = std::make_unique<StudyBoard>();
     board->Settings = BatchSettings(options);
     try {
         const BoardInput input = LoadBoardInput(options.Board, stdin, board->Cells, board->NextCells, board->Settings);

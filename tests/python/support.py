@@ -21,7 +21,8 @@ def run_batch(*args):
     return done.returncode, done.stdout, done.stderr
 
 
-STUDY_FILES = ("runs.csv", "generations.csv", "maps.csv", "board.txt", "study.json")
+# The files of a study folder, as the module names them.
+STUDY_FILES = flarvik._study.FILES
 
 
 def read_folder(folder, names=STUDY_FILES):

@@ -33,6 +33,49 @@ def test_a_study_is_the_batch_programs_folder(tmp_path):
     assert len(done.info["settings"]) == 4 and done.info["sweep"][1]["name"] == "birth-min"
 
 
+def test_the_settings_a_study_varies_are_the_keywords_of_settings():
+    defaults = flarvik.Settings()
+    for row in flarvik._core.STUDY_SETTINGS:
+        assert row["column"] in flarvik.Settings.names
+        assert int(getattr(defaults, row["column"])) == row["default"]
+        flarvik.Settings(**{row["column"]: row["high"] if row["column"] != "group" else True})
+        if row["low"] > 0:
+            with pytest.raises(ValueError):
+                flarvik.Settings(**{row["column"]: row["low"] - 1})
+
+
+def test_a_folder_is_loaded_through_the_study_reader(tmp_path):
+    path = board_file(tmp_path, 4)
+    status, _, err = run_batch(path, "-g", 8, "-r", 3, "-s", 5, "--out", tmp_path / "s")
+    assert status == 0, err
+    loaded = flarvik.Study.load(tmp_path / "s")
+    assert loaded.info["runs"] == 3 and loaded.files == read_folder(tmp_path / "s")
+    with open(tmp_path / "s" / "runs.csv", "ab") as f:
+        f.write(b"1,4,8\n")
+    with pytest.raises(flarvik.StudyFolderError, match="runs.csv line 5"):
+        flarvik.Study.load(tmp_path / "s")
+
+
+def test_a_scale_is_recorded_and_gives_seconds_and_metres(tmp_path):
+    pytest.importorskip("pandas")
+    path = board_file(tmp_path, 6, people=0.4)
+    done = flarvik.study(path, None, runs=4, seed=2, generations=30, cell_size=0.4, step_time=0.25,
+                         out=str(tmp_path / "py"))
+    assert (done.info["cell_size"], done.info["step_time"]) == (0.4, 0.25)
+    assert done.info["command"][-4:] == ["--cell-size", "0.4", "--step-time", "0.25"]
+    status, _, err = run_batch(*done.info["command"][1:], "--out", tmp_path / "batch")
+    assert status == 0, err
+    assert read_folder(tmp_path / "batch") == done.files
+    runs = done.runs
+    assert (runs.evacuation_time_s == runs.evacuation_time * 0.25).all()
+    exit = done.info["exits"][0]
+    peak = "peak_" + exit["column"]
+    width = (exit["last"] - exit["first"] + 1) * 0.4
+    assert (runs[peak + "_per_m_s"] == runs[peak] / 0.25 / width).all()
+    flows = done.flows
+    assert flows[flows.exit == exit["column"]].rescued.sum() == runs[exit["column"]].sum()
+
+
 def test_the_tables_read_the_folder(tmp_path):
     pandas = pytest.importorskip("pandas")
     board = flarvik.Board.load(board_file(tmp_path, 2))
@@ -209,10 +252,10 @@ def test_out_never_destroys_a_study(tmp_path):
     path = board_file(tmp_path, 5)
     out = tmp_path / "study"
     first = flarvik.study(path, runs=4, seed=1, generations=10, out=str(out))
-    with pytest.raises(flarvik.StudyFolderError, match="is not empty"):
+    with pytest.raises(flarvik.StudyFolderError, match="holds files already"):
         flarvik.study(path, runs=3, seed=2, generations=10, out=str(out))
     assert read_folder(out) == first.files
-    with pytest.raises(flarvik.StudyFolderError, match="is not empty"):
+    with pytest.raises(flarvik.StudyFolderError, match="holds files already"):
         first.write(out)
     # Stopped half way, replacing: the old study whole, nothing beside it.
     def stop(done, total):
@@ -246,7 +289,7 @@ def test_four_threads_on_one_folder_write_one_study(tmp_path):
     done = [o for o in outcomes if isinstance(o, flarvik.Study)]
     refused = [o for o in outcomes if isinstance(o, str)]
     assert len(done) == 1 and len(refused) == 3, refused
-    assert all("another study is being written" in e or "is not empty" in e for e in refused), refused
+    assert all("another study is being written" in e or "holds files already" in e for e in refused), refused
     assert read_folder(out) == done[0].files
 
 
@@ -263,3 +306,15 @@ def test_scratch_folders_of_killed_workers_are_removed(tmp_path, monkeypatch):
     # A study without out= leaves nothing in the temporary directory either.
     flarvik.study(flarvik.Board(8, 6), runs=2, seed=1, generations=3)
     assert os.listdir(tmp_path) == []
+
+
+def test_a_folder_with_files_is_replaced_only_when_asked(tmp_path):
+    board = flarvik.Board.load(board_file(tmp_path, 14))
+    out = tmp_path / "s"
+    out.mkdir()
+    (out / "notes.txt").write_bytes(b"mine")
+    with pytest.raises(flarvik.StudyFolderError, match="holds files already"):
+        flarvik.study(board, None, runs=2, seed=1, generations=5, out=str(out))
+    assert sorted(p.name for p in out.iterdir()) == ["notes.txt"]
+    done = flarvik.study(board, None, runs=2, seed=1, generations=5, out=str(out), overwrite=True)
+    assert read_folder(out) == done.files and not (out / "notes.txt").exists()

@@ -14,8 +14,8 @@
 #include "paint/MapScale.h"
 #include "report/BoardMap.h"
 #include "report/ReportPlan.h"
-#include "report/Study.h"
-#include "report/StudyFolder.h"
+#include "study/StudyRecord.h"
+#include "study/StudyReader.h"
 #include "report/support/SyntheticStudy.h"
 
 namespace flarvik::testing {
@@ -26,7 +26,7 @@ TEST(ReportMap, CellsInTheSharedScale)
     TempDir temp;
     const std::string dir = (temp.Path() / "study").string();
     WriteSyntheticStudy(dir, SyntheticStudy{});
-    const report::Study study = report::ReadStudyFolder(dir);
+    const Study study = ReadStudyFolder(dir);
     int maps = 0;
     for (const report::Picture& picture : report::PlanPictures(study)) {
         if (picture.kind != report::PictureKind::Map || picture.layer != report::MapLayer::Occupancy)
@@ -38,18 +38,18 @@ TEST(ReportMap, CellsInTheSharedScale)
             QPainter painter(&image);
             report::PaintBoardMap(painter, study, picture);
         }
-        const int cols = study.info.cols;
-        const int rows = study.info.rows;
+        const int cols = study.Info.Cols;
+        const int rows = study.Info.Rows;
         const int cell = std::clamp(std::min((picture.width - 170) / cols, (picture.height - 70) / rows), 1, 40);
         std::int64_t most = 0;
         for (int c = 0; c < cols; ++c)
             for (int r = 0; r < rows; ++r)
-                most = std::max(most, study.Map(picture.setting, c, r).occupancy);
+                most = std::max(most, study.Map(picture.setting, c, r).Occupancy);
         int checked = 0;
         for (int c = 1; c < cols - 1; ++c)
             for (int r = 1; r < rows - 1; ++r) {
-                const std::int64_t v = study.Map(picture.setting, c, r).occupancy;
-                if (v == 0 || study.board.cell[std::size_t(c)][std::size_t(r)] == '1')
+                const std::int64_t v = study.Map(picture.setting, c, r).Occupancy;
+                if (v == 0 || study.Board.cell[std::size_t(c)][std::size_t(r)] == '1')
                     continue;
                 const QColor shown = image.pixelColor(16 + c * cell + cell / 2, 44 + r * cell + cell / 2);
                 EXPECT_EQ(shown.name(), paint::MapColour(v, most).name()) << c << "," << r;

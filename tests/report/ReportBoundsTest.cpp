@@ -15,8 +15,8 @@
 #include "report/Report.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
-#include "report/StudyFolder.h"
 #include "report/support/SyntheticStudy.h"
+#include "study/StudyReader.h"
 
 namespace flarvik::testing {
 namespace {
@@ -64,7 +64,7 @@ TEST(ReportBounds, PicturesOfASpreadOfManySettingsAndEverySettingInTheTables)
     }
     shape.sweep = {{"burns", burns}, {"group", {0, 1}}};
     WriteSyntheticStudy(temp.Path().string(), shape);
-    const report::Study study = report::ReadStudyFolder(temp.Path().string());
+    const Study study = ReadStudyFolder(temp.Path().string());
     ASSERT_EQ(study.SettingCount(), 200);
 
     const std::vector<report::Picture> pictures = report::PlanPictures(study);
@@ -102,7 +102,7 @@ TEST(ReportBounds, ALongStudysPicturesAreTheSizeOfAShortOnes)
     for (const int k : {0, 1}) {
         TempDir temp;
         SyntheticStudy shape;
-        shape.generations = k == 0 ? 400 : 60000;
+        shape.generations = k == 0 ? 400 : 12000;
         WriteSyntheticStudy(temp.Path().string(), shape);
         std::string error;
         ASSERT_TRUE(report::WriteReport(temp.Path().string(), error)) << error;

@@ -52,29 +52,39 @@ TEST(ReportPage, PolishNumbersAndExitNames)
 }
 
 // Runs with the given dead counts for each setting, one generation each.
-Study SweepStudy(const std::vector<SettingValues>& settings, const std::vector<std::vector<std::int64_t>>& dead)
+Study SweepStudy(const std::vector<StudySetting>& settings, const std::vector<std::vector<std::int32_t>>& dead)
 {
     Study study;
-    study.info.generations = 1;
-    study.info.runs = static_cast<int>(dead[0].size());
-    study.info.settings = settings;
-    study.info.sweep = {{"burns", 1, {3, 5}}, {"group", 2, {0, 1}}};
+    study.Info.Generations = 1;
+    study.Info.Runs = static_cast<std::uint32_t>(dead[0].size());
+    study.Info.Settings = settings;
+    study.Info.Sweeps.resize(2);
+    study.Info.Sweeps[0].Name = SweepName::Burns;
+    study.Info.Sweeps[0].Values = {3, 5};
+    study.Info.Sweeps[1].Name = SweepName::Group;
+    study.Info.Sweeps[1].Values = {0, 1};
     for (std::size_t s = 0; s < settings.size(); ++s) {
-        for (const std::int64_t d : dead[s]) {
+        for (const std::int32_t d : dead[s]) {
             RunRow run;
-            run.setting = static_cast<int>(s + 1);
-            run.values = settings[s];
-            run.dead = d;
-            study.runs.push_back(run);
+            run.Setting = static_cast<int>(s + 1);
+            run.Dead = d;
+            study.Runs.push_back(run);
         }
     }
     return study;
 }
 
+StudySetting Swept(std::int32_t burns, bool group)
+{
+    StudySetting setting;
+    setting.Burns = burns;
+    setting.Group = group;
+    return setting;
+}
+
 TEST(ReportPage, SweepLinesGroupByTheOtherSweptSettings)
 {
-    const SettingValues b3g0{50, 3, 0, 1, 3, 3, 4}, b3g1{50, 3, 1, 1, 3, 3, 4};
-    const SettingValues b5g0{50, 5, 0, 1, 3, 3, 4}, b5g1{50, 5, 1, 1, 3, 3, 4};
+    const StudySetting b3g0 = Swept(3, false), b3g1 = Swept(3, true), b5g0 = Swept(5, false), b5g1 = Swept(5, true);
     const Study study = SweepStudy({b3g0, b3g1, b5g0, b5g1}, {{1, 3}, {5, 5}, {0, 2}, {4, 4}});
 
     const std::vector<SweepLine> byBurns = SweepLines(study, 0, Measure::Dead);

@@ -8,7 +8,7 @@
 
 #include "files/TempDir.h"
 #include "report/Report.h"
-#include "report/StudyFolder.h"
+#include "study/StudyReader.h"
 #include "report/support/SyntheticStudy.h"
 
 namespace flarvik::testing {
@@ -37,12 +37,12 @@ TEST(StudyFolder, GoodFolderIsRead)
     SyntheticStudy shape;
     shape.sweep = {{"exit_seek", {20, 80}}};
     WriteSyntheticStudy(temp.Path().string(), shape);
-    const report::Study study = report::ReadStudyFolder(temp.Path().string());
+    const Study study = ReadStudyFolder(temp.Path().string());
     EXPECT_EQ(study.SettingCount(), 2);
-    EXPECT_EQ(study.runs.size(), 10u);
-    EXPECT_EQ(study.info.sweep[0].values, (std::vector<std::int64_t>{20, 80}));
-    EXPECT_EQ(study.info.command.front(), "flarvik-batch");
-    EXPECT_EQ(study.board.cell[0][0], '1');
+    EXPECT_EQ(study.Runs.size(), 10u);
+    EXPECT_EQ(study.Info.Sweeps[0].Values, (std::vector<std::int32_t>{20, 80}));
+    EXPECT_EQ(study.Info.Command.front(), "flarvik-batch");
+    EXPECT_EQ(study.Board.cell[0][0], '1');
 }
 
 TEST(StudyFolder, DamagedFilesAreRefusedByName)
@@ -64,12 +64,12 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
          "study.json: missing from the study folder (a study that did not finish has none)"},
         {"study.json cut short", [](auto dir) { Replace(dir / "study.json", "\"seeds\"", ""); },
          "study.json: not valid JSON at byte"},
-        {"study.json without runs", [](auto dir) { Replace(dir / "study.json", "\"runs\":5,", ""); },
+        {"study.json without runs", [](auto dir) { Replace(dir / "study.json", "\"runs\": 5,", ""); },
          "study.json: no \"runs\""},
         {"study.json of a shard",
          [](auto dir) { Replace(dir / "study.json", "\"generations\"", "\"shard\":{\"index\":1,\"count\":2},\"generations\""); },
          "study.json: the folder holds one shard"},
-        {"study.json with a text for a number", [](auto dir) { Replace(dir / "study.json", "\"runs\":5", "\"runs\":\"5\""); },
+        {"study.json with a text for a number", [](auto dir) { Replace(dir / "study.json", "\"runs\": 5", "\"runs\": \"5\""); },
          "study.json: \"runs\" is not a whole number"},
         {"board.txt changed", [](auto dir) { Replace(dir / "board.txt", "0", "2"); }, "board.txt: checksum"},
         {"board.txt of another size", [](auto dir) { CutLastLine(dir / "board.txt"); }, "board.txt: 12 x 7 cells"},
@@ -82,12 +82,13 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
         {"generations.csv with a bad header", [](auto dir) { Replace(dir / "generations.csv", "p95", "p99"); },
          "generations.csv line 1: header is"},
         {"runs.csv with other exits than study.json",
-         [](auto dir) { Replace(dir / "study.json", "\"column\":\"exit_right_3\"", "\"column\":\"exit_right_4\""); },
+         [](auto dir) { Replace(dir / "study.json", "\"column\": \"exit_right_3\", \"side\": \"right\", \"first\": 3, \"last\": 3",
+                     "\"column\": \"exit_right_4\", \"side\": \"right\", \"first\": 4, \"last\": 4"); },
          "runs.csv line 1: the exit columns differ from the exits of study.json"},
         {"maps.csv cut short", [](auto dir) { CutLastLine(dir / "maps.csv"); },
          "maps.csv: no row for setting 2, cell 11,7"},
-        {"maps.csv with a short row", [](auto dir) { Replace(dir / "maps.csv", "\n1,0,0,0,0,0\n", "\n1,0,0,0\n"); },
-         "maps.csv line 2: 4 fields, expected 6"},
+        {"maps.csv with a short row", [](auto dir) { Replace(dir / "maps.csv", "\n1,0,0,0,0,0,0,\n", "\n1,0,0,0\n"); },
+         "maps.csv line 2: 4 fields, expected 8"},
     };
     for (const Case& c : cases) {
         TempDir temp;
@@ -101,6 +102,21 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
         EXPECT_FALSE(std::filesystem::exists(temp.Path() / "report.html")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(temp.Path() / "report")) << c.name;
     }
+}
+
+// A folder flarvik-batch wrote before format 2 is reported as it was, with
+// the figures to decide on and without what it did not record.
+TEST(StudyFolder, FolderOfFormatOneIsReported)
+{
+    TempDir temp;
+    std::filesystem::copy(FLARVIK_FORMAT1_FOLDER, temp.Path() / "old");
+    std::string error;
+    ASSERT_TRUE(report::WriteReport((temp.Path() / "old").string(), error)) << error;
+    const std::string page = ReadBytes((temp.Path() / "old" / "report.html").string());
+    EXPECT_NE(page.find("Najważniejsze wyniki"), std::string::npos);
+    EXPECT_NE(page.find("setting-2-map-occupancy.svg"), std::string::npos);
+    EXPECT_EQ(page.find("map-fire-arrival"), std::string::npos);
+    EXPECT_EQ(page.find("Największy przepływ"), std::string::npos);
 }
 
 TEST(StudyFolder, FolderThatIsNoFolder)

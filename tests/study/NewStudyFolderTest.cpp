@@ -91,7 +91,7 @@ TEST(NewStudyFolder, AFolderThatIsNotEmptyIsRefusedAndKept)
         Write(dir, Plan(9));
         FAIL() << "a complete study replaced without asking";
     } catch (const StudyFolderNotEmpty& e) {
-        EXPECT_NE(std::string(e.what()).find("is not empty"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("holds files already"), std::string::npos) << e.what();
     }
     EXPECT_EQ(FolderBytes(dir), before);
     // A folder holding only someone's own file is refused the same way.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "engine/Simulation.h"
 #include "study/Exits.h"
@@ -195,6 +196,60 @@ TEST(StudyFigures, NoGenerationsLeaveTheRowAtZero)
     EXPECT_EQ(sink.Rows[0].Left, 0);
     EXPECT_EQ(sink.Rows[0].Cleared, 0);
     EXPECT_EQ(sink.Figures.at(1).Generations(), 0);
+}
+
+}  // namespace
+}  // namespace flarvik
+
+namespace flarvik {
+namespace {
+
+TEST(StudyFigures, OnlyPeopleOnTheFloorTakePart)
+{
+    // One person on the floor; one on the frame and one on a wall, whom the
+    // first generation removes uncounted.
+    const KeepingSink sink = RunBoard({"#P####", "#P...#", "#w#..#", "######"}, ExitSeekingAlways(), 8);
+    for (const RunRow& row : sink.Rows) {
+        EXPECT_EQ(row.PeopleStart, 1);
+        EXPECT_EQ(row.PeopleOffFloor, 2);
+        EXPECT_EQ(row.Rescued + row.Dead + row.Crushed + row.Left, row.PeopleStart);
+        EXPECT_EQ(row.Rescued, 1);
+        EXPECT_EQ(row.Rescued50, row.EvacuationTime);
+        EXPECT_FALSE(row.Censored());
+        EXPECT_EQ(row.ExitPeakFlow, row.ExitRescues);
+    }
+    // The rescues through the exits, generation by generation, add up to the runs' own.
+    const SettingFigures& figures = sink.Figures.at(1);
+    std::uint64_t flows = 0;
+    for (std::int32_t g = 1; g <= 8; ++g) {
+        flows += figures.ExitFlow(g, 0);
+    }
+    EXPECT_EQ(flows, 3u);
+    EXPECT_EQ(figures.ExitFlow(sink.Rows[0].EvacuationTime, 0), 3u);
+}
+
+TEST(StudyFigures, ExitsTellWhenTheFireReachedThem)
+{
+    // A block of four burning cells that stays, two of them on the top exit;
+    // the person cannot get out in time, so the run is cut off.
+    const KeepingSink sink = RunBoard({"#FF####", "#FF...#", "#....P#", "#######", "#######", "#######", "#####.#"},
+                                      StudySetting{}, 1);
+    for (const RunRow& row : sink.Rows) {
+        ASSERT_EQ(row.ExitFireReached.size(), 2u);
+        EXPECT_EQ(row.ExitFireReached[0], 1);  // top 2-3
+        EXPECT_EQ(row.ExitFireReached[1], 0);  // bottom 6: never
+        EXPECT_TRUE(row.Censored());
+    }
+    // The fire's arrival on the cells of the interior: the block's from the
+    // first generation in all three runs; the cells it never reached none.
+    const CellMaps& maps = sink.Figures.at(1).Maps();
+    for (const auto& [col, row, runs] : {std::tuple{1, 1, 3u}, std::tuple{2, 1, 3u}, std::tuple{5, 2, 0u}}) {
+        const ValueCounts& arrival = maps.FireArrival[maps.Index(col, row)];
+        EXPECT_EQ(arrival.Total(), runs) << col << "," << row;
+        if (runs > 0) {
+            EXPECT_EQ(arrival.AtRank(1), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -87,12 +87,14 @@ TEST(StudyFolder, HoldsTheFilesOfAWholeStudy)
     for (const auto& [name, bytes] : files) {
         names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"board.txt", "generations.csv", "maps.csv", "runs.csv", "study.json"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"board.txt", "flows.csv", "generations.csv", "maps.csv", "runs.csv",
+                                               "study.json"}));
     const std::string& runs = files.at("runs.csv");
     EXPECT_EQ(runs.substr(0, runs.find('\n')),
               "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,generations,people_start,"
               "dead,crushed,rescued,left,evacuation_time,rescued_50,rescued_90,cleared,exit_top_3_4,"
-              "exit_bottom_9");
+              "exit_bottom_9,people_off_floor,evacuation_censored,peak_exit_top_3_4,peak_exit_bottom_9,"
+              "fire_exit_top_3_4,fire_exit_bottom_9");
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1 + 6 * 7);
     // The sixth setting (exit-seek 100, group 1), its fifth run: seed S+4 wraps to 2^32-2.
     EXPECT_NE(runs.find("\n6,5,4294967294,100,5,1,1,3,3,4,12,"), std::string::npos);
@@ -102,7 +104,7 @@ TEST(StudyFolder, HoldsTheFilesOfAWholeStudy)
     const std::string& maps = files.at("maps.csv");
     EXPECT_EQ(std::count(maps.begin(), maps.end(), '\n'), 1 + 6 * 60);
     EXPECT_EQ(maps.substr(0, maps.find('\n', maps.find('\n') + 1) + 1),
-              std::string(MapsHeader) + "1,0,0,0,0,0\n");
+              std::string(MapsHeader) + "1,0,0,0,0,0,0,\n");
     EXPECT_EQ(files.at("board.txt").substr(0, 12), "1100111111\r\n");
     EXPECT_NE(files.at("study.json").find("\"seeds\": \"4294967290 to 0 for every setting\""), std::string::npos);
 }
@@ -222,12 +224,111 @@ TEST_F(MergeRefusal, MissingFile)
     ExpectRefused(dirs, "cannot open " + dirs[0] + "/maps.csv");
 }
 
+TEST_F(MergeRefusal, FoldersOfDifferentFormats)
+{
+    // The second shard as the program before format 2 would have written it.
+    std::string json = ReadBytes(dirs[1] + "/study.json");
+    json.erase(json.find("  \"format\": 2,\n"), 14);
+    WriteBytes(dirs[1] + "/study.json", json);
+    ExpectRefused(dirs, "folders of different formats cannot be joined");
+}
+
+TEST_F(MergeRefusal, DamagedFlows)
+{
+    std::string flows = ReadBytes(dirs[1] + "/flows.csv");
+    flows.replace(flows.find(",exit_top_3_4,"), 14, ",exit_top_3_5,");
+    WriteBytes(dirs[1] + "/flows.csv", flows);
+    ExpectRefused(dirs, "flows.csv: line ");
+}
+
 TEST_F(MergeRefusal, ChangedBoard)
 {
     std::string board = ReadBytes(dirs[0] + "/board.txt");
     board[0] = '0';
     WriteBytes(dirs[0] + "/board.txt", board);
     ExpectRefused(dirs, "board.txt is not the board of its study.json");
+}
+
+}  // namespace
+}  // namespace flarvik
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace flarvik {
+namespace {
+
+// Writing a folder: the study goes into a fresh folder beside the target
+// and replaces it only when complete.
+class SafeWrite : public ::testing::Test {
+protected:
+    bool Write(bool replace, const std::atomic<bool>* cancel = nullptr)
+    {
+        const auto board = test::MakeStudyBoard(Board);
+        StudyControl control;
+        control.Replace = replace;
+        control.Cancel = cancel;
+        StudyRequest request = SweepSpec();
+        request.Runs = 2;
+        return WriteStudyFolder(target, *board, PlanStudy(request), Identity(), control);
+    }
+    // Nothing of the writing is left beside the target.
+    void ExpectNothingBeside() const { EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"study"}); }
+
+    TempDir tmp;
+    const std::string target = tmp.File("study");
+};
+
+TEST_F(SafeWrite, AFolderWithFilesIsRefusedAndLeftAlone)
+{
+    std::filesystem::create_directory(target);
+    WriteBytes(target + "/notes.txt", "mine");
+    EXPECT_THROW(Write(false), StudyFolderError);
+    EXPECT_EQ(TempDir::EntriesOf(target), std::vector<std::string>{"notes.txt"});
+    ExpectNothingBeside();
+}
+
+TEST_F(SafeWrite, ReplacingKeepsTheOldStudyUntilTheNewIsComplete)
+{
+    ASSERT_TRUE(Write(false));
+    const auto old = FolderBytes(target);
+    const std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(Write(true, &cancelled));
+    EXPECT_EQ(FolderBytes(target), old);
+    ExpectNothingBeside();
+    WriteBytes(target + "/notes.txt", "left from before");
+    ASSERT_TRUE(Write(true));
+    EXPECT_EQ(FolderBytes(target), old);  // the same study again, and nothing else
+    ExpectNothingBeside();
+}
+
+TEST_F(SafeWrite, LinksInTheFolderAreNotFollowed)
+{
+    const std::string outside = tmp.File("outside.csv");
+    WriteBytes(outside, "precious");
+    std::filesystem::create_directory(target);
+    std::filesystem::create_symlink(outside, target + "/runs.csv");
+    ASSERT_TRUE(Write(true));
+    EXPECT_EQ(ReadBytes(outside), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(target + "/runs.csv"));
+}
+
+TEST_F(SafeWrite, ASecondWriterIsRefused)
+{
+    // The first writer holds the lock beside the folder.
+    const int fd = ::open(tmp.File(".study.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    try {
+        Write(false);
+        ADD_FAILURE() << "written";
+    } catch (const StudyFolderError& e) {
+        EXPECT_EQ(std::string(e.what()), "another study is being written into " + target);
+    }
+    ::close(fd);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_TRUE(Write(false));  // once it is done
 }
 
 }  // namespace

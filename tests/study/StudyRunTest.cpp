@@ -7,6 +7,7 @@
 
 #include "study/Study.h"
 #include "study/StudyBoards.h"
+#include "study/WorkerThreads.h"
 
 namespace flarvik {
 namespace {
@@ -46,6 +47,26 @@ TEST(StudyRun, SettingsComeInOrderAfterTheirLastRun)
     ASSERT_TRUE(RunStudy(*board, PlanStudy(Sweep(70)), sink, control));
     EXPECT_EQ(sink.settings, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(sink.rows.size(), 210u);
+}
+
+TEST(StudyRun, ThreadsTheSystemRefusesChangeNoRow)
+{
+    const auto board = test::MakeStudyBoard(Room);
+    const StudyPlan plan = PlanStudy(Sweep(40));
+    const auto rows = [&](int allowed) {
+        LimitWorkerStartsForTesting(allowed);
+        KeepingSink sink;
+        StudyControl control;
+        control.Threads = 4;
+        EXPECT_TRUE(RunStudy(*board, plan, sink, control));
+        LimitWorkerStartsForTesting(-1);
+        return sink.Rows;
+    };
+    const std::vector<RunRow> all = rows(-1);
+    ASSERT_EQ(all.size(), 120u);
+    for (const int allowed : {0, 1, 3}) {
+        EXPECT_EQ(rows(allowed), all) << allowed;
+    }
 }
 
 TEST(StudyRun, CancelLeavesACompletePrefix)

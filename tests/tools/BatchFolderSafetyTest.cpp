@@ -109,7 +109,7 @@ TEST_F(BatchFolderSafety, AStudyIsReplacedOnlyWithForce)
 {
     const auto refused = RunProgram(tmp, {board, "-g", "4", "-r", "3", "-s", "1", "--out", tmp.File("study")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "flarvik-batch: " + tmp.File("study") + " is not empty (--force replaces it)\n");
+    EXPECT_EQ(refused.err, "flarvik-batch: " + tmp.File("study") + " holds files already: a study goes into a new or empty folder\n");
     EXPECT_EQ(FolderBytes(tmp.File("study")), before);
 
     const auto forced = RunProgram(tmp, {board, "-g", "4", "-r", "3", "-s", "1", "--force", "--out", tmp.File("study")});
@@ -127,7 +127,7 @@ TEST_F(BatchFolderSafety, AStudyIsReplacedOnlyWithForce)
     const auto fresh = FolderBytes(tmp.File("fresh"));
     const auto merge = RunProgram(tmp, {"--merge", tmp.File("fresh"), tmp.File("part1"), tmp.File("part2")});
     EXPECT_EQ(merge.status, 1);
-    EXPECT_EQ(merge.err, "flarvik-batch: " + tmp.File("fresh") + " is not empty (--force replaces it)\n");
+    EXPECT_EQ(merge.err, "flarvik-batch: " + tmp.File("fresh") + " holds files already: a study goes into a new or empty folder\n");
     EXPECT_EQ(FolderBytes(tmp.File("fresh")), fresh);
     const auto merged =
         RunProgram(tmp, {"--merge", "--force", tmp.File("fresh"), tmp.File("part1"), tmp.File("part2")});

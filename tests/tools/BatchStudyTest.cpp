@@ -61,7 +61,7 @@ TEST_F(BatchStudy, WritesTheFolderAndNothingOnStdout)
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "4 settings x 5 runs of 9 generations, seeds 77 to 81, in " + tmp.File("study") + "\n");
     const auto files = FolderBytes(tmp.File("study"));
-    EXPECT_EQ(files.size(), 5u);
+    EXPECT_EQ(files.size(), 6u);
     EXPECT_EQ(files.at("board.txt"), Building);
     const std::string& runs = files.at("runs.csv");
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 21);
@@ -76,6 +76,16 @@ TEST_F(BatchStudy, WritesTheFolderAndNothingOnStdout)
     EXPECT_NE(json.find("\"sweep\": [\n    {\"name\": \"burns\", \"values\": [2, 5]},\n"
                         "    {\"name\": \"exit-seek\", \"values\": [20, 80]}\n  ],"),
               std::string::npos);
+}
+
+TEST_F(BatchStudy, SameStudyTypedTwoWaysWritesTheSameFolder)
+{
+    const auto first = RunProgram(tmp, Study({"--out", tmp.File("a"), "--burns", "3"}));
+    const auto second = RunProgram(tmp, {"--sweep=burns=2,5", "--seed=77", "-j", "2", "--runs", "5", "--out=" + tmp.File("b"),
+                                         "--sweep", "exit-seek=20:80:60", "--generations=9", "--fire=1,3,3,4", board});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(FolderBytes(tmp.File("a")), FolderBytes(tmp.File("b")));
 }
 
 // The fields of a CSV line.
@@ -206,6 +216,20 @@ TEST_F(BatchStudy, StudyOptionsNeedAFolderAndShardsASeed)
         EXPECT_EQ(outcome.status, 2) << c.message;
         EXPECT_EQ(FirstLine(outcome.err), c.message);
     }
+}
+
+TEST_F(BatchStudy, AFolderWithFilesIsReplacedOnlyWithForce)
+{
+    ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("s")})).status, 0);
+    const auto first = FolderBytes(tmp.File("s"));
+    const auto again = RunProgram(tmp, Study({"--out", tmp.File("s"), "--burns", "2"}));
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "flarvik-batch: " + tmp.File("s") + " holds files already: a study goes into a new or empty "
+                                                             "folder\n");
+    EXPECT_EQ(FolderBytes(tmp.File("s")), first);
+    ASSERT_EQ(RunProgram(tmp, Study({"--force", "--out", tmp.File("s")})).status, 0);
+    EXPECT_EQ(FolderBytes(tmp.File("s")), first);
+    EXPECT_EQ(RunProgram(tmp, {board, "--force"}).status, 2);  // only with --out
 }
 
 TEST_F(BatchStudy, AFolderThatCannotBeMadeFails)

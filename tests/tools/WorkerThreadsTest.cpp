@@ -9,7 +9,7 @@
 #include "board/NewBoard.h"
 #include "files/BoardFile.h"
 #include "tools/BatchRun.h"
-#include "tools/WorkerThreads.h"
+#include "study/WorkerThreads.h"
 
 namespace flarvik {
 namespace {
@@ -30,7 +30,7 @@ TEST(WorkerThreads, StartsAsManyAsTheSystemGives)
 
 TEST(WorkerThreads, ABatchGivesTheSameFiguresOnFewerThreads)
 {
-    auto board = std::make_unique<BatchBoard>();
+    auto board = std::make_unique<StudyBoard>();
     SetDefaultSettings(board->Settings);
     BoardText text;
     ParseBoardText("11111111\r\n13030301\r\n10303030\r\n13220301\r\n10303031\r\n11111111\r\n", "crowd", text);

@@ -142,8 +142,8 @@ MapKind AnalysisMenu::MapShown() const
 void AnalysisMenu::ShowMap(MapKind kind)
 {
     if (kind != MapKind::None &&
-        (lastStudy_ == nullptr || lastStudy_->info.cols != window_.View.ColCount() ||
-         lastStudy_->info.rows != window_.View.RowCount())) {
+        (lastStudy_ == nullptr || lastStudy_->Info.Cols != window_.View.ColCount() ||
+         lastStudy_->Info.Rows != window_.View.RowCount())) {
         AppMessageBox(QStringLiteral("Plansza ma inny rozmiar niż plansza ostatniego badania."),
                       QStringLiteral("Mapa"), MB_OK, &window_.Window);
         kind = MapKind::None;
@@ -206,7 +206,7 @@ StudyDialog& AnalysisMenu::Study()
 {
     if (studyDialog_ == nullptr) {
         studyDialog_ = new StudyDialog(window_);
-        studyDialog_->OnResult = [this](std::shared_ptr<const report::Study> study) { StudyCompleted(std::move(study)); };
+        studyDialog_->OnResult = [this](std::shared_ptr<const flarvik::Study> study) { StudyCompleted(std::move(study)); };
     }
     return *studyDialog_;
 }
@@ -220,7 +220,7 @@ void AnalysisMenu::OpenStudy()
     dialog.activateWindow();
 }
 
-void AnalysisMenu::StudyCompleted(std::shared_ptr<const report::Study> study)
+void AnalysisMenu::StudyCompleted(std::shared_ptr<const flarvik::Study> study)
 {
     // A map already shown goes on showing the study it was made from until
     // it is chosen again.

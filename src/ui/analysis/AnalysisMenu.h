@@ -10,7 +10,7 @@
 #include <QObject>
 
 #include "engine/RunObserver.h"
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 #include "ui/WindowHandle.h"
 
 class QAction;
@@ -66,7 +66,7 @@ public:
 private:
     void BuildMapMenu();
     void WatchRunsIfNeeded();
-    void StudyCompleted(std::shared_ptr<const report::Study> study);
+    void StudyCompleted(std::shared_ptr<const flarvik::Study> study);
 
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
     void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
@@ -87,7 +87,7 @@ private:
     QAction* mapActions_[4] = {};  // by MapKind
     ChartWindow* chartWindow_ = nullptr;
     StudyDialog* studyDialog_ = nullptr;
-    std::shared_ptr<const report::Study> lastStudy_;
+    std::shared_ptr<const flarvik::Study> lastStudy_;
     bool largeFonts_ = false;
     std::unique_ptr<BoardMapOverlay> map_;
 };

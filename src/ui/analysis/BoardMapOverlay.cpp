@@ -16,12 +16,12 @@ namespace {
 
 const BoardMapOverlay* ActiveOverlay = nullptr;
 
-std::int64_t LayerValue(const report::MapCell& cell, MapKind kind)
+std::int64_t LayerValue(const MapCell& cell, MapKind kind)
 {
     switch (kind) {
-    case MapKind::Deaths: return cell.deaths;
-    case MapKind::Crushings: return cell.crushings;
-    case MapKind::Occupancy: return cell.occupancy;
+    case MapKind::Deaths: return cell.Deaths;
+    case MapKind::Crushings: return cell.Crushings;
+    case MapKind::Occupancy: return cell.Occupancy;
     case MapKind::None: break;
     }
     return 0;
@@ -58,14 +58,14 @@ const BoardMapOverlay* BoardMapOverlay::Active()
     return ActiveOverlay;
 }
 
-void BoardMapOverlay::Show(const std::shared_ptr<const report::Study>& study, MapKind kind)
+void BoardMapOverlay::Show(const std::shared_ptr<const flarvik::Study>& study, MapKind kind)
 {
     kind_ = study == nullptr ? MapKind::None : kind;
     values_.clear();
     highest_ = 0;
     if (kind_ != MapKind::None) {
-        cols_ = study->info.cols;
-        rows_ = study->info.rows;
+        cols_ = study->Info.Cols;
+        rows_ = study->Info.Rows;
         values_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), 0);
         for (int s = 1; s <= study->SettingCount(); ++s)
             for (int c = 0; c < cols_; ++c)

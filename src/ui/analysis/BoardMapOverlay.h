@@ -12,7 +12,7 @@
 #include <QColor>
 #include <QString>
 
-#include "report/Study.h"
+#include "study/StudyRecord.h"
 
 class QPainter;
 class QRect;
@@ -34,7 +34,7 @@ public:
     ~BoardMapOverlay();
 
     // Shows `kind` of `study` over the view, or no map for MapKind::None.
-    void Show(const std::shared_ptr<const report::Study>& study, MapKind kind);
+    void Show(const std::shared_ptr<const flarvik::Study>& study, MapKind kind);
     MapKind Shown() const { return kind_; }
     std::int64_t Highest() const { return highest_; }
     // The legend above the view; null before the first map.

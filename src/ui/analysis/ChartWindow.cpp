@@ -44,8 +44,8 @@ namespace {
 // time it is drawn anew, which costs a run a few milliseconds.
 constexpr int RefreshMs = 400;
 
-constexpr report::Figure Charted[4] = {report::Figure::People, report::Figure::Dead, report::Figure::Crushed,
-                                       report::Figure::Rescued};
+constexpr GenerationFigure Charted[4] = {GenerationFigure::People, GenerationFigure::Dead, GenerationFigure::Crushed,
+                                       GenerationFigure::Rescued};
 
 std::int32_t Value(const Totals& t, int k)
 {

@@ -1,7 +1,6 @@
 #include "ui/analysis/StudyDialog.h"
 
-#include "ui/movement/MovementMenu.h"
-
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -41,9 +40,11 @@
 #include "report/Outcomes.h"
 #include "report/Report.h"
 #include "report/ReportPlan.h"
-#include "report/StudyFolder.h"
+#include "study/StudyReader.h"
+#include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolder.h"
+#include "study/StudySettings.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
 
@@ -53,13 +54,15 @@ namespace {
 
 constexpr int PollMs = 250;
 
-constexpr SweepName SweepNames[] = {SweepName::ExitSeek, SweepName::Burns,    SweepName::Crowd,   SweepName::Lonely,
-                                    SweepName::BirthMin, SweepName::BirthMax, SweepName::Group};
-
-// The index of a sweep name among the report's setting names.
-std::size_t ReportSettingIndex(SweepName name)
+// The settings a study may vary, in the order of the dialog's list.
+std::vector<const StudySettingRow*> SweepChoices()
 {
-    return *report::SettingIndex(SweepNameText(name));
+    std::vector<const StudySettingRow*> rows;
+    for (const StudySettingRow& row : StudySettingRows())
+        rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const StudySettingRow* a, const StudySettingRow* b) { return a->ChoicePosition < b->ChoicePosition; });
+    return rows;
 }
 
 // Numbers for people read with a decimal comma.
@@ -112,16 +115,16 @@ QString ColumnTitle(report::Measure measure)
 
 // A row of a sweep in the glossary's words: "poparzenia do śmierci: 3",
 // and an on/off setting as "wyłączony" or "włączony".
-QString RowLabel(const report::Study& study, int setting)
+QString RowLabel(const Study& study, int setting)
 {
-    const report::SettingValues& values = study.info.settings[static_cast<std::size_t>(setting - 1)];
+    const StudySetting& values = study.Info.Settings[static_cast<std::size_t>(setting - 1)];
     QStringList parts;
-    for (const report::SweepAxis& axis : study.info.sweep) {
-        const std::int64_t value = report::SettingValue(values, axis.setting);
-        const QString shown = axis.setting == report::SettingIndex("group")
+    for (const SweepAxis& axis : study.Info.Sweeps) {
+        const std::int64_t value = SettingValue(values, axis.Name);
+        const QString shown = axis.Name == SweepName::Group
                                   ? (value != 0 ? QStringLiteral("włączony") : QStringLiteral("wyłączony"))
                                   : QString::number(value);
-        parts << QStringLiteral("%1: %2").arg(QString::fromStdString(report::SettingTitle(axis.setting)), shown);
+        parts << QStringLiteral("%1: %2").arg(QString::fromStdString(SettingTitle(SettingRow(axis.Name))), shown);
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -185,9 +188,8 @@ void StudyDialog::BuildForm()
     auto* sweepRow = new QHBoxLayout;
     sweepOn_ = new QCheckBox(QStringLiteral("Prze&gląd ustawienia"));
     sweepName_ = new QComboBox;
-    for (const SweepName name : SweepNames)
-        sweepName_->addItem(QString::fromStdString(report::SettingTitle(ReportSettingIndex(name))),
-                            QString::fromLatin1(SweepNameText(name)));
+    for (const StudySettingRow* row : SweepChoices())
+        sweepName_->addItem(QString::fromStdString(SettingTitle(*row)), QString::fromLatin1(row->Sweep));
     sweepValues_ = new QLineEdit;
     sweepValues_->setPlaceholderText(QStringLiteral("wartości: 1,3,5 albo od:do:krok, np. 10:90:20"));
     sweepRow->addWidget(sweepOn_);
@@ -318,33 +320,14 @@ bool StudyDialog::Start()
 
     // The command of flarvik-batch that makes the same study, run in the
     // saved folder on its board.txt.
-    const Settings& s = window_.Settings;
-    command_ = {QStringLiteral("flarvik-batch"), QString::fromLatin1(BoardFile),
-                QStringLiteral("-g"), QString::number(request.Generations),
-                QStringLiteral("-r"), QString::number(request.Runs),
-                QStringLiteral("-s"), QString::number(request.FirstSeed),
-                QStringLiteral("--exit-seek"), QString::number(s.ExitSeekPercent),
-                QStringLiteral("--burns"), QString::number(s.BurnsToDeath)};
-    if (s.GroupEffect)
-        command_ << QStringLiteral("--group");
-    command_ << QStringLiteral("--fire")
-             << QStringLiteral("%1,%2,%3,%4").arg(s.FireLonelyBelow).arg(s.FireCrowdAbove).arg(s.FireBirthMin).arg(s.FireBirthMax);
-    if (request.Movement.Model == MovementModel::Extended) {
-        command_ << QStringLiteral("--model") << QStringLiteral("extended");
-        const ExtendedParameters defaults;
-        for (const MovementParameter& p : MovementParameters) {
-            if (request.Movement.Extended.*p.Member != defaults.*p.Member)
-                command_ << QStringLiteral("--") + QString::fromLatin1(p.Name.data(), static_cast<int>(p.Name.size()))
-                         << QString::fromStdString(MovementNumber(request.Movement.Extended.*p.Member));
-        }
-    }
-    if (sweepOn_->isChecked())
-        command_ << QStringLiteral("--sweep") << sweepText;
+    const std::vector<std::string> command = StudyCommandLine(request, BoardFile);
+    command_.clear();
+    for (const std::string& word : command)
+        command_ << QString::fromStdString(word);
     StudyIdentity identity;
     identity.Program = "flarvik";
     identity.Version = ProgramVersion;
-    for (const QString& word : command_)
-        identity.Command.push_back(word.toStdString());
+    identity.Command = command;
 
     std::unique_ptr<ScratchFolder> folder;
     try {
@@ -412,8 +395,7 @@ void StudyDialog::Finished()
     job_.reset();
     if (outcome == StudyJob::State::Complete) {
         try {
-            result_ = std::make_shared<const report::Study>(
-                report::ReadStudyFolder(StudyPath()));
+            result_ = std::make_shared<const Study>(ReadStudyFolder(StudyPath()));
         } catch (const std::exception& e) {
             status_->setText(QStringLiteral("Nie można odczytać wyników badania: %1").arg(QString::fromStdString(e.what())));
             folder_.reset();
@@ -458,7 +440,7 @@ void StudyDialog::ShowResult()
         ShowPictures();
         return;
     }
-    const report::Study& study = *result_;
+    const Study& study = *result_;
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
     for (const report::Measure m : report::ChartedMeasures)
         headers << ColumnTitle(m);
@@ -470,7 +452,7 @@ void StudyDialog::ShowResult()
     table_->setRowCount(study.SettingCount());
     for (int s = 1; s <= study.SettingCount(); ++s) {
         // Without a sweep every run has the window's settings.
-        const QString name = study.info.sweep.empty() ? QStringLiteral("bieżące ustawienia")
+        const QString name = study.Info.Sweeps.empty() ? QStringLiteral("bieżące ustawienia")
                                                       : RowLabel(study, s);
         table_->setItem(s - 1, 0, new QTableWidgetItem(name));
         table_->setItem(s - 1, 1, new QTableWidgetItem(QString::number(study.RunsOf(s).size())));
@@ -586,8 +568,7 @@ bool StudyDialog::SaveTo(const QString& dir, QString& error, ExistingFolder exis
     try {
         NewStudyFolder out(target, existing);
         // study.json last, so the new folder is a study only once whole.
-        const char* files[] = {BoardFile, RunsFile, GenerationsFile, MapsFile, StudyFile};
-        for (const char* name : files) {
+        for (const char* name : StudyFolderFiles) {
             const QString from = QFile::decodeName((StudyPath() + "/" + name).c_str());
             const QString to = QFile::decodeName(FolderFile(out.Dir(), name).c_str());
             if (!QFile::copy(from, to)) {

@@ -14,8 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include "report/Study.h"
 #include "study/NewStudyFolder.h"
+#include "study/StudyRecord.h"
 #include "ui/analysis/StudyJob.h"
 #include "ui/WindowHandle.h"
 
@@ -49,7 +49,7 @@ public:
     ~StudyDialog() override;
 
     // Called on the window's thread when a study has completed.
-    std::function<void(std::shared_ptr<const report::Study>)> OnResult;
+    std::function<void(std::shared_ptr<const flarvik::Study>)> OnResult;
 
     // Copies the board and the settings and starts the study; false (with a
     // message shown) when the fields hold no valid study.
@@ -66,7 +66,7 @@ public:
     // could not be written; `dir` is then as it was.
     bool SaveTo(const QString& dir, QString& error, ExistingFolder existing = ExistingFolder::Refuse);
 
-    std::shared_ptr<const report::Study> Result() const { return result_; }
+    std::shared_ptr<const flarvik::Study> Result() const { return result_; }
     // The command of flarvik-batch that makes the same study (without --out).
     QStringList Command() const { return command_; }
 
@@ -106,7 +106,7 @@ private:
     WindowHandle window_;
     std::unique_ptr<ScratchFolder> folder_;  // removed at exit too (ZAKOŃCZ during a study)
     std::unique_ptr<StudyJob> job_;
-    std::shared_ptr<const report::Study> result_;
+    std::shared_ptr<const flarvik::Study> result_;
     QStringList command_;
     QElapsedTimer clock_;
     QTimer* timer_ = nullptr;

@@ -31,7 +31,7 @@
 #include "AnalysisBoard.h"
 #include "engine/RunController.h"
 #include "report/Outcomes.h"
-#include "report/StudyFolder.h"
+#include "study/StudyReader.h"
 #include "ui/Colors.h"
 #include "ui/CellColor.h"
 #include "ui/analysis/AnalysisMenu.h"
@@ -180,7 +180,7 @@ private slots:
 
         // The table: one row per setting, the mean and interval of each
         // measure as the batch study's runs give them.
-        const flarvik::report::Study fromBatch = flarvik::report::ReadStudyFolder(batch.path().toStdString());
+        const flarvik::Study fromBatch = flarvik::ReadStudyFolder(batch.path().toStdString());
         QCOMPARE(dialog.Table()->rowCount(), fromBatch.SettingCount());
         QCOMPARE(dialog.Table()->rowCount(), sweep.isEmpty() ? 1 : 3);
         for (int s = 1; s <= fromBatch.SettingCount(); ++s) {
@@ -298,7 +298,7 @@ private slots:
         QFile file(QDir(mine).filePath("notatki.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        for (const QString answer : {QStringLiteral("&Anuluj"), QStringLiteral("&Zastąp")}) {
+        for (const QString& answer : {QStringLiteral("&Anuluj"), QStringLiteral("&Zastąp")}) {
             bool asked = false;
             // The chooser, then the question, each answered once it is up;
             // anything else modal is closed, so that a failure cannot hang.
@@ -373,12 +373,12 @@ private slots:
         std::int64_t highest = 0;
         for (int c = 0; c < 20; ++c)
             for (int r = 0; r < 20; ++r)
-                highest = std::max(highest, study->Map(1, c, r).occupancy);
+                highest = std::max(highest, study->Map(1, c, r).Occupancy);
         QCOMPARE(Menu().Map().Highest(), highest);
         int coloured = 0;
         for (int c = 0; c < 20; ++c) {
             for (int r = 0; r < 20; ++r) {
-                const std::int64_t value = study->Map(1, c, r).occupancy;
+                const std::int64_t value = study->Map(1, c, r).Occupancy;
                 const QColor expected = value > 0 ? flarvik::analysis::MapColour(value, highest)
                                                   : ResolveColor(CellColor(Cells[c + 1][r + 1], *Form1));
                 QCOMPARE(ViewPixel(shot, c, r), expected);

@@ -6,21 +6,22 @@
 #include <span>
 #include <string>
 
-#include "report/StudyTables.h"
+#include "study/StudyTables.h"
 
-namespace flarvik::report {
+namespace flarvik {
 namespace {
 
 // Two settings of two runs on a 3 x 3 board, two generations each.
 Study SmallStudy()
 {
     Study study;
-    study.info.cols = 3;
-    study.info.rows = 3;
-    study.info.generations = 2;
-    study.info.runs = 2;
-    study.info.firstSeed = 4294967295u;  // the seeds wrap: 4294967295, 0
-    study.info.settings = {SettingValues{50, 5, 0, 1, 3, 3, 4}, SettingValues{50, 7, 0, 1, 3, 3, 4}};
+    study.Info.Cols = 3;
+    study.Info.Rows = 3;
+    study.Info.Generations = 2;
+    study.Info.Runs = 2;
+    study.Info.FirstSeed = 4294967295u;  // the seeds wrap: 4294967295, 0
+    study.Info.Settings = {StudySetting{}, StudySetting{}};
+    study.Info.Settings[1].Burns = 7;
     return study;
 }
 
@@ -61,15 +62,15 @@ TEST(StudyTables, RunsTableGivesEveryRun)
 {
     Study study = SmallStudy();
     ReadRunsTable(GoodRuns(), study);
-    ASSERT_EQ(study.runs.size(), 4u);
-    EXPECT_EQ(study.exitColumns, (std::vector<std::string>{"exit_top_2", "exit_left_2"}));
-    const RunRow& second = study.runs[1];
-    EXPECT_EQ(second.seed, 0u);
-    EXPECT_EQ(second.dead, 1);
-    EXPECT_FALSE(second.evacuationTime.has_value());
-    EXPECT_EQ(second.cleared, 2);
-    EXPECT_EQ(study.runs[3].exitRescues, (std::vector<std::int64_t>{0, 1}));
-    EXPECT_EQ(study.RunsOf(2)[0].values.burns, 7);
+    ASSERT_EQ(study.Runs.size(), 4u);
+    EXPECT_EQ(study.ExitColumns, (std::vector<std::string>{"exit_top_2", "exit_left_2"}));
+    const RunRow& second = study.Runs[1];
+    EXPECT_EQ(second.Seed, 0u);
+    EXPECT_EQ(second.Dead, 1);
+    EXPECT_EQ(second.EvacuationTime, 0);  // never
+    EXPECT_EQ(second.Cleared, 2);
+    EXPECT_EQ(study.Runs[3].ExitRescues, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(study.RunsOf(2)[0].Setting, 2);
 }
 
 TEST(StudyTables, DamagedRunsRefusedWithLine)
@@ -106,8 +107,9 @@ std::string Generations(int settings, int generations)
     std::string text = "setting,generation,figure,mean,sd,min,max,p5,p95\n";
     for (int s = 1; s <= settings; ++s) {
         for (int g = 1; g <= generations; ++g) {
-            for (const auto figure : FigureNames) {
-                text += std::to_string(s) + "," + std::to_string(g) + "," + std::string(figure) + ",1.5,0.5,1,2,1,2\n";
+            for (int f = 0; f < GenerationFigureCount; ++f) {
+                text += std::to_string(s) + "," + std::to_string(g) + "," + FigureName(static_cast<GenerationFigure>(f)) +
+                        ",1.5,0.5,1,2,1,2\n";
             }
         }
     }
@@ -118,7 +120,7 @@ TEST(StudyTables, GenerationsTableNeedsEveryRowOnce)
 {
     Study study = SmallStudy();
     ReadGenerationsTable(Generations(2, 2), study);
-    EXPECT_EQ(study.Figures(2, 2, Figure::InFire).mean, 1.5);
+    EXPECT_EQ(study.FigureOf(2, 2, GenerationFigure::InFire).Mean, 1.5);
 
     const std::string whole = Generations(2, 2);
     const std::string lastRow = "2,2,in_fire,1.5,0.5,1,2,1,2\n";
@@ -148,7 +150,7 @@ TEST(StudyTables, MapsTableNeedsEveryCellOnce)
     }
     Study study = SmallStudy();
     ReadMapsTable(text, study);
-    EXPECT_EQ(study.Map(2, 1, 2).occupancy, 21);
+    EXPECT_EQ(study.Map(2, 1, 2).Occupancy, 21);
 
     const RefusedCase cases[] = {
         {"cell missing", text.substr(0, text.rfind("2,2,2")), "maps.csv: no row for setting 2, cell 2,2"},
@@ -159,4 +161,4 @@ TEST(StudyTables, MapsTableNeedsEveryCellOnce)
 }
 
 }  // namespace
-}  // namespace flarvik::report
+}  // namespace flarvik

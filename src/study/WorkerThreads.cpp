@@ -1,4 +1,4 @@
-#include "tools/WorkerThreads.h"
+#include "study/WorkerThreads.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,11 +1,11 @@
-#include "report/CsvReader.h"
+#include "study/CsvReader.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "report/Study.h"
+#include "study/StudyFolderError.h"
 
-namespace flarvik::report {
+namespace flarvik {
 
 CsvReader::CsvReader(std::string file, std::string_view text) : file_(std::move(file)), rest_(text)
 {
@@ -107,4 +107,4 @@ void CsvReader::FailFile(const std::string& what) const
     throw StudyFolderError(file_ + ": " + what);
 }
 
-}  // namespace flarvik::report
+}  // namespace flarvik

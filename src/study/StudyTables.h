@@ -6,13 +6,16 @@
 
 #include <string_view>
 
-#include "report/Study.h"
+#include "study/StudyFolderError.h"
+#include "study/StudyRecord.h"
 
-namespace flarvik::report {
+namespace flarvik {
 
 // Each throws StudyFolderError naming the file (and the line) on the first fault.
 void ReadRunsTable(std::string_view text, Study& study);
 void ReadGenerationsTable(std::string_view text, Study& study);
 void ReadMapsTable(std::string_view text, Study& study);
+// After the runs: the exits are those of runs.csv.
+void ReadFlowsTable(std::string_view text, Study& study);
 
-}  // namespace flarvik::report
+}  // namespace flarvik

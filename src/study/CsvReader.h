@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace flarvik::report {
+namespace flarvik {
 
 class CsvReader {
 public:
@@ -45,4 +45,4 @@ private:
     std::vector<std::string_view> fields_;
 };
 
-}  // namespace flarvik::report
+}  // namespace flarvik
