@@ -249,6 +249,8 @@ TEST(NewStudyFolder, FoldersOfKilledWritersAreRemovedByTheNext)
 TEST(ScratchFolder, GoesWithItsOwnerAndAfterAKilledOne)
 {
     TempDir tmp;
+    const char* given = std::getenv("TMPDIR");
+    const std::string before = given != nullptr ? given : "";
     ::setenv("TMPDIR", tmp.Path().c_str(), 1);
     std::string path;
     {
@@ -270,7 +272,11 @@ TEST(ScratchFolder, GoesWithItsOwnerAndAfterAKilledOne)
         EXPECT_FALSE(fs::exists(left));
         EXPECT_TRUE(fs::exists(young));  // perhaps not locked by its maker yet
     }
-    ::unsetenv("TMPDIR");
+    if (given != nullptr) {
+        ::setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
 }
 
 TEST(NewStudyFolder, ExitDuringAStudyLeavesNothing)
