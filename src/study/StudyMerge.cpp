@@ -14,6 +14,7 @@
 #include "study/LineReader.h"
 #include "study/OutputFile.h"
 #include "study/SettingFigures.h"
+#include "study/ShardCheck.h"
 #include "study/Study.h"
 #include "study/StudyFiles.h"
 #include "study/NewStudyFolder.h"
@@ -460,6 +461,10 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
         folders.push_back(ReadShardFolder(dir));
     }
     const MergedStudy study = CheckShards(folders);
+    // Every file of every shard is checked before anything is written.
+    for (const ShardFolder& f : folders) {
+        CheckShardFiles(f.Dir, f.Info, f.FirstRun, f.LastRun);
+    }
 
     NewStudyFolder output(out, existing);
     const std::string& dir = output.Dir();

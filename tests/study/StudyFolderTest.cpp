@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -329,6 +330,129 @@ TEST_F(SafeWrite, ASecondWriterIsRefused)
     ::close(fd);
     EXPECT_FALSE(std::filesystem::exists(target));
     ASSERT_TRUE(Write(false));  // once it is done
+}
+
+}  // namespace
+}  // namespace flarvik
+
+namespace flarvik {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+// The lines of a table, without their line breaks.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t comma; (comma = line.find(',', at)) != std::string::npos; at = comma + 1) {
+        fields.push_back(line.substr(at, comma - at));
+    }
+    fields.push_back(line.substr(at));
+    return fields;
+}
+
+// Rewrites the first data line of `file` whose field under `column` satisfies
+// `pick`, giving that field `value`; returns the line's number (from 1).
+template <typename Pick>
+std::size_t EditField(const std::string& file, const std::string& column, Pick pick, const std::string& value)
+{
+    std::vector<std::string> lines = Lines(ReadBytes(file));
+    const std::vector<std::string> header = Fields(lines[0]);
+    const auto k = static_cast<std::size_t>(std::find(header.begin(), header.end(), column) - header.begin());
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        std::vector<std::string> fields = Fields(lines[n]);
+        if (pick(fields[k])) {
+            fields[k] = value;
+            std::string line;
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                line += (f == 0 ? "" : ",") + fields[f];
+            }
+            lines[n] = line;
+            WriteBytes(file, Joined(lines));
+            return n + 1;
+        }
+    }
+    ADD_FAILURE() << "no line to edit in " << file;
+    return 0;
+}
+
+const auto Any = [](const std::string&) { return true; };
+
+class TamperedShard : public MergeRefusal {};
+
+TEST_F(TamperedShard, RunsSwapped)
+{
+    std::vector<std::string> lines = Lines(ReadBytes(dirs[1] + "/runs.csv"));
+    std::swap(lines[3], lines[4]);
+    WriteBytes(dirs[1] + "/runs.csv", Joined(lines));
+    ExpectRefused(dirs, dirs[1] + "/runs.csv: line 4: setting 3 run 4, expected setting 3 run 3");
+}
+
+TEST_F(TamperedShard, ExitCountThatNoLongerAddsUp)
+{
+    const std::string file = dirs[0] + "/runs.csv";
+    const std::vector<std::string> header = Fields(Lines(ReadBytes(file))[0]);
+    const auto first = std::find_if(header.begin(), header.end(), [](const std::string& c) { return c.starts_with("exit_t"); });
+    const std::size_t line = EditField(file, *first, [](const std::string& v) { return v != "0"; }, "0");
+    ExpectRefused(dirs, file + ": line " + std::to_string(line) + ": the exits' rescues add up to");
+}
+
+TEST_F(TamperedShard, MapValueEdited)
+{
+    const std::string file = dirs[2] + "/maps.csv";
+    const std::size_t line = EditField(file, "occupancy", Any, "99999");
+    ExpectRefused(dirs, file + ": line " + std::to_string(line) + ": occupancy 99999 is not from 0 to 91");
+}
+
+TEST_F(TamperedShard, MapValueRaisedByOne)
+{
+    const std::string file = dirs[2] + "/maps.csv";
+    std::string old;
+    const std::size_t line =
+        EditField(file, "crushings", [&](const std::string& v) { old = v; return true; }, "1");
+    ASSERT_EQ(old, "0");
+    ExpectRefused(dirs, file + ": line " + std::to_string(line) + ": crushings 1 is not from 0 to 0");
+}
+
+TEST_F(TamperedShard, NegativePeopleAndHostileCounts)
+{
+    const std::string file = dirs[1] + "/counts.csv";
+    const std::string kept = ReadBytes(file);
+    std::vector<std::string> lines = Lines(kept);
+    const auto people = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(",people,") != std::string::npos; });
+    std::vector<std::string> fields = Fields(*people);
+    *people = fields[0] + "," + fields[1] + ",people,-3," + fields[4];
+    WriteBytes(file, Joined(lines));
+    ExpectRefused(dirs, file + ": line " + std::to_string(people - lines.begin() + 1) + ": value -3 is not from 0 to 60");
+
+    // A value past what the board can hold is refused before anything is
+    // kept for it.
+    lines = Lines(kept);
+    lines.insert(lines.begin() + 1, "3,1,people,250000000,1");
+    WriteBytes(file, Joined(lines));
+    ExpectRefused(dirs, file + ": line 2: value 250000000 is not from 0 to 60");
 }
 
 }  // namespace
