@@ -13,6 +13,7 @@
 #include "study/StudyFolder.h"
 #include "study/StudySettings.h"
 #include "study/StudyTables.h"
+#include "study/SweepCheck.h"
 
 namespace flarvik {
 
@@ -201,6 +202,7 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
         }
         info.Settings.push_back(values);
     }
+    CheckSweepsMatchSettings(info);
     if (root.contains("model")) {
         info.Model = Text(root, "model");
     }

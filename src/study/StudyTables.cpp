@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "study/CsvReader.h"
@@ -30,6 +31,58 @@ std::int32_t OptionalGeneration(const CsvReader& csv, std::size_t k, std::int32_
         return 0;
     }
     return static_cast<std::int32_t>(Bounded(csv, k, 1, generations));
+}
+
+// A figure of generations.csv: a count of people or cells of the board.
+double BoundedFigure(const CsvReader& csv, std::size_t k, double cells)
+{
+    const double value = csv.Real(k);
+    if (value < 0 || value > cells) {
+        csv.Fail(std::string(csv.Header()[k]) + " " + std::string(csv.Fields()[k]) + " is not from 0 to " +
+                 std::to_string(static_cast<std::int64_t>(cells)));
+    }
+    return value;
+}
+
+// Nobody is counted twice, and every rescue went through an exit.
+void CheckRunAddsUp(const CsvReader& csv, const RunRow& row, std::int64_t throughExits)
+{
+    const std::int64_t people = std::int64_t{row.PeopleStart} + row.PeopleOffFloor;
+    if (std::int64_t{row.Dead} + row.Rescued + row.Left > people) {
+        csv.Fail("dead, rescued and left are more than the " + std::to_string(people) + " people");
+    }
+    if (!row.ExitRescues.empty() && throughExits != row.Rescued) {
+        csv.Fail("the exits' rescues add up to " + std::to_string(throughExits) + ", not to the " +
+                 std::to_string(row.Rescued) + " rescued");
+    }
+}
+
+// What the runs of each setting add up to, when runs.csv has been read:
+// the maps and flows cannot hold more.
+struct RunTotals {
+    std::vector<std::int64_t> Dead;  // per setting
+    std::vector<std::int64_t> Crushed;
+    std::vector<std::int64_t> ExitRescues;  // per setting and exit
+};
+
+std::optional<RunTotals> TotalsOfRuns(const Study& study)
+{
+    const std::size_t settings = study.Info.Settings.size();
+    const std::size_t exits = study.ExitColumns.size();
+    if (study.Runs.empty() || study.Runs.size() != settings * study.Info.Runs) {
+        return std::nullopt;
+    }
+    RunTotals totals{std::vector<std::int64_t>(settings), std::vector<std::int64_t>(settings),
+                     std::vector<std::int64_t>(settings * exits)};
+    for (const RunRow& run : study.Runs) {
+        const auto s = static_cast<std::size_t>(run.Setting - 1);
+        totals.Dead[s] += run.Dead;
+        totals.Crushed[s] += run.Crushed;
+        for (std::size_t e = 0; e < exits && e < run.ExitRescues.size(); ++e) {
+            totals.ExitRescues[s * exits + e] += run.ExitRescues[e];
+        }
+    }
+    return totals;
 }
 
 std::vector<std::string> Columns(std::span<const char* const> names)
@@ -187,9 +240,12 @@ void ReadRunsTable(std::string_view text, Study& study)
         row.Rescued90 = OptionalGeneration(csv, rescued90At, info.Generations);
         row.Cleared = OptionalGeneration(csv, clearedAt, info.Generations);
         row.ExitRescues.resize(exits);
+        std::int64_t throughExits = 0;
         for (std::size_t e = 0; e < exits; ++e) {
             row.ExitRescues[e] = count(layout.Exits[e]);
+            throughExits += row.ExitRescues[e];
         }
+        CheckRunAddsUp(csv, row, throughExits);
         if (info.Format >= 2) {
             row.ExitPeakFlow.resize(exits);
             row.ExitFireReached.resize(exits);
@@ -216,6 +272,7 @@ void ReadGenerationsTable(std::string_view text, Study& study)
         static_cast<std::size_t>(settings) * static_cast<std::size_t>(info.Generations) * GenerationFigureCount;
     study.Figures.assign(total, FigureSummary{});
     std::vector<char> seen(total, 0);
+    const double cells = static_cast<double>(info.Cols) * info.Rows;
     while (csv.Next()) {
         const int s = static_cast<int>(Bounded(csv, 0, 1, settings));
         const int g = static_cast<int>(Bounded(csv, 1, 1, info.Generations));
@@ -233,12 +290,12 @@ void ReadGenerationsTable(std::string_view text, Study& study)
         }
         seen[index] = 1;
         FigureSummary& row = study.Figures[index];
-        row.Mean = csv.Real(3);
-        row.Sd = csv.Real(4);
-        row.Min = csv.Real(5);
-        row.Max = csv.Real(6);
-        row.P5 = csv.Real(7);
-        row.P95 = csv.Real(8);
+        row.Mean = BoundedFigure(csv, 3, cells);
+        row.Sd = BoundedFigure(csv, 4, cells);
+        row.Min = BoundedFigure(csv, 5, cells);
+        row.Max = BoundedFigure(csv, 6, cells);
+        row.P5 = BoundedFigure(csv, 7, cells);
+        row.P95 = BoundedFigure(csv, 8, cells);
     }
     for (std::size_t index = 0; index < total; ++index) {
         if (seen[index] == 0) {
@@ -261,6 +318,11 @@ void ReadFlowsTable(std::string_view text, Study& study)
     const std::size_t total = static_cast<std::size_t>(settings) * static_cast<std::size_t>(info.Generations) * exits;
     study.Flows.assign(total, 0);
     std::vector<char> seen(total, 0);
+    // Within what the runs rescued through each exit; without runs.csv read,
+    // within what the runs could rescue at all, so that no sum overflows.
+    const std::optional<RunTotals> totals = TotalsOfRuns(study);
+    std::vector<std::int64_t> through(static_cast<std::size_t>(settings) * exits, 0);
+    const std::int64_t perRow = static_cast<std::int64_t>(info.Runs) * info.Cols * info.Rows;
     while (csv.Next()) {
         const int s = static_cast<int>(Bounded(csv, 0, 1, settings));
         const int g = static_cast<int>(Bounded(csv, 1, 1, info.Generations));
@@ -274,7 +336,11 @@ void ReadFlowsTable(std::string_view text, Study& study)
                      *exit);
         }
         seen[index] = 1;
-        study.Flows[index] = static_cast<std::uint64_t>(Bounded(csv, 3, 0, INT64_MAX));
+        const std::size_t exitOfSetting = static_cast<std::size_t>(s - 1) * exits +
+                                          static_cast<std::size_t>(exit - study.ExitColumns.begin());
+        const std::int64_t most = totals ? totals->ExitRescues[exitOfSetting] - through[exitOfSetting] : perRow;
+        study.Flows[index] = static_cast<std::uint64_t>(Bounded(csv, 3, 0, most));
+        through[exitOfSetting] += static_cast<std::int64_t>(study.Flows[index]);
     }
     for (std::size_t index = 0; index < total; ++index) {
         if (seen[index] == 0) {
@@ -298,6 +364,12 @@ void ReadMapsTable(std::string_view text, Study& study)
     const std::size_t total = static_cast<std::size_t>(settings) * cells;
     study.Maps.assign(total, MapCell{});
     std::vector<char> seen(total, 0);
+    // The deaths and crushings of a setting's map are within those of its
+    // runs; without runs.csv read, small enough that no sum overflows.
+    const std::optional<RunTotals> totals = TotalsOfRuns(study);
+    std::vector<std::int64_t> deaths(static_cast<std::size_t>(settings), 0);
+    std::vector<std::int64_t> crushings(static_cast<std::size_t>(settings), 0);
+    const std::int64_t perCell = INT64_MAX / 4 / static_cast<std::int64_t>(std::max<std::size_t>(total, 1));
     while (csv.Next()) {
         const auto s = static_cast<std::size_t>(Bounded(csv, 0, 1, settings));
         const auto col = static_cast<std::size_t>(Bounded(csv, 1, 0, info.Cols - 1));
@@ -309,9 +381,17 @@ void ReadMapsTable(std::string_view text, Study& study)
         }
         seen[index] = 1;
         MapCell& cell = study.Maps[index];
-        cell.Deaths = Bounded(csv, 3, 0, INT64_MAX);
-        cell.Crushings = Bounded(csv, 4, 0, INT64_MAX);
-        cell.Occupancy = Bounded(csv, 5, 0, INT64_MAX);
+        if (totals) {
+            cell.Deaths = Bounded(csv, 3, 0, totals->Dead[s - 1] - deaths[s - 1]);
+            cell.Crushings = Bounded(csv, 4, 0, totals->Crushed[s - 1] - crushings[s - 1]);
+            cell.Occupancy = Bounded(csv, 5, 0, static_cast<std::int64_t>(info.Runs) * (info.Generations + 1LL));
+            deaths[s - 1] += cell.Deaths;
+            crushings[s - 1] += cell.Crushings;
+        } else {
+            cell.Deaths = Bounded(csv, 3, 0, perCell);
+            cell.Crushings = Bounded(csv, 4, 0, perCell);
+            cell.Occupancy = Bounded(csv, 5, 0, perCell);
+        }
         if (fire) {
             cell.FireRuns = Bounded(csv, 6, 0, info.Runs);
             cell.FireArrival = OptionalGeneration(csv, 7, info.Generations);

@@ -183,5 +183,80 @@ TEST(StudyReader, PassesOverColumnsAndKeysItDoesNotKnow)
     EXPECT_EQ(after.ExitColumns, before.ExitColumns);
 }
 
+// Field `column` (from 0) of line `line` (from 1) of a table set to `value`.
+std::string WithField(const std::string& text, std::size_t line, std::size_t column, const std::string& value)
+{
+    std::size_t at = 0;
+    for (std::size_t n = 1; n < line; ++n) {
+        at = text.find('\n', at) + 1;
+    }
+    for (std::size_t k = 0; k < column; ++k) {
+        at = text.find(',', at) + 1;
+    }
+    const std::size_t end = text.find_first_of(",\n", at);
+    return text.substr(0, at) + value + text.substr(end);
+}
+
+// Values no study can hold are refused with the file and the line, not
+// shown as nonsense or summed past the end of a number.
+TEST(StudyReader, RefusesWhatTheStudyCannotHold)
+{
+    struct Case {
+        const char* file;
+        std::size_t line;
+        std::size_t column;
+        const char* value;
+        const char* message;
+    };
+    // 8 x 5 cells, 7 people, 4 runs of 9 generations; runs.csv's columns: rescued is column 14.
+    const Case cases[] = {
+        {GenerationsFile, 2, 3, "1e300", "generations.csv line 2: mean 1e300 is not from 0 to 40"},
+        {GenerationsFile, 3, 4, "-1", "generations.csv line 3: sd -1 is not from 0 to 40"},
+        {MapsFile, 2, 3, "9223372036854775807", "maps.csv line 2: deaths 9223372036854775807 is not from 0 to "},
+        {MapsFile, 2, 5, "9223372036854775807", "maps.csv line 2: occupancy 9223372036854775807 is not from 0 to 40"},
+        {RunsFile, 2, 14, "30", "runs.csv line 2: dead, rescued and left are more than the 7 people"},
+    };
+    for (const Case& c : cases) {
+        TempDir tmp;
+        Write(tmp.File("s"));
+        const std::string file = FolderFile(tmp.File("s"), c.file);
+        WriteBytes(file, WithField(ReadBytes(file), c.line, c.column, c.value));
+        try {
+            ReadStudyFolder(tmp.File("s"));
+            ADD_FAILURE() << c.message << ": read";
+        } catch (const StudyFolderError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, std::string(c.message).size()), c.message);
+        }
+    }
+}
+
+TEST(StudyReader, RefusesASweepThatDoesNotMatchTheSettings)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"\"values\": [2, 6]", "\"values\": [2, 7]", "study.json: setting 3 has burns 6, not a value of its sweep"},
+        {"\"values\": [2, 6]", "\"values\": [2, 6, 9]", "study.json: the sweep of burns holds 9, which no setting has"},
+    };
+    for (const Case& c : cases) {
+        TempDir tmp;
+        Write(tmp.File("s"));
+        const std::string file = FolderFile(tmp.File("s"), StudyFile);
+        std::string json = ReadBytes(file);
+        ASSERT_NE(json.find(c.from), std::string::npos) << json;
+        json.replace(json.find(c.from), std::string(c.from).size(), c.to);
+        WriteBytes(file, json);
+        try {
+            ReadStudyFolder(tmp.File("s"));
+            ADD_FAILURE() << c.message << ": read";
+        } catch (const StudyFolderError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace flarvik

@@ -162,3 +162,22 @@ TEST(StudyTables, MapsTableNeedsEveryCellOnce)
 
 }  // namespace
 }  // namespace flarvik
+
+namespace flarvik {
+namespace {
+
+// The rows of one run must add up: nobody counted twice, every rescue
+// through an exit.
+TEST(StudyTables, RunsThatDoNotAddUpRefusedWithLine)
+{
+    const RefusedCase cases[] = {
+        {"more rescued than people", RunsHeader + "1,1,4294967295,50,5,0,1,3,3,4,2,1,0,0,2,0,2,2,2,2,1,1\n",
+         "runs.csv line 2: dead, rescued and left are more than the 1 people"},
+        {"exits short of the rescued", RunsHeader + "1,1,4294967295,50,5,0,1,3,3,4,2,1,0,0,1,0,2,2,2,2,0,0\n",
+         "runs.csv line 2: the exits' rescues add up to 0, not to the 1 rescued"},
+    };
+    ExpectRefused(ReadRunsTable, cases);
+}
+
+}  // namespace
+}  // namespace flarvik

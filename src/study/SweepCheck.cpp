@@ -1,0 +1,38 @@
+#include "study/SweepCheck.h"
+
+#include <algorithm>
+#include <string>
+
+#include "study/StudyFiles.h"
+#include "study/StudyFolderError.h"
+#include "study/StudySettings.h"
+
+namespace flarvik {
+
+void CheckSweepsMatchSettings(const StudyInfo& info)
+{
+    for (const SweepAxis& axis : info.Sweeps) {
+        if (axis.Movement != nullptr) {
+            continue;
+        }
+        const StudySettingRow& row = SettingRow(axis.Name);
+        std::vector<char> ran(axis.Values.size(), 0);
+        for (std::size_t k = 0; k < info.Settings.size(); ++k) {
+            const std::int32_t value = row.Get(info.Settings[k]);
+            const auto at = std::find(axis.Values.begin(), axis.Values.end(), value);
+            if (at == axis.Values.end()) {
+                throw StudyFolderError(std::string(StudyFile) + ": setting " + std::to_string(k + 1) + " has " +
+                                       row.Column + " " + std::to_string(value) + ", not a value of its sweep");
+            }
+            ran[static_cast<std::size_t>(at - axis.Values.begin())] = 1;
+        }
+        for (std::size_t v = 0; v < ran.size(); ++v) {
+            if (ran[v] == 0) {
+                throw StudyFolderError(std::string(StudyFile) + ": the sweep of " + row.Sweep + " holds " +
+                                       std::to_string(axis.Values[v]) + ", which no setting has");
+            }
+        }
+    }
+}
+
+}  // namespace flarvik
