@@ -13,4 +13,10 @@ if [ -f "$FLARVIK_ROOT/build/release/CMakeCache.txt" ]; then
 else
   flarvik_build programs
 fi
+# Outside a desktop session Qt warns that XDG_RUNTIME_DIR is not set: a
+# private folder of this user's stands in for it.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/flarvik-runtime-$(id -u)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 exec "$FLARVIK_ROOT/build/release/src/ui/flarvik" "$@"

@@ -26,7 +26,10 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_FLARVIK_PACKAGE_NAME flarvik)
 set(CPACK_DEBIAN_FLARVIK_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FLARVIK_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
-set(CPACK_DEBIAN_FLARVIK_DESCRIPTION "Flarvik simulates a fire spreading through a floor plan and the people on it
+# Each package's description starts with its own synopsis (CPackConfigs.cmake
+# keeps CPack from putting the summary above in front of both).
+set(CPACK_DEBIAN_FLARVIK_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+Flarvik simulates a fire spreading through a floor plan and the people on it
 trying to get out. The board is drawn with the mouse (walls, fire, people and
 exits in the outer wall) or loaded from a plain text file; every generation
 the fire evolves by a neighbour-count rule, people in fire are burned, and
@@ -37,6 +40,9 @@ flarvik-batch runs a board file without the window and prints the figures as
 CSV, also for many runs with different seeds on several threads, or writes
 a study (many runs over swept settings) into a folder; flarvik-report turns
 such a folder into an HTML page with charts and maps. Example
-boards are in /usr/share/flarvik/examples. The interface is in Polish.")
+boards are in /usr/share/flarvik/examples. The interface is in Polish.
+.
+The Python module is in the package python3-flarvik.")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackConfigs.cmake)
 
 include(CPack)

@@ -9,16 +9,25 @@ A run is exactly what ``flarvik-batch BOARD -g N -s SEED`` does with the same
 settings, and its figures are the rows that program prints.
 """
 
-from ._core import Board, BoardFormatError, FileCreateError, FileOpenError, Settings, StudyFolderError
+import os
+import warnings
+
+from ._core import Board, BoardFormatError, FileCreateError, Settings, StudyFolderError
 from ._core import __version__
-from . import _core
+from . import _board, _core, _settings
+from ._errors import FileOpenError
+from ._integers import NotAnIntegerError, integer as _integer, optional_integer as _optional_integer
 from ._study import Study, study
+
+_board.install()
+_settings.install()
 
 __all__ = [
     "Board",
     "BoardFormatError",
     "FileCreateError",
     "FileOpenError",
+    "NotAnIntegerError",
     "RunResult",
     "Settings",
     "Study",
@@ -37,12 +46,12 @@ class RunResult:
         generation, people, dead, crushed, rescued (flarvik-batch's columns).
     board: the board after the last generation.
     seed: the seed the run started with.
-    row: with run(..., figures=True), the run's line of a study's runs.csv as
+    row: with run(..., details=True), the run's line of a study's runs.csv as
         a dict: people_start, people_off_floor, dead, crushed, rescued, left,
         evacuation_time, evacuation_censored, rescued_50, rescued_90, cleared
         (None for never), peak_<exit column> and fire_<exit column> (None for
         never) and exits {"top 12-14": rescues, ...}; else None.
-    maps: with figures=True, {"deaths", "crushings", "occupancy"} as arrays
+    maps: with details=True, {"deaths", "crushings", "occupancy"} as arrays
         [row, column] of the visible area, as in a study's maps.csv; else None.
     """
 
@@ -73,33 +82,25 @@ class RunResult:
         return f"<flarvik.RunResult seed {self.seed}, {len(self.figures)} generations{tail}>"
 
 
-def _batch_args(self):
-    """The flarvik-batch options that give a run these settings."""
-    args = ["--exit-seek", str(self.exit_seek), "--burns", str(self.burns),
-            "--fire", f"{self.lonely},{self.crowd},{self.birth_min},{self.birth_max}"]
-    if self.group:
-        args.append("--group")
-    return args
-
-
-Settings.batch_args = _batch_args
-
-
-def run(board, settings=None, generations=50, seed=None, figures=False):
+def run(board, settings=None, generations=50, seed=None, details=False, *, figures=None):
     """Runs `board` for `generations` generations, as START does, totals from 0.
 
+    board: a Board, or the path of a board file (str or os.PathLike).
     settings: a Settings (the defaults when None); the spans are the board's.
     seed: 0 to 2**32 - 1; None takes the current time in seconds, as
         flarvik-batch does without --seed.
-    figures: also the study figures of the run (RunResult.row and .maps);
-        a run that keeps them is somewhat slower.
+    details: also what a study records of the run (RunResult.row and .maps);
+        a run that keeps them is somewhat slower. (figures= is its old name.)
+    Whole numbers may be any integer-like value; floats are refused.
     Returns a RunResult.
     """
+    if figures is not None:
+        warnings.warn("run(figures=...) is now run(details=...)", DeprecationWarning, stacklevel=2)
+        details = figures
+    if not isinstance(board, Board):
+        board = Board.load(os.fspath(board))
     if settings is None:
         settings = Settings()
-    if seed is not None and not 0 <= int(seed) < _SEED_LIMIT:
-        raise ValueError(f"seed must be from 0 to {_SEED_LIMIT - 1}, not {seed}")
-    if int(generations) < 0 or int(generations) >= 2**31:
-        raise ValueError(f"generations must be from 0 to {2**31 - 1}, not {generations}")
-    return RunResult(*_core.run(board, settings, int(generations), None if seed is None else int(seed),
-                                bool(figures)))
+    seed = _optional_integer("seed", seed, 0, _SEED_LIMIT - 1)
+    generations = _integer("generations", generations, 0, 2**31 - 1)
+    return RunResult(*_core.run(board, settings, generations, seed, bool(details)))

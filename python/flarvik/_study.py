@@ -8,6 +8,8 @@ import tempfile
 import time
 
 from . import _core
+from ._integers import each, integer, optional_integer, switch
+from ._progress import Progress
 
 # The files of a study folder, from the study library.
 FILES = _core.STUDY_FILES
@@ -26,7 +28,10 @@ class Study:
     info: study.json as a dict.
     runs, generations, maps: the three tables, pandas DataFrames when pandas
         is installed (an empty field is NaN), else numpy structured masked
-        arrays (an empty field is masked).
+        arrays (an empty field is masked). The generations table carries the
+        swept settings' values as columns named as in runs (after `setting`
+        with pandas, at the end without); maps index cells by `row` and `col`
+        as the arrays of a Board index [row, column].
     """
 
     def __init__(self, files, folder=None):
@@ -35,9 +40,34 @@ class Study:
         self.info = json.loads(files["study.json"])
         self._tables = {}
 
+    @classmethod
+    def load(cls, folder):
+        """Reads a study folder written by flarvik-batch --out or --merge, the
+        window or flarvik.study(out=...): the same tables as a study just run,
+        checked as flarvik-report checks it; StudyFolderError names a file at fault."""
+        folder = os.fspath(folder)
+        description = os.path.join(folder, "study.json")
+        with open(description, "rb") as f:
+            text = f.read()
+        try:
+            info = json.loads(text)
+        except ValueError as refused:  # study.json that is no JSON
+            raise _core.StudyFolderError(f"{description}: not a study's description: {refused}") from None
+        if not isinstance(info, dict) or "settings" not in info:
+            raise _core.StudyFolderError(f"{description}: not a study's description")
+        if "shard" in info:
+            shard = info["shard"]
+            raise _core.StudyFolderError(f"{folder} holds shard {shard.get('index')} of {shard.get('count')} of a "
+                                         f"study: join the shards with flarvik-batch --merge first")
+        _core.check_study(folder)
+        return cls(_read_folder(folder), folder=folder)
+
     def _table(self, name):
         if name not in self._tables:
-            self._tables[name] = _read_table(self.files[name])
+            table = _read_table(self.files[name])
+            if name == "generations.csv":
+                table = _with_swept_values(table, self.info)
+            self._tables[name] = table
         return self._tables[name]
 
     @property
@@ -52,16 +82,9 @@ class Study:
     def maps(self):
         return self._table("maps.csv")
 
-    @classmethod
-    def load(cls, folder):
-        """The study in a folder flarvik-batch --out (or study(out=...)) wrote,
-        checked as flarvik-report checks it; StudyFolderError names a file at fault."""
-        folder = os.fspath(folder)
-        _core.check_study(folder)
-        return cls(_read_folder(folder), folder=folder)
-
     def write(self, folder):
         """Writes the study folder (the folder is made when missing)."""
+        folder = os.fspath(folder)
         os.makedirs(folder, exist_ok=True)
         for name, data in self.files.items():
             with open(os.path.join(folder, name), "wb") as f:
@@ -86,12 +109,34 @@ def _read_table(data):
     return pandas.read_csv(io.BytesIO(data))
 
 
+def _with_swept_values(table, info):
+    """The table with a column per swept setting, from the settings of study.json."""
+    names = [sweep["name"].replace("-", "_") for sweep in info.get("sweep", [])]
+    if not names:
+        return table
+    by_setting = {s["setting"]: s for s in info["settings"]}
+    if hasattr(table, "insert"):  # pandas
+        for k, name in enumerate(names):
+            table.insert(1 + k, name, table["setting"].map({n: s[name] for n, s in by_setting.items()}))
+        return table
+    from numpy.lib import recfunctions
+
+    columns = [[by_setting[int(n)][name] for n in table["setting"]] for name in names]
+    return recfunctions.append_fields(table, names, columns, usemask=True, asrecarray=False)
+
+
 def _read_folder(folder, names=FILES):
     files = {}
     for name in names:
         with open(os.path.join(folder, name), "rb") as f:
             files[name] = f.read()
     return files
+
+
+def _sweep_value(label, value, name):
+    if name == "group":
+        return int(switch(label, value))
+    return integer(label, value, -2**31, 2**31 - 1)  # the study checks each setting's own range
 
 
 def _sweep_texts(sweep):
@@ -101,9 +146,8 @@ def _sweep_texts(sweep):
         option = _OPTION.get(name, name)
         if option not in _OPTION.values():
             raise ValueError(f"a study sweeps {', '.join(_OPTION)}, not '{name}'")
-        if isinstance(values, (int, bool)):
-            values = [values]
-        texts.append(f"{option}=" + ",".join(str(int(v)) for v in values))
+        values = each(f"sweep {name}", values, lambda label, value: _sweep_value(label, value, name))
+        texts.append(f"{option}=" + ",".join(str(v) for v in values))
     return texts
 
 
@@ -119,8 +163,9 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
           threads=None, shards=None, progress=None, cell_size=None, step_time=None):
     """Runs a study and returns a Study; with `out`, also writes its folder.
 
-    board: a Board, or the path of a board file (the command in study.json
-        then names that path; for a Board it names board.txt).
+    board: a Board, or the path of a board file (str or os.PathLike; the
+        command in study.json then names that path; for a Board it names
+        board.txt).
     settings: the Settings of every run (the defaults when None); `sweep`
         varies some of them: {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)},
         the first name varying slowest, names as in Settings.
@@ -129,13 +174,17 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     client: a dask.distributed.Client. The study is then split into `shards`
         parts (four per worker thread by default), run on the cluster's
         workers and merged here; the result is byte for byte the study run
-        here. Without a client it runs on `threads` threads (all cores when None).
+        here. Without a client it runs on `threads` threads (None or 0: one
+        per CPU this process may use, as its affinity mask says).
+    progress: True shows a progress bar (tqdm's when installed); a callable
+        progress(done, total) is called now and then with the runs done
+        (shards done on a cluster); an exception it raises, or Ctrl-C, stops
+        the study.
+    Whole numbers may be any integer-like value (numpy integers, values from
+    a pandas row); floats, strings and values out of range raise ValueError.
     cell_size, step_time: the physical scale the folder records, metres per
         cell and seconds per generation (flarvik-batch's --cell-size and
         --step-time); None for none.
-    progress: progress(done, total) is called now and then with the runs
-        done (shards done on a cluster); an exception it raises, or Ctrl-C,
-        stops the study.
     """
     from . import Board, Settings
 
@@ -145,23 +194,27 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         board = Board.load(board_file)
     if settings is None:
         settings = Settings()
-    if int(runs) < 1:
-        raise ValueError("a study needs at least one run per setting")
-    first_seed = int(time.time()) % 2**32 if seed is None else int(seed)
+    runs = integer("runs", runs, 1, 2**32 - 1)
+    generations = integer("generations", generations, 0, 2**31 - 1)
+    command_seed = optional_integer("seed", seed, 0, 2**32 - 1)
+    threads = _core.usable_cores() if threads is None else integer("threads", threads, 0, 1024) or _core.usable_cores()
+    shards = optional_integer("shards", shards, 1, 2**32 - 1)
+    first_seed = int(time.time()) % 2**32 if command_seed is None else command_seed
     sweeps = _sweep_texts(sweep)
     request = {
-        "generations": int(generations), "runs": int(runs), "first_seed": first_seed,
+        "generations": generations, "runs": runs, "first_seed": first_seed,
         "settings": settings, "sweeps": sweeps, "board_file": board_file,
         "cell_size": cell_size, "step_time": step_time,
     }
     total = _core.plan_study(request)  # checks the request before anything runs
 
-    with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch:
-        folder = out if out is not None else os.path.join(scratch, "study")
+    with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch, \
+            Progress(progress, "runs" if client is None else "shards") as told:
+        folder = os.fspath(out) if out is not None else os.path.join(scratch, "study")
         if client is None:
-            _core.write_study(folder, board, request, threads=threads or os.cpu_count() or 1, progress=progress)
+            _core.write_study(folder, board, request, threads=threads, progress=told)
         else:
-            _run_on_cluster(client, board, request, total, shards, folder, scratch, progress)
+            _run_on_cluster(client, board, request, total, shards, folder, scratch, told)
         files = _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 

@@ -3,6 +3,7 @@
 // and the board object they share.
 
 #include <memory>
+#include <string>
 
 #include <pybind11/pybind11.h>
 
@@ -29,7 +30,16 @@ struct Board {
     std::unique_ptr<StudyBoard> data;  // large: on the heap
 };
 
-void BindExceptions(pybind11::module_& m);
+// The path of a str, bytes or os.PathLike argument, as the core takes it.
+std::string PathOf(pybind11::handle path);
+
+// The module's one rule for whole-number arguments (flarvik._integers): an
+// integer-like value from low to high, else an error naming the argument.
+long long Integer(const char* name, pybind11::handle value, long long low, long long high);
+bool SwitchValue(const char* name, pybind11::handle value);
+
+// The module's errors for the core's exceptions, and usable_cores().
+void BindArguments(pybind11::module_& m);
 void BindSettings(pybind11::module_& m);
 void BindBoard(pybind11::module_& m);
 void BindRun(pybind11::module_& m);

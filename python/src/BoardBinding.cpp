@@ -2,8 +2,9 @@
 // own refusals, and the cells of the visible area as numpy arrays indexed
 // [row, column] like the board view (row 0 at the top).
 //
-// The arrays are copies: the grid's storage is the core's own business, so
-// nothing here depends on how it lays out a cell's three fields.
+// The arrays are copies (the package hands them out read-only): the grid's
+// storage is the core's own business, so nothing here depends on how it lays
+// out a cell's three fields.
 
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "Bindings.h"
 #include "board/NewBoard.h"
+#include "board/Settings.h"
 #include "files/BoardFile.h"
 #include "platform/Exceptions.h"
 
@@ -207,10 +209,28 @@ py::tuple PickleState(const Board& board)
     return py::make_tuple(s.SpanCols, s.SpanRows, py::bytes(bytes));
 }
 
+// A pickled board is checked as from_arrays checks its arrays: a state
+// altered on its way, or made by hand, never reaches a run.
+void CheckPickledCell(const Cell& cell, int i, int j)
+{
+    const std::pair<long long, Field> values[] = {
+        {cell.Fire, Field::Fire}, {cell.Person, Field::Person}, {cell.Wall, Field::Wall}};
+    for (const auto& [value, field] : values) {
+        if (value < 0 || value > FieldMax(field)) {
+            throw py::value_error("not a pickled board: " + std::string(FieldName(field)) + " holds " +
+                                  std::to_string(value) + " at grid column " + std::to_string(i) + ", row " +
+                                  std::to_string(j) + "; it takes 0 to " + std::to_string(FieldMax(field)));
+        }
+    }
+}
+
 Board Unpickle(const py::tuple& state)
 {
-    const int spanCols = state[0].cast<int>();
-    const int spanRows = state[1].cast<int>();
+    if (state.size() != 3 || !py::isinstance<py::bytes>(state[2])) {
+        throw py::value_error("not a pickled board");
+    }
+    const int spanCols = static_cast<int>(Integer("span_cols", state[0], 3, GridCapacity));
+    const int spanRows = static_cast<int>(Integer("span_rows", state[1], 3, GridCapacity));
     const std::string bytes = state[2].cast<std::string>();
     CheckSize(spanCols - 2, spanRows - 2);
     if (bytes.size() != static_cast<std::size_t>(spanCols * spanRows) * 6) {
@@ -227,11 +247,56 @@ Board Unpickle(const py::tuple& state)
                 cell.Fire = static_cast<std::uint8_t>(bytes[k++]);
                 cell.Person = static_cast<std::int8_t>(bytes[k++]);
                 cell.Wall = static_cast<std::uint8_t>(bytes[k++]);
+                CheckPickledCell(cell, i, j);
                 (*grid)[i][j] = cell;
             }
         }
     }
     return board;
+}
+
+// board.set(row, column, fire=..., person=..., wall=...): one cell's fields,
+// each checked as an array's would be.
+void SetCell(Board& board, const py::handle& row, const py::handle& column, const py::object& fire,
+             const py::object& person, const py::object& wall)
+{
+    const int r = static_cast<int>(Integer("row", row, 0, board.Rows() - 1));
+    const int c = static_cast<int>(Integer("column", column, 0, board.Cols() - 1));
+    const std::pair<const py::object*, Field> fields[] = {
+        {&fire, Field::Fire}, {&person, Field::Person}, {&wall, Field::Wall}};
+    long long values[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const auto& [value, field] = fields[k];
+        if (!value->is_none()) {
+            values[k] = Integer(FieldName(field), *value, 0, FieldMax(field));
+        }
+    }
+    const CellRef cell = board.data->Cells[c + 1][r + 1];
+    if (!fire.is_none()) {
+        cell.Fire = static_cast<std::uint8_t>(values[0]);
+    }
+    if (!person.is_none()) {
+        cell.Person = static_cast<std::int8_t>(values[1]);
+    }
+    if (!wall.is_none()) {
+        cell.Wall = static_cast<std::uint8_t>(values[2]);
+    }
+}
+
+// Board(cols, rows) as ever, or Board(width=..., height=...).
+Board Sized(const py::object& cols, const py::object& rows, const py::object& width, const py::object& height)
+{
+    if (!cols.is_none() && !width.is_none()) {
+        throw py::type_error("Board takes cols or width, not both");
+    }
+    if (!rows.is_none() && !height.is_none()) {
+        throw py::type_error("Board takes rows or height, not both");
+    }
+    const auto size = [](const char* name, const py::object& value) {
+        return value.is_none() ? 50 : static_cast<int>(Integer(name, value, 1, MaxBoardTextSize));
+    };
+    return NewSized(cols.is_none() ? size("width", width) : size("cols", cols),
+                    rows.is_none() ? size("height", height) : size("rows", rows));
 }
 
 template <typename T>
@@ -247,32 +312,29 @@ void FieldProperty(py::class_<Board>& cls, Field field, const char* doc)
 
 }  // namespace
 
-void BindExceptions(py::module_& m)
-{
-    // Each carries the core's message as it stands.
-    py::register_exception<EBoardFormatError>(m, "BoardFormatError", PyExc_ValueError);
-    py::register_exception<EFOpenError>(m, "FileOpenError", PyExc_OSError);
-    py::register_exception<EFCreateError>(m, "FileCreateError", PyExc_OSError);
-}
-
 void BindBoard(py::module_& m)
 {
     py::class_<Board> cls(m, "Board", R"(A board: the visible area with its outer wall, as a board file holds it.
 
 The cell arrays (fire, person, wall) are indexed [row, column] from the top
-left of the visible area; reading one gives a copy, assigning one replaces
-that field of every visible cell.)");
-    cls.def(py::init([](int cols, int rows) { return NewSized(cols, rows); }), py::arg("cols") = 50,
-            py::arg("rows") = 50, "A new board: the outer wall closed, no exit yet, the interior open.");
+left of the visible area, so their shape is (height, width); reading one
+gives a read-only copy, assigning a whole array replaces that field of every
+visible cell, and board.set(row, column, fire=1) changes one cell.)");
+    cls.def(py::init(&Sized), py::arg("cols") = py::none(), py::arg("rows") = py::none(), py::kw_only(),
+            py::arg("width") = py::none(), py::arg("height") = py::none(),
+            "A new board of width columns and height rows (50 each by default; Board(cols, rows) as well):\n"
+            "the outer wall closed, no exit yet, the interior open.");
     cls.def_static(
         "load",
-        [](const std::string& path) {
+        [](const py::object& path) {
+            const std::string file = PathOf(path);
             Board board;
-            LoadBoardFile(path, board.data->Cells, board.data->NextCells, board.data->Settings);
+            const py::gil_scoped_release unlocked;
+            LoadBoardFile(file, board.data->Cells, board.data->NextCells, board.data->Settings);
             return board;
         },
-        py::arg("path"), py::call_guard<py::gil_scoped_release>(),
-        "Loads a board file; a file that is not a board raises BoardFormatError.");
+        py::arg("path"), "Loads a board file (a str or os.PathLike path); a file that is not a board raises "
+                         "BoardFormatError, one that cannot be read FileOpenError.");
     cls.def_static(
         "from_text", [](const py::bytes& bytes, const std::string& name) { return FromText(std::string_view(bytes), name); },
         py::arg("data"), py::arg("name") = "<text>",
@@ -280,16 +342,23 @@ that field of every visible cell.)");
     cls.def_static("from_arrays", &FromArrays, py::kw_only(), py::arg("fire") = py::none(),
                    py::arg("person") = py::none(), py::arg("wall") = py::none(),
                    "A board of the arrays' shape [rows, columns]; fields not given are those of a new board.");
-    cls.def("save", [](const Board& b, const std::string& path) {
-        SaveBoardFile(path, b.data->Cells, b.data->Settings.SpanCols, b.data->Settings.SpanRows);
-    }, py::arg("path"), py::call_guard<py::gil_scoped_release>(), "Saves the board as a board file.");
+    cls.def("save", [](const Board& b, const py::object& path) {
+        const std::string file = PathOf(path);
+        const py::gil_scoped_release unlocked;
+        SaveBoardFile(file, b.data->Cells, b.data->Settings.SpanCols, b.data->Settings.SpanRows);
+    }, py::arg("path"), "Saves the board as a board file (a str or os.PathLike path).");
     cls.def("to_text", [](const Board& b) {
         return py::bytes(FormatBoardText(b.data->Cells, b.data->Settings.SpanCols, b.data->Settings.SpanRows));
     }, "The bytes a board file of this board holds.");
     cls.def_property_readonly("cols", &Board::Cols, "Visible columns, the outer wall included.");
     cls.def_property_readonly("rows", &Board::Rows, "Visible rows, the outer wall included.");
+    cls.def_property_readonly("width", &Board::Cols, "Visible columns, the outer wall included (= cols).");
+    cls.def_property_readonly("height", &Board::Rows, "Visible rows, the outer wall included (= rows).");
     cls.def_property_readonly("shape", [](const Board& b) { return py::make_tuple(b.Rows(), b.Cols()); },
-                              "(rows, cols), the shape of the cell arrays.");
+                              "(height, width): numpy's (rows, columns), the shape of the cell arrays.");
+    cls.def("set", &SetCell, py::arg("row"), py::arg("column"), py::kw_only(), py::arg("fire") = py::none(),
+            py::arg("person") = py::none(), py::arg("wall") = py::none(),
+            "Sets the fields named of the cell [row, column] of the visible area.");
     FieldProperty<std::uint8_t>(cls, Field::Fire, "1 where a cell burns.");
     FieldProperty<std::int8_t>(cls, Field::Person, "0 where nobody stands, else 1 + the person's burns.");
     FieldProperty<std::uint8_t>(cls, Field::Wall, "0 open, 1 wall, 2 hidden corner wall.");
@@ -299,7 +368,7 @@ that field of every visible cell.)");
     cls.def("__eq__", &SameCells);
     cls.attr("__hash__") = py::none();
     cls.def("__repr__", [](const Board& b) {
-        return "<flarvik.Board " + std::to_string(b.Cols()) + " x " + std::to_string(b.Rows()) + ">";
+        return "<flarvik.Board width=" + std::to_string(b.Cols()) + " height=" + std::to_string(b.Rows()) + ">";
     });
     cls.def(py::pickle(&PickleState, &Unpickle));
 }

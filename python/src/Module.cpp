@@ -6,7 +6,7 @@
 PYBIND11_MODULE(_core, m)
 {
     m.doc() = "The Flarvik simulation core (use the flarvik package).";
-    flarvik::python::BindExceptions(m);
+    flarvik::python::BindArguments(m);
     flarvik::python::BindSettings(m);
     flarvik::python::BindBoard(m);
     flarvik::python::BindRun(m);

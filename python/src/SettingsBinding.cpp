@@ -32,28 +32,13 @@ Field Number(const char* name, T Settings::*member, long long low, long long hig
 {
     return Field{
         name, doc, [member](const Settings& s) { return py::object(py::int_(s.*member)); },
-        [=](Settings& s, py::handle value) {
-            if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
-                throw py::type_error(std::string(name) + " must be a whole number");
-            }
-            const auto number = value.cast<long long>();
-            if (number < low || number > high) {
-                throw py::value_error(std::string(name) + " must be from " + std::to_string(low) + " to " +
-                                      std::to_string(high) + ", not " + std::to_string(number));
-            }
-            s.*member = static_cast<T>(number);
-        }};
+        [=](Settings& s, py::handle value) { s.*member = static_cast<T>(Integer(name, value, low, high)); }};
 }
 
 Field Switch(const char* name, bool Settings::*member, const char* doc)
 {
     return Field{name, doc, [member](const Settings& s) { return py::object(py::bool_(s.*member)); },
-                 [=](Settings& s, py::handle value) {
-                     if (!py::isinstance<py::bool_>(value)) {
-                         throw py::type_error(std::string(name) + " must be True or False");
-                     }
-                     s.*member = value.cast<bool>();
-                 }};
+                 [=](Settings& s, py::handle value) { s.*member = SwitchValue(name, value); }};
 }
 
 // In the order the settings are kept.

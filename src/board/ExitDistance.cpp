@@ -34,10 +34,10 @@ constexpr int LevelShift = 16;
 static_assert(PaddedCells <= (1 << LevelShift));
 
 struct Workspace {
-    // 1 on open cells of the span area, 0 on walls and on the ring.
+    // 1 on open cells of the span area not numbered yet, 0 on walls, on
+    // the ring and on cells numbered.
     std::uint8_t open[PaddedCells];
-    // The moves allowed from each open cell onto a cell not numbered yet,
-    // one bit per Offset.
+    // The moves allowed from each open cell, one bit per Offset.
     std::uint8_t moves[PaddedCells];
     // Every open cell enters once; one spare entry takes the unconditional
     // write past the last one.
@@ -81,38 +81,6 @@ void FindMoves(int spanCols, int spanRows, Workspace& w)
     }
 }
 
-// Cell q has its number: no move may lead onto it any more. The neighbours
-// of q lie in three runs of three bytes, rows j - 1 to j + 1 of columns
-// i - 1, i and i + 1, so each run is cleared with one four-byte word: in
-// each neighbour the bit of the move towards q, nothing in q itself or in
-// the fourth byte. Walls are cleared too; that costs less than finding the
-// open neighbours. The queue then takes exactly the moves left in a mask.
-constexpr std::uint32_t Keep(int b0, int b1, int b2)
-{
-    const auto byte = [](int bit) { return bit < 0 ? 0xFFu : (~(1u << bit) & 0xFFu); };
-    return byte(b0) | byte(b1) << 8 | byte(b2) << 16 | 0xFFu << 24;
-}
-// Bits as in Offset: 0 left, 1 right, 2 up, 3 down, 4 up-left, 5 down-left,
-// 6 up-right, 7 down-right.
-constexpr std::uint32_t KeepLeft = Keep(7, 1, 6);    // from up-left, left, down-left of q
-constexpr std::uint32_t KeepMiddle = Keep(3, -1, 2); // from above q, q, below q
-constexpr std::uint32_t KeepRight = Keep(5, 0, 4);   // from up-right, right, down-right of q
-
-inline void ClearWord(std::uint8_t* p, std::uint32_t keep)
-{
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    word &= keep;
-    std::memcpy(p, &word, sizeof word);
-}
-
-inline void Reach(Workspace& w, int q)
-{
-    ClearWord(w.moves + q - Stride - 1, KeepLeft);
-    ClearWord(w.moves + q - 1, KeepMiddle);
-    ClearWord(w.moves + q + Stride - 1, KeepRight);
-}
-
 // The exits, the open cells on the four frame lines, as the first entries
 // of the queue with distance 0; a cell on two lines is taken once. Returns
 // the number of entries.
@@ -126,7 +94,6 @@ int SeedExits(int spanCols, int spanRows, Workspace& w)
         if (w.open[p] != 0) {
             w.open[p] = 0;
             w.queue[tail++] = static_cast<std::uint32_t>(p);
-            Reach(w, p);
         }
     };
     for (int j = 0; j < spanRows; ++j) {
@@ -143,10 +110,16 @@ int SeedExits(int spanCols, int spanRows, Workspace& w)
 // Breadth-first: each cell is reached first along a shortest chain of
 // allowed moves, which gives the same values as relaxing the whole board one
 // distance layer at a time. Each entry carries its own distance, so no test
-// for the end of a layer is needed.
+// for the end of a layer is needed. A cell is marked numbered in `open` as
+// it enters the queue; the moves themselves stay as FindMoves made them.
+// (Clearing the move towards a numbered cell in each of its neighbours, a
+// read and write of three words per cell, cost a stall per cell wherever
+// the words of one cell overlapped those of the cell before, as along a
+// corridor: the serpentine took 38 us instead of the 28 us of this form.)
 void Search(Workspace& w, int tail, DistanceGrid& distance)
 {
-    std::uint8_t* const moves = w.moves;
+    const std::uint8_t* const moves = w.moves;
+    std::uint8_t* const open = w.open;
     std::uint32_t* const queue = w.queue;
     for (int head = 0; head < tail;) {
         std::uint32_t entry = queue[head++];
@@ -158,9 +131,11 @@ void Search(Workspace& w, int tail, DistanceGrid& distance)
             const int before = tail;
             for (unsigned m = moves[p]; m != 0; m &= m - 1) {
                 const auto q = static_cast<unsigned>(static_cast<int>(p) + Offset[std::countr_zero(m)]);
-                entry = next | q;
-                queue[tail++] = entry;
-                Reach(w, static_cast<int>(q));
+                if (open[q] != 0) {
+                    open[q] = 0;
+                    entry = next | q;
+                    queue[tail++] = entry;
+                }
             }
             // Along a corridor the one cell waiting is the one just taken:
             // go on with it at once instead of reading it back.

@@ -91,31 +91,49 @@ inline int ClampToByte(std::int32_t value)
     return static_cast<int>(std::clamp<std::int32_t>(value, -128, 127));
 }
 
-// One byte per row, set on rows first..last; padded so that a chunk that
-// starts on any row of a column can be loaded.
+// Two tables a row mask is read from: bytes set from the middle on, and up
+// to the middle. Made once; filling a mask per phase and generation with
+// the library's stores cost more than the phase on a small board.
+inline constexpr int MaskMiddle = 256;
+struct MaskTables {
+    std::int8_t from[2 * MaskMiddle];   // from[k] set for k >= MaskMiddle
+    std::int8_t upTo[2 * MaskMiddle];   // upTo[k] set for k <= MaskMiddle
+};
+inline constexpr MaskTables Masks = [] {
+    MaskTables t{};
+    for (int k = 0; k < 2 * MaskMiddle; ++k) {
+        t.from[k] = k >= MaskMiddle ? -1 : 0;
+        t.upTo[k] = k <= MaskMiddle ? -1 : 0;
+    }
+    return t;
+}();
+
+// One byte per row, set on rows first..last (clamped to the grid), for a
+// chunk of any width up to 64 lanes from any row up to 2 * GridCapacity.
 struct RowMask {
-    std::int8_t row[ChunksPerColumn * LaneCount + LaneCount];
+    const std::int8_t* from;  // from[j] set for j >= first
+    const std::int8_t* upTo;  // upTo[j] set for j <= last
 
     RowMask(int first, int last)
+        : from(Masks.from + MaskMiddle - std::clamp(first, 0, GridCapacity)),
+          upTo(Masks.upTo + MaskMiddle - std::clamp(last, -1, GridCapacity - 1))
     {
-        std::memset(row, 0, sizeof row);
-        for (int j = std::max(first, 0); j <= std::min(last, GridCapacity - 1); ++j)
-            row[j] = -1;
     }
 
-    Lanes At(int j) const { return Load(row + j); }
+    Lanes At(int j) const { return Load(from + j) & Load(upTo + j); }
 };
 
 // Bits 0..127 of a column: bit j for row j.
 __extension__ typedef unsigned __int128 ColumnBits;
 
-// The rows 0..GridCapacity-1 of a column (and a few past it) where
-// `lanesAt(j)` (the 16 lanes from row j on) is set.
+// The rows 0..16 * chunks - 1 of a column (chunks up to ChunksPerColumn,
+// rows past the grid's being those of the next column) where `lanesAt(j)`
+// (the 16 lanes from row j on) is set; a short board reads a short column.
 template <typename F>
-inline ColumnBits RowBits(F&& lanesAt)
+inline ColumnBits RowBits(int chunks, F&& lanesAt)
 {
     ColumnBits bits = 0;
-    for (int t = 0; t < ChunksPerColumn; ++t)
+    for (int t = 0; t < chunks; ++t)
         bits |= static_cast<ColumnBits>(LaneBits(lanesAt(t * LaneCount))) << (t * LaneCount);
     return bits;
 }

@@ -1,5 +1,6 @@
 #include "engine/EvacueeMovement.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
+#include "engine/ShortCopies.h"
 
 namespace flarvik {
 
@@ -81,42 +83,52 @@ inline int DrawValue(std::uint32_t state)
     return static_cast<int>((state >> 16) & 0x7FFFu);
 }
 
+// The neighbours of a 3 x 3 block without its own cell: neighbour n is
+// place n + (n >> 2), so the free places of a block but its own fit a byte.
+constexpr int NeighbourOf(int place)
+{
+    return place < OwnCell ? place : place - 1;
+}
+
 // The candidates of an exit-seeking person on [i][j] in the order it tries
 // them: the reachable neighbours below FarDistance by distance, the earlier
-// in the directed order first on a tie.
+// in the directed order first on a tie; byte k holds the bit of the k-th
+// candidate's neighbour, bytes past the last candidate are 0.
 std::uint64_t OrderOfPreference(const DistanceGrid& distance, int i, int j)
 {
-    int place[8];
+    int neighbour[8];
     std::int32_t far[8];
     int count = 0;
     for (const Step& d : DirectedOrder) {
         const std::int32_t t = distance[i + d.dx][j + d.dy];
         if (t != Unreached && t < FarDistance) {
-            place[count] = PlaceOf(d);
+            neighbour[count] = NeighbourOf(PlaceOf(d));
             far[count++] = t;
         }
     }
-    std::uint64_t list = ~std::uint64_t{0};
+    std::uint64_t order = 0;
     for (int k = 0; k < count; ++k) {
         int rank = 0;
         for (int m = 0; m < count; ++m)
             rank += far[m] < far[k] || (far[m] == far[k] && m < k);
-        list &= ~(std::uint64_t{15} << (4 * rank));
-        list |= static_cast<std::uint64_t>(place[k]) << (4 * rank);
+        order |= std::uint64_t{1} << (8 * rank + neighbour[k]);
     }
-    return list;
+    return order;
 }
 
 // The preferences of `state` for `distance`, emptied when the field differs
-// from the one they were made from.
+// from the one they were made from; compared once after each reset.
 ExitPreferences& PreferencesFor(const DistanceGrid& distance, MoveState& state)
 {
     ExitPreferences& p = state.Preferences;
+    if (p.checkedFor == &distance)
+        return p;
     if (!p.made || !(p.madeFrom == distance)) {
         p.madeFrom = distance;
         p.made = true;
         p.ready.fill(0);
     }
+    p.checkedFor = &distance;
     return p;
 }
 
@@ -130,14 +142,15 @@ class Mover {
 public:
     Mover(CellGrid& cells, CellGrid& next, const DistanceGrid& distance, MoveState& state,
           const GenerationInput& in, std::uint32_t random)
-        : random_(random), chosen_(state.ChosenStep), person_(cells.PersonPlane.at),
+        : random_(random), chosen_(state.ChosenStep),
+          // Rows 0 .. spanRows - 2: the person rows and the rows beside them.
+          rowChunks_(std::min((in.SpanRows - 1 + LaneCount - 1) / LaneCount, ChunksPerColumn)),
+          person_(cells.PersonPlane.at),
           claims_(next.PersonPlane.at), distance_(distance), intent_(state.MoveIntent),
           exitSeekPercent_(in.Snapshot.ExitSeekPercent), groupEffect_(in.Snapshot.GroupEffect), sink_(in.Sink)
     {
     }
 
-    // The taken rows of columns i - 1, i and i + 1 from the walls and the
-    // claims made so far.
     // The taken rows of columns i - 1, i and i + 1 from the walls and the
     // claims made so far. Right after column i - 1 the bits of columns
     // i - 1 and i are already there, with their claims: they move down one
@@ -152,7 +165,7 @@ public:
             const std::uint8_t* wall = cells.WallPlane.Column(i - 1 + k);
             const std::int8_t* claim = next.PersonPlane.Column(i - 1 + k);
             const Lanes bit = Splat(1 << k);
-            for (int t = 0; t < ChunksPerColumn; ++t) {
+            for (int t = 0; t < rowChunks_; ++t) {
                 const int j = t * LaneCount;
                 const WrappingLanes here = std::bit_cast<WrappingLanes>(
                     ((Load(wall + j) != 0) | (Load(claim + j) != 0)) & bit);
@@ -174,6 +187,7 @@ public:
     Step chosen_;
 
 private:
+    const int rowChunks_;
     const std::int8_t* person_;
     std::int8_t* claims_;
     const DistanceGrid& distance_;
@@ -197,7 +211,10 @@ inline T Pick(bool pick, T a, T b)
 // off one mask of the free neighbours. (Working out all three and taking one
 // without a branch on the draw was measured slower than the branch, wrong
 // every other time as it is.)
-inline void Mover::Move(int i, int j, ExitPreferences* preferences)
+// Inlined into the loop over the people: called, it kept the whole mover
+// in memory, each byte stored to the claims making the compiler read it all
+// back, at twice the instructions per person.
+inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPreferences* preferences)
 {
     // Places 0..8 of the 3 x 3 block that are taken; the own place counts
     // as taken, so that a proposal of (0, 0) is never followed.
@@ -220,19 +237,19 @@ inline void Mover::Move(int i, int j, ExitPreferences* preferences)
         steps = true;
     } else if (draw < exitSeekPercent_ && distance_[i][j] != Unreached) {
         // The exit-seeking step: the free neighbour first in the cell's
-        // order, made the first time somebody seeks the exit there. The
-        // end of the order (15) counts as free.
+        // order, made the first time somebody seeks the exit there. With
+        // the free neighbours in every byte, the first byte left set is
+        // the first free candidate, and its one bit the neighbour.
         const auto cell = static_cast<std::size_t>(at);
         if (!preferences->ready[cell]) {
             preferences->byCell[cell] = OrderOfPreference(distance_, i, j);
             preferences->ready[cell] = 1;
         }
-        std::uint64_t order = preferences->byCell[cell];
-        const unsigned candidates = free | 1u << 15;
-        while (((candidates >> (order & 15u)) & 1u) == 0)
-            order >>= 4;
-        place = static_cast<unsigned>(order & 15u);
-        steps = place != 15u;
+        const std::uint64_t freeNeighbours = (free & 0xFu) | ((free >> 1) & 0xF0u);  // the own place is taken
+        const std::uint64_t hits = preferences->byCell[cell] & (freeNeighbours * 0x0101010101010101ull);
+        const unsigned neighbour = static_cast<unsigned>(std::countr_zero(hits)) & 7u;
+        place = neighbour + (neighbour >> 2);
+        steps = hits != 0;
     } else {
         // The random step, with its own draw.
         const std::uint64_t list = RandomLists[free];
@@ -262,15 +279,32 @@ inline void Mover::Move(int i, int j, ExitPreferences* preferences)
     intent_[i + 1][j + 1] = pass;
 }
 
+// The proposals of the generation before are emptied where they can be:
+// on the span area that generation had, and on this one's, which is where
+// this generation reads.
+void ForgetProposals(MoveState& state, int spanCols, int spanRows)
+{
+    const int cols = std::clamp(std::max(state.IntentCols, spanCols), 0, GridCapacity);
+    const int rows = std::clamp(std::max(state.IntentRows, spanRows), 0, GridCapacity);
+    state.IntentCols = std::clamp(spanCols, 0, GridCapacity);
+    state.IntentRows = std::clamp(spanRows, 0, GridCapacity);
+    if (rows == GridCapacity) {
+        ClearShort(state.MoveIntent.data(), sizeof(state.MoveIntent[0]) * static_cast<std::size_t>(cols));
+        return;
+    }
+    for (int i = 0; i < cols; ++i)
+        ClearShort(state.MoveIntent[i].data(), sizeof(SmallStep) * static_cast<std::size_t>(rows));
+}
+
 }  // namespace
 
 void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exitDistance,
                   MoveState& state, RandomSource& random, const GenerationInput& in,
                   std::int32_t& crushed)
 {
-    state.MoveIntent = {};
     const int spanCols = in.SpanCols;
     const int spanRows = in.SpanRows;
+    ForgetProposals(state, spanCols, spanRows);
 
     // Moves change only nextCells, so which cells hold somebody to move can
     // be read column by column before the column's people are moved; they
@@ -280,6 +314,8 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
         ExitPreferences* preferences = nullptr;  // checked when the first person moves
         const RowMask interior(2, spanRows - 3);
         const int chunks = (spanRows - 4 + LaneCount - 1) / LaneCount;
+        // Rows 0 .. spanRows - 3, the last one with people.
+        const int rowChunks = std::min((spanRows - 2 + LaneCount - 1) / LaneCount, ChunksPerColumn);
         for (int i = 2; i <= spanCols - 3; ++i) {
             const std::int8_t* person = cells.PersonPlane.Column(i);
             // Most columns of most boards hold nobody: a quick look first.
@@ -289,7 +325,7 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
             if (LaneBits(anybody != 0) == 0)
                 continue;
             const std::uint8_t* wall = cells.WallPlane.Column(i);
-            const ColumnBits people = RowBits(
+            const ColumnBits people = RowBits(rowChunks,
                 [&](int j) { return (Load(person + j) != 0) & (Load(wall + j) == 0) & interior.At(j); });
             if (people == 0)
                 continue;
@@ -314,7 +350,7 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
         return;
     }
     for (int i = 0; i < spanCols; ++i)
-        std::memcpy(cells.PersonPlane.Column(i), nextCells.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
+        CopyShort(cells.PersonPlane.Column(i), nextCells.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
 }
 
 }  // namespace flarvik

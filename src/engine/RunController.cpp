@@ -13,12 +13,18 @@ const char* const StopCaption = "STOP";
 
 }  // namespace
 
-void BeginRun(const RunState& state, std::uint32_t seed)
+void BeginRun(const RunState& state, std::uint32_t seed, const DistanceGrid* field)
 {
-    ComputeExitDistance(state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, state.ExitDistance);
+    if (field == nullptr)
+        ComputeExitDistance(state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, state.ExitDistance);
     state.Random.Seed(seed);
     state.Random.Next();  // the first draw after seeding is discarded
+    // A given field never changes, so the exit preferences checked against
+    // it in an earlier run hold without another look.
+    const DistanceGrid* checked = state.Move.Preferences.checkedFor;
     state.Move.Reset();
+    if (field != nullptr && checked == field)
+        state.Move.Preferences.checkedFor = field;
 }
 
 void RunController::Press()
@@ -40,7 +46,8 @@ void RunController::Press()
         snapshot_ = snapshot;
         seed_ = host_.CalendarSeconds();
         lastGeneration_ = 0;
-        BeginRun(state_, seed_);
+        runField_ = exitField_;
+        BeginRun(state_, seed_, runField_);
         started = true;
         if (observer_ != nullptr)
             observer_->RunStarted(state_.Cells, state_.Settings, seed_);
@@ -74,8 +81,7 @@ void RunController::Generation(std::int32_t generation)
     AdvanceFire(state_.Cells, state_.NextCells, in);
     Totals totals;
     totals.Crushed = host_.FieldNumber(RunField::Crushed);
-    MoveEvacuees(state_.Cells, state_.NextCells, state_.ExitDistance, state_.Move, state_.Random, in,
-                 totals.Crushed);
+    MoveEvacuees(state_.Cells, state_.NextCells, ExitFieldOf(state_, runField_), state_.Move, state_.Random, in, totals.Crushed);
     totals.People = 0;
     totals.Dead = host_.FieldNumber(RunField::Dead);
     totals.Rescued = host_.FieldNumber(RunField::Rescued);

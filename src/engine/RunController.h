@@ -44,8 +44,17 @@ struct RunState {
 
 // The start of a run on `state`: the exit-distance field from the current
 // walls and spans, the random source seeded (state := seed, one draw
-// discarded) and a fresh movement state.
-void BeginRun(const RunState& state, std::uint32_t seed);
+// discarded) and a fresh movement state. With `field`, the run goes by that
+// field instead and state.ExitDistance is left alone: it must be the field
+// of the board's walls and spans as they are now (ComputeExitDistance), and
+// stay as it is until the run has ended.
+void BeginRun(const RunState& state, std::uint32_t seed, const DistanceGrid* field = nullptr);
+
+// The field a run begun with `field` goes by.
+inline const DistanceGrid& ExitFieldOf(const RunState& state, const DistanceGrid* field)
+{
+    return field != nullptr ? *field : state.ExitDistance;
+}
 
 // The pause after each generation. The default is the window's: nine passes
 // of event processing, each followed by a 10 ms sleep unless STOP was
@@ -85,6 +94,12 @@ public:
     const PausePlan& Pause() const { return pause_; }
     // nullptr: no observer. Also settable during a pause.
     void SetObserver(RunObserver* observer) { observer_ = observer; }
+    // The exit-distance field of every run started from now on, computed
+    // once by the caller for many runs of the same walls and spans (a
+    // study): the runs skip computing their own and leave
+    // RunState::ExitDistance alone. The field must outlive those runs and
+    // stay as it is. nullptr (the default): every run computes its own.
+    void SetExitField(const DistanceGrid* field) { exitField_ = field; }
     RunObserver* Observer() const { return observer_; }
 
     // The snapshot and seed of the run started last.
@@ -100,6 +115,8 @@ private:
     RunHost& host_;
     PausePlan pause_{};
     RunObserver* observer_ = nullptr;
+    const DistanceGrid* exitField_ = nullptr;
+    const DistanceGrid* runField_ = nullptr;  // the given field of the run started last, if any
     RunSnapshot snapshot_{};
     std::uint32_t seed_ = 0;
     std::int32_t lastGeneration_ = 0;

@@ -31,14 +31,18 @@ struct Simulation {
     bool StopRequested = false;
     // The snapshot of the run started last by StartRun.
     RunSnapshot Snapshot{};
+    // The field given to the run started last by StartRun; nullptr: the run
+    // goes by ExitDistance.
+    const DistanceGrid* GivenField = nullptr;
 
     // The whole state, for a RunController.
     RunState State() { return {Settings, Cells, NextCells, ExitDistance, Move, Random, StopRequested}; }
 };
 
 // Keeps the snapshot and begins a run as a press of START does (field, seed,
-// fresh movement state), without a host.
-void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed);
+// fresh movement state), without a host. With `field`, as BeginRun.
+void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed,
+              const DistanceGrid* field = nullptr);
 
 // The input of the next generation: spans and thresholds of sim.Settings now,
 // the snapshot of the run started last.

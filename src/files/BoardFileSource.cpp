@@ -37,9 +37,10 @@ private:
 
 enum class Kinds { RegularOnly, RegularAndPipes };
 
-[[noreturn]] void CannotOpen(const std::string& name, const std::string& why = {})
+[[noreturn]] void CannotOpen(const std::string& name, const std::string& why = {}, int errorCode = 0)
 {
-    throw EFOpenError(why.empty() ? CannotOpenFileMessage(name) : CannotOpenFileMessage(name) + ": " + why);
+    throw EFOpenError(why.empty() ? CannotOpenFileMessage(name) : CannotOpenFileMessage(name) + ": " + why,
+                      errorCode, name);
 }
 
 // Waits until the pipe has a byte to read or its writer has gone.
@@ -72,7 +73,7 @@ void ReadAll(int fd, const std::string& name, BoardText& out)
             if (errno == EINTR) {
                 continue;
             }
-            CannotOpen(name);
+            CannotOpen(name, {}, errno);
         }
         if (got == 0 || !parser.Feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
             break;  // the end of the file, or the text ended at a NUL byte
@@ -90,7 +91,8 @@ void ReadOpenFile(int fd, const std::string& name, BoardText& out, Kinds kinds,
     }
     const bool pipe = S_ISFIFO(status.st_mode);
     if (!S_ISREG(status.st_mode) && !(pipe && kinds == Kinds::RegularAndPipes)) {
-        CannotOpen(name);  // a folder, a device, a socket, or a pipe where none may be read
+        // a folder, a device, a socket, or a pipe where none may be read
+        CannotOpen(name, {}, S_ISDIR(status.st_mode) ? EISDIR : 0);
     }
     if (pipe) {
         WaitForPipe(fd, name, writerWait);
@@ -107,7 +109,7 @@ void ReadNamedFile(const std::string& path, BoardText& out, Kinds kinds, std::ch
 {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0) {
-        CannotOpen(path);
+        CannotOpen(path, {}, errno);
     }
     ReadOpenFile(file.Get(), path, out, kinds, writerWait);
 }

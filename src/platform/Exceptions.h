@@ -36,10 +36,21 @@ private:
     std::string reason_;
 };
 
-// A file could not be opened or read: "Cannot open file <name>".
+// A file could not be opened or read: "Cannot open file <name>". The
+// system's error code (0 when there is none, say for a folder given as a
+// board) and the name as given are kept for the programs that tell them apart.
 class EFOpenError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EFOpenError(const std::string& message, int errorCode = 0, std::string fileName = {})
+        : Exception(message), errorCode_(errorCode), fileName_(std::move(fileName))
+    {
+    }
+    int ErrorCode() const { return errorCode_; }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    int errorCode_;
+    std::string fileName_;
 };
 
 // A board file was read but is not a board the program can hold.

@@ -13,20 +13,22 @@ void PlaceBoard(Simulation& sim, const StudyBoard& board, const Settings& settin
     sim.NextCells = board.NextCells;
 }
 
-void PressStart(Simulation& sim, RunHost& host, RunObserver* observer, const PausePlan& pause)
+void PressStart(Simulation& sim, RunHost& host, RunObserver* observer, const PausePlan& pause,
+                const DistanceGrid* exitField)
 {
     RunController controller(sim.State(), host);
     controller.SetPause(pause);
     controller.SetObserver(observer);
+    controller.SetExitField(exitField);
     controller.Press();
 }
 
 Totals RunHeadless(Simulation& sim, const StudyBoard& board, const Settings& settings, std::uint32_t seed,
-                   std::int32_t generations, RunObserver* observer)
+                   std::int32_t generations, RunObserver* observer, const DistanceGrid* exitField)
 {
     PlaceBoard(sim, board, settings);
     HeadlessHost host(generations, seed);
-    PressStart(sim, host, observer);
+    PressStart(sim, host, observer, NoPause, exitField);
     return host.Figures();
 }
 

@@ -17,12 +17,15 @@ namespace flarvik {
 void PlaceBoard(Simulation& sim, const StudyBoard& board, const Settings& settings);
 
 // One press of START on what `sim` holds, through `host`; `observer` (if
-// set) watches the run.
-void PressStart(Simulation& sim, RunHost& host, RunObserver* observer = nullptr, const PausePlan& pause = NoPause);
+// set) watches the run. `exitField` (if set) is the board's exit-distance
+// field, computed once for many runs (RunController::SetExitField).
+void PressStart(Simulation& sim, RunHost& host, RunObserver* observer = nullptr, const PausePlan& pause = NoPause,
+                const DistanceGrid* exitField = nullptr);
 
 // PlaceBoard, then a press of `generations` generations seeded `seed`: the
 // four statistics after the last one. The run's board stays in `sim`.
 Totals RunHeadless(Simulation& sim, const StudyBoard& board, const Settings& settings, std::uint32_t seed,
-                   std::int32_t generations, RunObserver* observer = nullptr);
+                   std::int32_t generations, RunObserver* observer = nullptr,
+                   const DistanceGrid* exitField = nullptr);
 
 }  // namespace flarvik

@@ -49,11 +49,12 @@ constexpr std::uint64_t RunsPerThreadAndRound = 64;
 // One thread's simulation, observer and the figures of the settings it ran
 // in the current round.
 struct Worker {
-    explicit Worker(const ExitMap& exits) : observer(exits) {}
+    Worker(const ExitMap& exits, const DistanceGrid& field) : observer(exits), exitField(field) {}
 
     std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
     FigureObserver observer;
     std::map<int, SettingFigures> figures;  // by setting, from 1
+    const DistanceGrid& exitField;  // the board's, the same for every run
 };
 
 // One run of the plan: study run `studyRun` (from 0) as a press of START.
@@ -71,7 +72,7 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     }
     worker.observer.SetFigures(&at->second);
     RunHeadless(*worker.sim, board, ToSettings(plan.Settings[static_cast<std::size_t>(setting - 1)], board.Settings),
-                seed, plan.Request.Generations, &worker.observer);
+                seed, plan.Request.Generations, &worker.observer, &worker.exitField);
 
     row = worker.observer.Row();
     row.Setting = setting;
@@ -85,11 +86,14 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
 {
     const RunRange range = plan.Range;
     const ExitMap exits(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows);
+    // The settings of a study leave walls and spans alone: one field serves every run.
+    const auto exitField = std::make_unique<DistanceGrid>();
+    ComputeExitDistance(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows, *exitField);
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::uint64_t>(range.Size(), 1, std::max(control.Threads, 1u)));
     std::vector<std::unique_ptr<Worker>> workers;
     for (unsigned t = 0; t < threads && range.Size() > 0; ++t) {
-        workers.push_back(std::make_unique<Worker>(exits));
+        workers.push_back(std::make_unique<Worker>(exits, *exitField));
     }
     // The rows of a round; rounds start at multiples of its size.
     std::vector<RunRow> rows(

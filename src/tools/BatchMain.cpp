@@ -7,13 +7,13 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "files/BoardFile.h"
 #include "platform/Exceptions.h"
+#include "platform/UsableCores.h"
 #include "platform/Version.h"
 #include "tools/BatchOptions.h"
 #include "tools/BatchRun.h"
@@ -91,7 +91,7 @@ int Main(int argc, char** argv)
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     BatchOptions options;
     try {
-        options = ParseBatchArguments(args, std::thread::hardware_concurrency());
+        options = ParseBatchArguments(args, UsableCores());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "flarvik-batch: %s\nTry 'flarvik-batch --help' for more information.\n", e.what());
         return ExitUsage;

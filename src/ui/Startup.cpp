@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 
 #include "platform/Exceptions.h"
+#include "ui/CommandLine.h"
 #include "ui/DisplayCheck.h"
 #include "ui/ExceptionReport.h"
 #include "ui/QtTranslation.h"
@@ -64,8 +67,22 @@ void StartApplication(QApplication& app)
     Form1->show();
 }
 
+void OpenBoardFileAtStart(const std::string& path)
+{
+    try {
+        Form1->OpenBoardFile(path);
+    } catch (const flarvik::Exception&) {
+        ReportException(std::current_exception());  // as the menu's load reports it; the fresh board stays
+    }
+}
+
 int RunApplication(int argc, char** argv)
 {
+    if (const auto early = EarlyAnswer(argc, argv); early != WindowCommandLine::Action::Window) {
+        WindowCommandLine line;
+        line.action = early;
+        return AnswerOnTerminal(line);
+    }
     if (const std::string problem = DisplayProblem(argc, argv); !problem.empty()) {
         std::fprintf(stderr, "flarvik: %s\n", problem.c_str());
         return 1;
@@ -73,8 +90,16 @@ int RunApplication(int argc, char** argv)
     WindowSystemStartGuard starting;
     QApplication app(argc, argv);
     starting.Started();
+    std::vector<std::string> args;
+    for (const QString& arg : QCoreApplication::arguments())
+        args.push_back(QFile::encodeName(arg).toStdString());
+    const WindowCommandLine line = ParseWindowArguments(args);
+    if (line.action != WindowCommandLine::Action::Window)
+        return AnswerOnTerminal(line);
     try {
         StartApplication(app);
+        if (!line.boardFile.empty())
+            OpenBoardFileAtStart(line.boardFile);
         app.exec();
     } catch (const flarvik::Exception&) {
         ReportException(std::current_exception());

@@ -27,6 +27,7 @@
 #include "ui/Unit5.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
+#include "ui/editor/EditorMenu.h"
 
 flarvik::CellGrid Cells{};
 flarvik::CellGrid NextCells{};
@@ -62,6 +63,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildMenu();
     ConnectHandlers();
     FormCreate();
+    // After the handlers, so the editor sees each command once it is done.
+    new flarvik::editor::EditorMenu(*this);
 }
 
 TForm1::~TForm1()
@@ -148,10 +151,15 @@ void TForm1::Wczytajplansz1Click()
 {
     if (!OpenDialog1.Execute(this))
         return;
+    OpenBoardFile(LocalFileName(OpenDialog1.FileName));
+}
+
+void TForm1::OpenBoardFile(const std::string& path)
+{
     // The whole file is read and checked first, so a refused file changes
     // nothing; only a regular file is read, so nothing can keep the window
     // waiting.
-    flarvik::ReadRegularBoardFile(LocalFileName(OpenDialog1.FileName), LoadedBoard);
+    flarvik::ReadRegularBoardFile(path, LoadedBoard);
     SetBoardSize(LoadedBoard.cols, LoadedBoard.rows);
     flarvik::PlaceBoardText(LoadedBoard, Cells);
     StringGrid1->Refresh();

@@ -4,6 +4,7 @@
 // It holds the fourteen settings as its own data members.
 
 #include <memory>
+#include <string>
 
 #include <QMainWindow>
 
@@ -86,6 +87,9 @@ public:
     void Nowaplansza1Click();
     void Zapiszplansz1Click();
     void Wczytajplansz1Click();
+    // The load of "Wczytaj planszę" from a file already chosen (also the
+    // board file named on the command line).
+    void OpenBoardFile(const std::string& path);
     void Koniecpracy1Click();
     void Parametryewolucji1Click();
     void FormCreate();

@@ -4,7 +4,9 @@
 // counters close to the top of their range, and with the board, the spans
 // and the exit field changed between generations as a pause allows. The
 // casualties each reports to a sink must be the same too, and so must the
-// movement's proposals, its last step and the random source.
+// movement's proposals, its last step and the random source. The example
+// boards run long, with edits between generations as well (long in a
+// Release build, shorter in the others, which carry the sanitizers).
 
 #include <gtest/gtest.h>
 
@@ -12,16 +14,20 @@
 #include <climits>
 #include <memory>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "board/ExitDistance.h"
 #include "board/NewBoard.h"
+#include "board/Settings.h"
 #include "engine/CasualtyCount.h"
 #include "engine/EvacueeMovement.h"
 #include "engine/FireGeneration.h"
 #include "engine/RunController.h"
 #include "engine/RunObserver.h"
+#include "engine/Simulation.h"
+#include "files/BoardFile.h"
 #include "support/BoardMakers.h"
 #include "support/PlainGeneration.h"
 
@@ -98,9 +104,11 @@ struct Comparison {
     CasualtyLog libLog;
     CasualtyLog plainLog;
 
-    // The fire rule's 16-row form, which processors without AVX2 run, or
-    // the one this processor runs.
+    // The fire rule's and the accounting's 16-row forms, which processors
+    // without AVX2 run, the fire rule's 32-row form, which processors with
+    // AVX2 and without AVX-512 run, or the ones this processor runs.
     bool sixteenRows = false;
+    bool thirtyTwoRows = false;
 
     Comparison(World& l, World& p, const GenerationInput& in, bool withSink) : lib(l), plain(p), libIn(in), plainIn(in)
     {
@@ -129,6 +137,8 @@ struct Comparison {
         int row = 0;
         if (sixteenRows)
             AdvanceFireSixteenRows(lib.cells, lib.next, libIn);
+        else if (thirtyTwoRows)
+            AdvanceFireThirtyTwoRows(lib.cells, lib.next, libIn);
         else
             AdvanceFire(lib.cells, lib.next, libIn);
         test::PlainAdvanceFire(plain.cells, plain.next, plainIn);
@@ -151,7 +161,10 @@ struct Comparison {
 
         Totals a;
         Totals b;
-        CountCasualties(lib.cells, libIn, a.People, a.Dead, a.Rescued);
+        if (sixteenRows)
+            CountCasualtiesSixteenRows(lib.cells, libIn, a.People, a.Dead, a.Rescued);
+        else
+            CountCasualties(lib.cells, libIn, a.People, a.Dead, a.Rescued);
         test::PlainCountCasualties(plain.cells, plainIn, b.People, b.Dead, b.Rescued);
         ASSERT_EQ(a.People, b.People);
         ASSERT_EQ(a.Dead, b.Dead);
@@ -212,6 +225,7 @@ TEST(PlainComparison, EveryPhaseMatchesThePlainRules)
         // Half the boards without a sink, as a run without an observer.
         Comparison both(*lib, *plain, in, board % 2 == 0);
         both.sixteenRows = board % 4 >= 2;
+        both.thirtyTwoRows = board % 4 == 1;
         for (int generation = 0; generation < 12; ++generation) {
             both.Thresholds(PickThreshold(rng), PickThreshold(rng), PickThreshold(rng), PickThreshold(rng));
             SCOPED_TRACE(::testing::Message() << "board " << board << " (" << spanCols << " x " << spanRows
@@ -285,7 +299,115 @@ TEST(PlainComparison, EditsBetweenGenerationsKeepEveryPhaseOnThePlainRules)
         in.Snapshot.BurnsToDeath = std::uniform_int_distribution<int>(1, 6)(rng);
         Comparison both(*lib, *plain, in, board % 2 == 1);
         both.sixteenRows = board % 4 >= 2;
+        both.thirtyTwoRows = board % 4 == 1;
         for (int generation = 0; generation < 25; ++generation) {
+            SCOPED_TRACE(::testing::Message() << "board " << board << ", generation " << generation << " ("
+                                              << both.libIn.SpanCols << " x " << both.libIn.SpanRows << ")");
+            ASSERT_NO_FATAL_FAILURE(both.Generation());
+            EditBetweenGenerations(*lib, *plain, both, rng);
+        }
+    }
+}
+
+#ifdef NDEBUG
+constexpr int ExampleGenerations = 3000;
+#else
+constexpr int ExampleGenerations = 300;
+#endif
+
+// What a pause allows on an example board, the spans kept: a few cells
+// edited as the mouse does, now and then a START with a new field, a reset
+// movement state and a new seed.
+void EditExampleInAPause(World& lib, World& plain, Comparison& both, std::mt19937& rng)
+{
+    const int spanCols = both.libIn.SpanCols;
+    const int spanRows = both.libIn.SpanRows;
+    std::uniform_int_distribution<int> percent(0, 99);
+    const int edits = percent(rng) < 70 ? 0 : std::uniform_int_distribution<int>(1, 4)(rng);
+    for (int k = 0; k < edits; ++k) {
+        const int i = std::uniform_int_distribution<int>(1, spanCols - 2)(rng);
+        const int j = std::uniform_int_distribution<int>(1, spanRows - 2)(rng);
+        const CellRef c = lib.cells[i][j];
+        switch (percent(rng) % 3) {
+        case 0: c.Fire = c.Fire == 0 ? 1 : 0; break;
+        case 1: c.Person = c.Person == 0 ? 1 : 0; break;
+        default: c.Wall = c.Wall == WallNone ? WallSolid : WallNone; break;
+        }
+        plain.cells[i][j] = Cell(c);
+    }
+    if (percent(rng) < 3) {
+        ComputeExitDistance(lib.cells, spanCols, spanRows, lib.distance);
+        plain.distance = lib.distance;
+        const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+        lib.random.Seed(seed);
+        plain.random.Seed(seed);
+        lib.move.Reset();
+        plain.move.Reset();
+    }
+}
+
+// The five example boards, each run after run from the board as loaded
+// with the window's thresholds and a new seed every 100 generations, the
+// people settings varied: each phase against the plain rules, with and
+// without edits between generations.
+TEST(PlainComparison, ExampleBoardsRunLongOnThePlainRules)
+{
+    const char* const boards[] = {"corridor-rooms.txt", "hall-narrow-door.txt", "maze.txt", "office-two-exits.txt",
+                                  "school-wing.txt"};
+    std::mt19937 rng(2312);
+    auto lib = std::make_unique<World>();
+    auto plain = std::make_unique<World>();
+    auto loaded = std::make_unique<World>();
+    for (const char* board : boards) {
+        Settings settings;
+        SetDefaultSettings(settings);
+        LoadBoardFile(std::string(FLARVIK_EXAMPLES_DIR) + "/" + board, loaded->cells, loaded->next, settings);
+        for (const bool edits : {false, true}) {
+            GenerationInput in = ReadGenerationInput(settings, TakeSnapshot(settings));
+            Comparison both(*lib, *plain, in, edits);
+            for (int generation = 0; generation < ExampleGenerations; ++generation) {
+                if (generation % 100 == 0) {
+                    *lib = *loaded;
+                    ComputeExitDistance(lib->cells, in.SpanCols, in.SpanRows, lib->distance);
+                    lib->random.Seed(static_cast<std::uint32_t>(rng()));
+                    lib->random.Next();
+                    lib->move.Reset();
+                    *plain = *lib;
+                    both.libIn.Snapshot.ExitSeekPercent = both.plainIn.Snapshot.ExitSeekPercent =
+                        std::uniform_int_distribution<int>(0, 4)(rng) * 25;
+                    both.libIn.Snapshot.GroupEffect = both.plainIn.Snapshot.GroupEffect = (generation / 100) % 2 == 1;
+                    both.sixteenRows = (generation / 100) % 3 == 1;
+                    both.thirtyTwoRows = (generation / 100) % 3 == 2;
+                }
+                SCOPED_TRACE(::testing::Message() << board << (edits ? ", edited" : "") << ", generation "
+                                                  << generation);
+                ASSERT_NO_FATAL_FAILURE(both.Generation());
+                if (edits)
+                    EditExampleInAPause(*lib, *plain, both, rng);
+            }
+        }
+    }
+}
+
+// Long runs with every kind of edit a pause allows, sizes included.
+TEST(PlainComparison, LongRunsWithEditsKeepEveryPhaseOnThePlainRules)
+{
+    std::mt19937 rng(2313);
+    auto lib = std::make_unique<World>();
+    auto plain = std::make_unique<World>();
+    for (int board = 0; board < 4; ++board) {
+        test::RandomBoardShape shape;
+        shape.personChance = 0.3;
+        GenerationInput in = StartOnRandomBoard(*lib, *plain, rng, shape, [] {});
+        in.FireLonelyBelow = 1;
+        in.FireCrowdAbove = 3;
+        in.FireBirthMin = 3;
+        in.FireBirthMax = 4;
+        in.Snapshot.ExitSeekPercent = 50;
+        in.Snapshot.GroupEffect = board % 2 == 0;
+        in.Snapshot.BurnsToDeath = 5;
+        Comparison both(*lib, *plain, in, board % 2 == 1);
+        for (int generation = 0; generation < ExampleGenerations / 2; ++generation) {
             SCOPED_TRACE(::testing::Message() << "board " << board << ", generation " << generation << " ("
                                               << both.libIn.SpanCols << " x " << both.libIn.SpanRows << ")");
             ASSERT_NO_FATAL_FAILURE(both.Generation());

@@ -35,13 +35,21 @@ for lib in libc6 libstdc++6 libqt6widgets6 libqt6charts6 libqt6svg6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$work/files"
-for path in /usr/bin/flarvik /usr/bin/flarvik-batch /usr/bin/flarvik-report \
+for path in /usr/bin/flarvik /usr/bin/flarvik-batch /usr/bin/flarvik-report /usr/bin/flarvik-import \
     /usr/share/applications/flarvik.desktop /usr/share/metainfo/org.flarvik.flarvik.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/flarvik.svg /usr/share/icons/hicolor/48x48/apps/flarvik.png \
     /usr/share/man/man1/flarvik.1.gz /usr/share/man/man1/flarvik-batch.1.gz /usr/share/man/man1/flarvik-report.1.gz \
-    /usr/share/doc/flarvik/copyright /usr/share/doc/flarvik/changelog.gz; do
+    /usr/share/man/man1/flarvik-import.1.gz /usr/share/flarvik/examples/plans/flat.png \
+    /usr/share/doc/flarvik/copyright /usr/share/doc/flarvik/changelog.gz \
+    /usr/share/doc/flarvik/README.md /usr/share/doc/flarvik/docs/window.png \
+    /usr/share/doc/flarvik/docs/study-folder.md /usr/share/doc/flarvik/docs/studies.md \
+    /usr/share/doc/flarvik/docs/python.md \
+    /usr/share/doc/flarvik/examples/slurm/study-array.sh /usr/share/doc/flarvik/examples/slurm/submit-study.sh; do
   grep -qx "$path" "$work/files" || fail "$path is not in the package"
 done
+# Its own synopsis first, once.
+synopsis=$(field Description | head -n1)
+[ "$synopsis" = "simulation of a fire in a floor plan and of people escaping" ] || fail "synopsis: $synopsis"
 examples=$(grep -c '^/usr/share/flarvik/examples/.*\.txt$' "$work/files" || true)
 [ "$examples" -ge 5 ] || fail "$examples example boards in the package"
 
@@ -67,6 +75,24 @@ QT_QPA_PLATFORM=offscreen "$root/usr/bin/flarvik-report" "$work/study" >/dev/nul
 [ -s "$work/study/report.html" ] || fail "the installed flarvik-report wrote no report.html"
 
 desktop-file-validate "$root/usr/share/applications/flarvik.desktop" || fail "desktop entry"
+grep -qx 'Exec=flarvik %f' "$root/usr/share/applications/flarvik.desktop" || fail "the desktop entry passes no file"
+# Every page names the other two under SEE ALSO, and the paths it gives
+# are installed.
+for page in flarvik flarvik-batch flarvik-report; do
+  LC_ALL=C MANWIDTH=200 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null >"$work/$page.txt"
+  for other in flarvik flarvik-batch flarvik-report; do
+    [ "$other" = "$page" ] && continue
+    sed -n '/^SEE ALSO/,/^[A-Z]/p' "$work/$page.txt" | grep -q "$other(1)" ||
+      fail "$page(1) does not name $other(1) under SEE ALSO"
+  done
+  while read -r named; do
+    [ -e "$root$named" ] || fail "$page(1) names $named, which is not installed"
+  done < <(grep -oE '/usr/share/([a-z]+/)?flarvik/[A-Za-z/.-]*' "$work/$page.txt" | sed 's/[.]$//' | sort -u)
+done
+# The installed window program answers on the terminal without a display.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/flarvik" --version)" = "flarvik $version" ] ||
+  fail "flarvik --version"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/flarvik" --help | grep -q '^Usage: flarvik \[FILE\]' || fail "flarvik --help"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.flarvik.flarvik.metainfo.xml" || fail "AppStream metadata"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)

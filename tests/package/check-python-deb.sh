@@ -32,9 +32,12 @@ depends=$(field Depends)
 for dependency in python3 python3-numpy libc6 libstdc++6; do
   [[ "$depends" == *"$dependency"* ]] || fail "Depends lacks $dependency: $depends"
 done
+synopsis=$(field Description | head -n1)
+[ "$synopsis" = "Python module of the Flarvik fire and evacuation simulation" ] || fail "synopsis: $synopsis"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$work/files"
 folder=/usr/lib/python3/dist-packages/flarvik
-for path in $folder/__init__.py $folder/_study.py; do
+for path in $folder/__init__.py $folder/_study.py $folder/_core.pyi $folder/py.typed \
+    /usr/share/doc/python3-flarvik/python.md /usr/share/doc/python3-flarvik/study-folder.md; do
   grep -qx "$path" "$work/files" || fail "$path is not in the package"
 done
 grep -q "^$folder/_core\.cpython-.*\.so$" "$work/files" || fail "no compiled module in $folder"

@@ -1,4 +1,5 @@
 """Boards in Python: files, the loader's refusals, cell arrays, pickling."""
+import os
 import pickle
 
 import numpy as np
@@ -36,7 +37,7 @@ def test_file_text_and_arrays_agree(tmp_path):
 
 def test_assigning_a_field_keeps_the_others():
     board = flarvik.Board(6, 4)
-    person = board.person
+    person = board.person.copy()
     person[1, 2] = 3
     board.person = person
     fire = np.zeros(board.shape, dtype=np.uint8)
@@ -98,3 +99,85 @@ def test_a_missing_file_raises_the_loaders_message(tmp_path):
 def test_a_board_that_cannot_be_saved_raises(tmp_path):
     with pytest.raises(flarvik.FileCreateError, match="Cannot create file"):
         flarvik.Board(3, 3).save(str(tmp_path / "no" / "such" / "folder.txt"))
+
+
+def test_cell_arrays_are_read_only_and_say_how_to_change_a_cell():
+    board = flarvik.Board(6, 4)
+    for field in ("fire", "person", "wall"):
+        with pytest.raises(ValueError, match=rf"board.set\(row, column, {field}=value\)"):
+            getattr(board, field)[1, 1] = 1
+        with pytest.raises(ValueError, match="read-only"):
+            getattr(board, field)[1:3][0, 0] = 1
+    assert board.fire.sum() == 0
+    # What is made from a field is an ordinary array.
+    for made in (board.fire.copy(), board.fire + 1, board.fire == 0, np.array(board.fire)):
+        assert type(made) is np.ndarray and made.flags.writeable
+    board.set(1, 2, fire=1, person=4)
+    board.set(np.int64(2), 3, wall=2)
+    assert (board.fire[1, 2], board.person[1, 2], board.wall[2, 3], board.wall[1, 2]) == (1, 4, 2, 0)
+
+
+def test_width_and_height_name_the_shape():
+    board = flarvik.Board(width=40, height=30)
+    assert board == flarvik.Board(40, 30) == flarvik.Board(cols=40, rows=30)
+    assert (board.width, board.height, board.cols, board.rows, board.shape) == (40, 30, 40, 30, (30, 40))
+    assert repr(board) == "<flarvik.Board width=40 height=30>" and board.fire.shape == board.shape
+    assert flarvik.Board().shape == (50, 50) and flarvik.Board(height=7).shape == (7, 50)
+    with pytest.raises(TypeError, match="cols or width"):
+        flarvik.Board(40, width=40)
+
+
+def test_boards_and_settings_pickle_with_every_protocol():
+    rng = np.random.default_rng(3)
+    fire, person, wall = random_arrays(rng, 9, 7)
+    board = flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+    settings = flarvik.Settings(exit_seek=7, group=True, fire_color=0x123456)
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        assert pickle.loads(pickle.dumps(board, protocol)) == board
+        assert pickle.loads(pickle.dumps(settings, protocol)) == settings
+
+
+# The state holds both grids, column by column, three bytes a cell.
+@pytest.mark.parametrize("grid, column, row, field, value, message", [
+    (0, 1, 2, 0, 7, "fire holds 7 at grid column 1, row 2"),
+    (0, 0, 0, 1, 0x80, "person holds -128 at grid column 0, row 0"),
+    (1, 10, 11, 2, 200, "wall holds 200 at grid column 10, row 11"),
+])
+def test_a_tampered_pickle_is_refused(grid, column, row, field, value, message):
+    from flarvik._board import board_from_state
+
+    cols, rows, cells = flarvik.Board(9, 10).__getstate__()
+    assert (cols, rows) == (11, 12)
+    tampered = bytearray(cells)
+    tampered[3 * (grid * cols * rows + column * rows + row) + field] = value
+    state = (cols, rows, bytes(tampered))
+    with pytest.raises(ValueError, match=message):
+        board_from_state(state)
+    with pytest.raises(ValueError, match=message):
+        flarvik.Board.__new__(flarvik.Board).__setstate__(state)
+    for bad in [(cols, rows), (cols, rows, "text"), (cols, 2.5, cells), (cols, rows + 1, cells)]:
+        with pytest.raises(ValueError):
+            board_from_state(bad)
+
+
+def test_a_file_that_cannot_be_read_is_the_matching_os_error(tmp_path):
+    missing = tmp_path / "none.txt"
+    with pytest.raises(FileNotFoundError) as refused:
+        flarvik.Board.load(missing)
+    assert isinstance(refused.value, flarvik.FileOpenError)
+    assert (refused.value.errno, refused.value.filename) == (2, str(missing))
+    assert str(refused.value) == f"Cannot open file {missing}"
+    with pytest.raises(flarvik.FileOpenError) as folder:
+        flarvik.Board.load(tmp_path)
+    assert folder.value.filename == str(tmp_path)
+    locked = tmp_path / "locked.txt"
+    flarvik.Board(3, 3).save(locked)
+    locked.chmod(0)
+    try:
+        if os.access(locked, os.R_OK):
+            pytest.skip("running as a user who reads every file")
+        with pytest.raises(PermissionError) as denied:
+            flarvik.Board.load(locked)
+        assert isinstance(denied.value, flarvik.FileOpenError) and denied.value.errno == 13
+    finally:
+        locked.chmod(0o644)

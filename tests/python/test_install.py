@@ -14,7 +14,9 @@ def test_the_installed_package_imports_on_its_own(tmp_path):
     subprocess.run([os.environ["CMAKE_COMMAND"], "--install", build, "--component", "python",
                     "--prefix", str(prefix)], check=True, capture_output=True)
     installed = prefix / folder / "flarvik"
-    assert sorted(p.name.split(".")[0] for p in installed.iterdir()) == ["__init__", "_core", "_study"]
+    source = os.path.join(os.path.dirname(__file__), "..", "..", "python", "flarvik")
+    assert sorted(p.name.split(".")[0] for p in installed.iterdir()) == sorted(
+        ["_core"] + [name.split(".")[0] for name in os.listdir(source) if name != "__pycache__"])
     env = {"PATH": "/usr/bin:/bin", "PYTHONPATH": str(prefix / folder), "PYTHONDONTWRITEBYTECODE": "1"}
     shown = subprocess.run(
         [sys.executable, "-c", "import flarvik; print(flarvik.__file__); print(flarvik.run(flarvik.Board(4, 4)).seed > 0)"],

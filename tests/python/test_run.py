@@ -22,7 +22,7 @@ def test_settings_defaults_and_names():
 
 @pytest.mark.parametrize("name, value, error", [
     ("exit_seek", 101, ValueError), ("exit_seek", -1, ValueError), ("burns", 0, ValueError),
-    ("lonely", 0, ValueError), ("birth_max", 2**31, ValueError), ("group", 1, TypeError),
+    ("lonely", 0, ValueError), ("birth_max", 2**31, ValueError), ("group", 2, ValueError),
     ("burns", 2.5, TypeError), ("doors", 1, TypeError),
 ])
 def test_settings_outside_the_batch_ranges_are_refused(name, value, error):
@@ -104,3 +104,14 @@ def test_seed_and_generations_outside_the_range_are_refused():
         flarvik.run(board, None, 1, 2**32)
     with pytest.raises(ValueError):
         flarvik.run(board, None, -1, 0)
+
+
+def test_settings_have_a_signature_and_a_documented_unit_per_setting():
+    import inspect
+
+    parameters = inspect.signature(flarvik.Settings).parameters
+    assert tuple(parameters) == flarvik.Settings.names
+    assert {name: p.default for name, p in parameters.items()} == flarvik.Settings().as_dict()
+    assert all(p.kind is inspect.Parameter.KEYWORD_ONLY for p in parameters.values())
+    doc = flarvik.Settings.__doc__
+    assert "exit_seek = 50: " in doc and "per cent, 0 to 100" in doc and "burning neighbours" in doc

@@ -159,3 +159,70 @@ def test_without_pandas_the_tables_are_masked_arrays(tmp_path, monkeypatch):
     assert 0 < never.sum() < 8
     assert list(np.ma.getmaskarray(runs["evacuation_time"])) == list(never)
     assert len(done.maps) == board.cols * board.rows and len(done.generations) == 3 * 6
+
+
+def test_a_folder_of_the_batch_program_loads_with_the_tables_of_a_study_just_run(tmp_path):
+    pandas = pytest.importorskip("pandas")
+    path = board_file(tmp_path, 12)
+    done = flarvik.study(path, flarvik.Settings(group=True), runs=3, seed=5, generations=8,
+                         sweep={"exit_seek": [20, 80], "burns": [2, 4]})
+    status, _, err = run_batch(*done.info["command"][1:], "--out", tmp_path / "batch")
+    assert status == 0, err
+    loaded = flarvik.Study.load(tmp_path / "batch")
+    assert loaded.files == done.files and loaded.folder == str(tmp_path / "batch")
+    assert loaded.info == done.info
+    for name in ("runs", "generations", "maps"):
+        pandas.testing.assert_frame_equal(getattr(loaded, name), getattr(done, name))
+    # The generations carry the swept values, as the runs do.
+    curves = loaded.generations
+    assert list(curves.columns[:3]) == ["setting", "exit_seek", "burns"]
+    runs = loaded.runs
+    swept = runs.groupby("setting")[["exit_seek", "burns"]].first()
+    assert (curves.set_index("setting")[["exit_seek", "burns"]] == swept.loc[curves.setting].values).all().all()
+    assert sorted(set(zip(curves.exit_seek, curves.burns))) == [(20, 2), (20, 4), (80, 2), (80, 4)]
+
+
+@pytest.mark.parametrize("files, message", [
+    ({}, None),
+    ({"study.json": b"{", "runs.csv": b"", "generations.csv": b"", "maps.csv": b"", "board.txt": b""},
+     "not a study's description"),
+])
+def test_a_folder_that_is_no_study_is_refused(tmp_path, files, message):
+    for name, data in files.items():
+        (tmp_path / name).write_bytes(data)
+    with pytest.raises(flarvik.StudyFolderError if message else FileNotFoundError, match=message):
+        flarvik.Study.load(tmp_path)
+
+
+def test_a_shard_is_refused_until_merged(tmp_path):
+    path = board_file(tmp_path, 13)
+    status, _, err = run_batch(path, "-g", 5, "-r", 4, "-s", 1, "--shard", "1/2", "--out", tmp_path / "shard")
+    assert status == 0, err
+    with pytest.raises(flarvik.StudyFolderError, match="shard 1 of 2 of a study: join the shards"):
+        flarvik.Study.load(tmp_path / "shard")
+
+
+def test_progress_true_draws_a_bar(tmp_path, capsys):
+    pytest.importorskip("tqdm")
+    board = flarvik.Board.load(board_file(tmp_path, 7))
+    flarvik.study(board, None, runs=40, seed=1, generations=5, threads=2, progress=True)
+    assert "40/40" in capsys.readouterr().err
+
+
+def test_run_details_are_asked_for_by_a_name_of_their_own(tmp_path):
+    board = flarvik.Board.load(board_file(tmp_path, 8))
+    detailed = flarvik.run(board, None, 20, seed=3, details=True)
+    assert detailed.row is not None and set(detailed.maps) == {"deaths", "crushings", "occupancy"}
+    with pytest.warns(DeprecationWarning, match="details"):
+        old = flarvik.run(board, None, 20, seed=3, figures=True)
+    assert old.row == detailed.row and flarvik.run(board, None, 20, seed=3).row is None
+
+
+def test_without_pandas_the_generations_carry_the_swept_values_too(monkeypatch):
+    monkeypatch.setitem(sys.modules, "pandas", None)
+    board = flarvik.Board.from_text(b"11111\r\n13001\r\n10000\r\n11111\r\n")
+    done = flarvik.study(board, runs=2, seed=1, generations=3, sweep={"exit_seek": [10, 90], "group": [0, 1]})
+    curves = done.generations
+    assert curves.dtype.names[-2:] == ("exit_seek", "group")
+    settings = {s["setting"]: (s["exit_seek"], s["group"]) for s in done.info["settings"]}
+    assert [settings[n] for n in curves["setting"]] == list(zip(curves["exit_seek"], curves["group"]))

@@ -52,6 +52,38 @@ TEST(StartupProgram, NoDisplayEndsInOneLineAndExitStatusOne)
     }
 }
 
+// --help and --version answer on the terminal without any display; a
+// mistake on the command line is told there too, and no window opens.
+TEST(StartupProgram, TheCommandLineIsAnsweredOnTheTerminal)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int status;
+        const char* outStart;
+        const char* err;
+    } cases[] = {
+        {{"--help"}, {}, 0, "Usage: flarvik [FILE]\n", ""},
+        {{"-h"}, {}, 0, "Usage: flarvik [FILE]\n", ""},
+        {{"board.txt", "--version"}, {}, 0, "flarvik " FLARVIK_VERSION "\n", ""},
+        {{"--frobnicate"}, {"QT_QPA_PLATFORM=offscreen"}, 2, "",
+         "flarvik: unknown option '--frobnicate'\nTry 'flarvik --help' for more information.\n"},
+        {{"a.txt", "b.txt"}, {"QT_QPA_PLATFORM=offscreen"}, 2, "",
+         "flarvik: one board file at most, not 2\nTry 'flarvik --help' for more information.\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        ChildSetup setup = Program(c.env);
+        setup.argv.insert(setup.argv.end(), c.args.begin(), c.args.end());
+        setup.setEnv.push_back("XDG_RUNTIME_DIR=" + dir.Path().string());
+        const auto outcome = testing::RunChild(setup, dir.Path().string());
+        EXPECT_TRUE(outcome.exited) << c.args[0];
+        EXPECT_EQ(outcome.status, c.status) << c.args[0];
+        EXPECT_EQ(outcome.out.rfind(c.outStart, 0), 0U) << c.args[0] << ": " << outcome.out;
+        EXPECT_EQ(outcome.err, c.err) << c.args[0];
+    }
+}
+
 TEST(StartupProgram, TheOffscreenPlatformNeedsNoDisplay)
 {
     TempDir dir;

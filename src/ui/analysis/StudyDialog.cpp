@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/UsableCores.h"
 #include "platform/Version.h"
 #include "report/Charts.h"
 #include "report/Outcomes.h"
@@ -82,12 +83,11 @@ QString TimeText(double seconds)
     return QStringLiteral("%1 h %2 min").arg(static_cast<int>(seconds) / 3600).arg(static_cast<int>(seconds) / 60 % 60);
 }
 
-// The study's threads: one per core, as flarvik-batch takes by default; the
-// window's own thread sleeps between its events meanwhile.
+// The study's threads: one per core the window may use, as flarvik-batch
+// takes by default; the window's own thread sleeps between its events meanwhile.
 unsigned StudyThreads()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
+    return UsableCores();
 }
 
 void Refuse(QWidget* parent, const QString& text)
@@ -448,8 +448,7 @@ bool StudyDialog::SaveTo(const QString& dir, QString& error)
     // never looks like a finished study before it is one.
     const QString json = target.filePath(QString::fromLatin1(StudyFile));
     QFile::remove(json);
-    const char* files[] = {BoardFile, RunsFile, GenerationsFile, MapsFile, StudyFile};
-    for (const char* name : files) {
+    for (const char* name : StudyFolderFiles) {
         const QString from = QDir(folder_->path()).filePath(QString::fromLatin1(name));
         const QString to = target.filePath(QString::fromLatin1(name));
         const QString part = to + QStringLiteral(".part");

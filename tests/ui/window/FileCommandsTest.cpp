@@ -152,6 +152,29 @@ private slots:
         QCOMPARE(Form1->Edit2->text(), QString("9"));
     }
 
+    // flarvik FILE: the load of the menu without the chooser; a refused file
+    // is reported the same way and the fresh board stays.
+    void theBoardFileOfTheCommandLineIsLoadedAsTheMenuLoadsIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("small.txt");
+        WriteAll(path, "111\r\n031\r\n121\r\n141\r\n111\r\n");
+        OpenBoardFileAtStart(QFile::encodeName(path).toStdString());
+        QCOMPARE(Form1->StringGrid1->ColCount(), 3);
+        QCOMPARE(Form1->StringGrid1->RowCount(), 5);
+        QCOMPARE(Cells[2][4].Fire, 1);
+        QCOMPARE(Cells[2][4].Person, 1);
+
+        ResetWindow();
+        ShownBox report;
+        AnswerNextMessageBox(report);
+        OpenBoardFileAtStart(QFile::encodeName(dir.filePath("missing.txt")).toStdString());
+        QVERIFY(report.shown);
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QVERIFY(report.text.startsWith("Cannot open file "));
+        QCOMPARE(Form1->StringGrid1->ColCount(), 50);
+    }
+
     void refusedFilesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -1,0 +1,1 @@
+"""flarvik-verify: the egress verification tests run as studies of flarvik-batch."""

@@ -1,0 +1,154 @@
+"""Figures of a study that several tests use: times, flows, densities, curves."""
+
+import math
+import os
+
+from .board import Board
+from .stats import Estimate
+
+CELL_M = 0.5
+CELL_AREA = CELL_M * CELL_M
+
+
+def board_of(case, name):
+    return Board(os.path.join(case.folder, name))
+
+
+def evacuation_seconds(study):
+    return [study.seconds(r["evacuation_time"]) for r in study.runs]
+
+
+def lost(run):
+    return run["people_start"] - run["rescued"] - run["left"]
+
+
+def run_flow(run, step_s):
+    """Persons per second through all exits between 50 % and 90 % out (or to the
+    last rescue when 90 % was never reached)."""
+    n = run["people_start"]
+    if not n or run["rescued_50"] is None:
+        return None
+    half = math.ceil(n / 2)
+    if run["rescued_90"] is not None:
+        count, end = math.ceil(0.9 * n) - half, run["rescued_90"]
+    else:
+        count, end = run["rescued"] - half, run["evacuation_time"]
+    span = end - run["rescued_50"]
+    if span <= 0 or count <= 0:
+        return None
+    return count / (span * step_s)
+
+
+def curve_flow(study):
+    """Persons per generation from the mean rescued curve, between a quarter and
+    three quarters of its final value: also for runs that never get half out."""
+    series = study.generations.get("rescued", [])
+    if not series or series[-1]["mean"] <= 0:
+        return None
+    final = series[-1]["mean"]
+    t25 = next(g["generation"] for g in series if g["mean"] >= 0.25 * final)
+    t75 = next(g["generation"] for g in series if g["mean"] >= 0.75 * final)
+    return None if t75 <= t25 else 0.5 * final / (t75 - t25)
+
+
+def flow_estimate(study, width_m=1.0):
+    """Persons per second (per metre of width) over the runs, or, when most runs
+    never got half their people out, from the mean curve (a single value)."""
+    flows = [run_flow(r, study.step_s) for r in study.runs]
+    known = [f / width_m for f in flows if f is not None]
+    if len(known) * 2 >= len(flows) and known:
+        return Estimate(known), False
+    fallback = curve_flow(study)
+    return Estimate([] if fallback is None else [fallback / study.step_s / width_m]), True
+
+
+def rescued_share_curve(study):
+    """(seconds, mean share of the people rescued) after every generation."""
+    n = study.runs[0]["people_start"] if study.runs else 0
+    if not n:
+        return []
+    curve = [(0.0, 0.0)] + [(t, v / n) for t, v in study.mean_series("rescued")]
+    # Cut the flat tail after the last rescue, keeping a tenth of the time.
+    last = max((k for k in range(1, len(curve)) if curve[k][1] != curve[k - 1][1]), default=len(curve) - 1)
+    return curve[: min(len(curve), last + 2 + last // 10)]
+
+
+def region(rect):
+    x0, y0, x1, y1 = rect
+    return [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+
+
+def density(study, cells):
+    """Mean persons per square metre on cells while the building empties (the
+    run's generations up to its last rescue)."""
+    generations = sum(r["evacuation_time"] or r["generations"] for r in study.runs)
+    if not generations:
+        return None
+    return study.occupancy(cells) / (len(cells) * generations * CELL_AREA)
+
+
+def exit_shares(study, column):
+    shares = []
+    for r in study.runs:
+        total = sum(r[c] for c in study.exit_columns)
+        shares.append(None if total == 0 else r[column] / total)
+    return shares
+
+
+def nearest_exit_counts(board, exits):
+    """How many of the board's people have each exit as their nearest (walking distance)."""
+    fields = {column: board.distances(cells) for column, cells in exits}
+    counts = {column: 0 for column, _ in exits}
+    for x, y in board.people():
+        best = min((fields[c][y][x], c) for c, _ in exits if fields[c][y][x] is not None)
+        counts[best[1]] += 1
+    return counts
+
+
+def prefix_counts(runner, case, model, name, board, times, params, options=()):
+    """Mean rescues per exit after each of the given generations: the same seeds
+    run for that many generations, since a run's first G generations do not
+    depend on how many follow."""
+    result = []
+    for g in times:
+        study = runner.run(case, model, f"{name}-g{g}", board, g, params, options)
+        result.append((g, {c: Estimate(study.column(c)).mean for c in study.exit_columns}, study.step_s))
+    return result
+
+
+def flows_per_exit(prefix):
+    """[(exit column, [(seconds, persons per second)])] from prefix counts."""
+    if not prefix:
+        return []
+    columns = list(prefix[0][1].keys())
+    series = []
+    for c in columns:
+        points = []
+        previous_g, previous = 0, 0.0
+        for g, counts, step in prefix:
+            points.append(((previous_g + g) / 2 * step, (counts[c] - previous) / ((g - previous_g) * step)))
+            previous_g, previous = g, counts[c]
+        series.append((c, points))
+    return series
+
+
+def simulate_fire(board, thresholds, generations):
+    """The fire of the board, generation after generation (people do not change it)."""
+    lonely, crowd, birth_min, birth_max = thresholds
+    w, h = board.cols, board.rows
+    fire = [[1 if (x, y) in set(board.fire()) and not board.on_frame(x, y) else 0 for x in range(w)] for y in range(h)]
+    history = []
+    for _ in range(generations):
+        nxt = [[0] * w for _ in range(h)]
+        for y in range(1, h - 1):
+            for x in range(1, w - 1):
+                if board.wall(x, y):
+                    continue
+                n = sum(fire[y + dy][x + dx] for dx in (-1, 0, 1) for dy in (-1, 0, 1) if dx or dy)
+                if fire[y][x]:
+                    nxt[y][x] = 0 if n < lonely or n > crowd else 1
+                else:
+                    nxt[y][x] = 1 if birth_min <= n <= birth_max else 0
+        fire = nxt
+        history.append(fire)
+    return history

@@ -1,0 +1,80 @@
+"""What a test found for one model: its criteria, charts and notes."""
+
+import json
+import math
+import os
+
+from .stats import Estimate
+
+
+class Case:
+    """A test folder: its test.json and its boards."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        with open(os.path.join(folder, "test.json"), encoding="utf-8") as source:
+            self.spec = json.load(source)
+        self.id = os.path.basename(os.path.normpath(folder))
+        self.title = self.spec["title"]
+        self.seed = self.spec.get("first_seed", 1)
+
+    def runs(self, reduced):
+        return self.spec["runs"]["reduced" if reduced else "full"]
+
+    def __getitem__(self, key):
+        return self.spec[key]
+
+    def get(self, key, default=None):
+        return self.spec.get(key, default)
+
+
+class Criterion:
+    """One line of the table: what is expected, what was measured, passed or not."""
+
+    def __init__(self, label, expected, measured, passed, reduced_note=None):
+        self.label, self.expected, self.measured, self.passed = label, expected, measured, passed
+        self.reduced_note = reduced_note
+
+
+class Outcome:
+    def __init__(self, case, model):
+        self.case, self.model = case, model
+        self.criteria = []
+        self.charts = []   # (caption, svg text)
+        self.notes = []
+        self.applicable = True
+        self.reason = None
+        self.error = None
+
+    def add(self, label, expected, measured, passed, reduced_note=None):
+        self.criteria.append(Criterion(label, expected, measured, bool(passed), reduced_note))
+
+    def not_applicable(self, reason):
+        self.applicable = False
+        self.reason = reason
+
+    @property
+    def passed(self):
+        return self.applicable and self.error is None and all(c.passed for c in self.criteria)
+
+
+def num(value, digits=2):
+    if value is None:
+        return "—"
+    if isinstance(value, float) and (math.isinf(value) or math.isnan(value)):
+        return "—"
+    return f"{value:.{digits}f}".replace(".", ",")
+
+
+def shown(estimate, unit="", digits=2):
+    """mean [low; high] unit, in the Polish way of writing decimals."""
+    if estimate is None or estimate.mean is None:
+        return "brak pomiaru"
+    text = num(estimate.mean, digits)
+    if estimate.n > 1:
+        text += f" [{num(estimate.low, digits)}; {num(estimate.high, digits)}]"
+    return (text + " " + unit).strip() + f" (n = {estimate.n})"
+
+
+def estimate(values):
+    return Estimate(values)
