@@ -376,6 +376,20 @@ std::vector<BoardSetEntry> ReadBoardSetEntries(const std::string& dir)
     return entries;
 }
 
+std::vector<std::string> BoardSetCommand(const std::string& dir)
+{
+    const Json json = ReadJson(dir);
+    std::vector<std::string> command;
+    if (json.contains("command") && json["command"].is_array()) {
+        for (const Json& word : json["command"]) {
+            if (word.is_string()) {
+                command.push_back(word.get<std::string>());
+            }
+        }
+    }
+    return command;
+}
+
 void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>& shards)
 {
     if (shards.empty()) {

@@ -63,6 +63,9 @@ struct BoardSetEntry {
 };
 std::vector<BoardSetEntry> ReadBoardSetEntries(const std::string& dir);
 
+// The command of the whole study, as its study.json records it.
+std::vector<std::string> BoardSetCommand(const std::string& dir);
+
 // Joins the shard folders of one study of several boards into `out`, byte
 // for byte the folder the whole study writes. Throws StudyFolderError and
 // leaves no file of its own in `out` then.
