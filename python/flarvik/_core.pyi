@@ -12,7 +12,14 @@ _Integer = Any  # anything operator.index takes: int, numpy integers
 
 __version__: str
 STUDY_FILES: Tuple[str, ...]
-COUNTS_FILE: str
+SHARD_FILES: Tuple[str, ...]
+RUNS_FILE: str
+GENERATIONS_FILE: str
+MAPS_FILE: str
+FLOWS_FILE: str
+STUDY_FILE: str
+PEAK_FLOW_PREFIX: str
+FIRE_REACHED_PREFIX: str
 STUDY_SETTINGS: Tuple[dict[str, Any], ...]
 
 class BoardFormatError(ValueError): ...

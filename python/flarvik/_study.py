@@ -26,61 +26,76 @@ class Study:
         study.json, as a study folder holds them.
     folder: where the files were written, or None.
     info: study.json as a dict.
-    runs, generations, maps: the three tables, pandas DataFrames when pandas
-        is installed (an empty field is NaN), else numpy structured masked
-        arrays (an empty field is masked). The generations table carries the
-        swept settings' values as columns named as in runs (after `setting`
-        with pandas, at the end without); maps index cells by `row` and `col`
-        as the arrays of a Board index [row, column].
+    runs, generations, maps, flows: the tables, pandas DataFrames when
+        pandas is installed (an empty field is NaN), else numpy structured
+        masked arrays (an empty field is masked); flows is None for a folder
+        written before flows.csv. The generations table carries the swept
+        settings' values as columns named as in runs (after `setting` with
+        pandas, at the end without); maps index cells by `row` and `col` as
+        the arrays of a Board index [row, column]. With a physical scale (study.json's
+        step_time, cell_size) the runs table of pandas also gives the times in
+        seconds (evacuation_time_s, ..., fire_exit_<exit>_s) and each exit's
+        peak flow in persons per second (peak_exit_<exit>_per_s) and, with a
+        cell size, per metre of the exit's width (peak_exit_<exit>_per_m_s).
     """
 
     def __init__(self, files, folder=None):
         self.files = files
         self.folder = folder
-        self.info = json.loads(files["study.json"])
+        self.info = json.loads(files[_core.STUDY_FILE])
         self._tables = {}
 
     @classmethod
     def load(cls, folder):
         """Reads a study folder written by flarvik-batch --out or --merge, the
         window or flarvik.study(out=...): the same tables as a study just run,
-        checked as flarvik-report checks it; StudyFolderError names a file at fault."""
+        checked file by file as flarvik-report checks them (StudyFolderError
+        names the file at fault). A folder written before flows.csv has none."""
         folder = os.fspath(folder)
-        description = os.path.join(folder, "study.json")
-        with open(description, "rb") as f:
-            text = f.read()
+        names = tuple(name for name in FILES
+                      if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
         try:
-            info = json.loads(text)
+            study = cls(_read_folder(folder, names), folder=folder)
         except ValueError as refused:  # study.json that is no JSON
-            raise _core.StudyFolderError(f"{description}: not a study's description: {refused}") from None
-        if not isinstance(info, dict) or "settings" not in info:
-            raise _core.StudyFolderError(f"{description}: not a study's description")
-        if "shard" in info:
-            shard = info["shard"]
+            raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description: "
+                                         f"{refused}") from None
+        if not isinstance(study.info, dict) or "settings" not in study.info:
+            raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description")
+        if "shard" in study.info:
+            shard = study.info["shard"]
             raise _core.StudyFolderError(f"{folder} holds shard {shard.get('index')} of {shard.get('count')} of a "
                                          f"study: join the shards with flarvik-batch --merge first")
         _core.check_study(folder)
-        return cls(_read_folder(folder), folder=folder)
+        return study
 
     def _table(self, name):
+        if name not in self.files:
+            return None
         if name not in self._tables:
             table = _read_table(self.files[name])
-            if name == "generations.csv":
+            if name == _core.GENERATIONS_FILE:
                 table = _with_swept_values(table, self.info)
             self._tables[name] = table
         return self._tables[name]
 
     @property
     def runs(self):
-        return self._table("runs.csv")
+        scaled = _core.RUNS_FILE + " with the scale"
+        if scaled not in self._tables:
+            self._tables[scaled] = _with_scale(self._table(_core.RUNS_FILE), self.info)
+        return self._tables[scaled]
 
     @property
     def generations(self):
-        return self._table("generations.csv")
+        return self._table(_core.GENERATIONS_FILE)
 
     @property
     def maps(self):
-        return self._table("maps.csv")
+        return self._table(_core.MAPS_FILE)
+
+    @property
+    def flows(self):
+        return self._table(_core.FLOWS_FILE)
 
     def write(self, folder):
         """Writes the study folder (the folder is made when missing)."""
@@ -107,6 +122,27 @@ def _read_table(data):
         return numpy.genfromtxt(io.BytesIO(data), delimiter=",", names=True, dtype=None, encoding="ascii",
                                 usemask=True)
     return pandas.read_csv(io.BytesIO(data))
+
+
+def _with_scale(runs, info):
+    """The runs table with the times in seconds and the exits' peak flows per
+    second (and per metre of width) when the study has a scale."""
+    step, cell = info.get("step_time"), info.get("cell_size")
+    if step is None or not hasattr(runs, "assign"):
+        return runs
+    runs = runs.copy()
+    exits = info.get("exits", [])
+    for name in ["evacuation_time", "rescued_50", "rescued_90", "cleared"] + [
+            _core.FIRE_REACHED_PREFIX + e["column"] for e in exits]:
+        if name in runs:
+            runs[name + "_s"] = runs[name] * step
+    for exit in exits:
+        peak = _core.PEAK_FLOW_PREFIX + exit["column"]
+        if peak in runs:
+            runs[peak + "_per_s"] = runs[peak] / step
+            if cell is not None:
+                runs[peak + "_per_m_s"] = runs[peak] / step / ((exit["last"] - exit["first"] + 1) * cell)
+    return runs
 
 
 def _with_swept_values(table, info):
@@ -156,7 +192,7 @@ def _run_shard(board, request, index, count):
     with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
         folder = os.path.join(scratch, "shard")
         _core.write_study(folder, board, request, threads=1, shard=(index, count))
-        return _read_folder(folder, FILES + (_core.COUNTS_FILE,))
+        return _read_folder(folder, FILES + _core.SHARD_FILES)
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
@@ -176,15 +212,15 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         workers and merged here; the result is byte for byte the study run
         here. Without a client it runs on `threads` threads (None or 0: one
         per CPU this process may use, as its affinity mask says).
+    cell_size, step_time: the physical scale the folder records, metres per
+        cell and seconds per generation (flarvik-batch's --cell-size and
+        --step-time); None for none.
     progress: True shows a progress bar (tqdm's when installed); a callable
         progress(done, total) is called now and then with the runs done
         (shards done on a cluster); an exception it raises, or Ctrl-C, stops
         the study.
     Whole numbers may be any integer-like value (numpy integers, values from
     a pandas row); floats, strings and values out of range raise ValueError.
-    cell_size, step_time: the physical scale the folder records, metres per
-        cell and seconds per generation (flarvik-batch's --cell-size and
-        --step-time); None for none.
     """
     from . import Board, Settings
 

@@ -144,7 +144,14 @@ void BindStudy(py::module_& m)
         files[k] = py::str(StudyFolderFiles[k]);
     }
     m.attr("STUDY_FILES") = files;
-    m.attr("COUNTS_FILE") = py::str(CountsFile);
+    m.attr("SHARD_FILES") = py::make_tuple(py::str(CountsFile), py::str(FireCountsFile));
+    m.attr("RUNS_FILE") = py::str(RunsFile);
+    m.attr("GENERATIONS_FILE") = py::str(GenerationsFile);
+    m.attr("MAPS_FILE") = py::str(MapsFile);
+    m.attr("FLOWS_FILE") = py::str(FlowsFile);
+    m.attr("STUDY_FILE") = py::str(StudyFile);
+    m.attr("PEAK_FLOW_PREFIX") = py::str(PeakFlowPrefix);
+    m.attr("FIRE_REACHED_PREFIX") = py::str(FireReachedPrefix);
     py::list settings;
     for (const StudySettingRow& row : StudySettingRows()) {
         py::dict entry;

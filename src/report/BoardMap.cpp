@@ -26,6 +26,7 @@ std::int64_t LayerValue(const MapCell& cell, MapLayer layer)
     case MapLayer::Deaths: return cell.Deaths;
     case MapLayer::Crushings: return cell.Crushings;
     case MapLayer::Occupancy: return cell.Occupancy;
+    case MapLayer::FireArrival: return cell.FireArrival;
     }
     return 0;
 }
@@ -35,6 +36,10 @@ QGradientStops ScaleStops(MapLayer layer)
 {
     if (layer == MapLayer::Occupancy) {
         return {{0.0, QColor(0xde, 0xeb, 0xf7)}, {0.5, QColor(0x6b, 0xae, 0xd6)}, {1.0, QColor(0x08, 0x30, 0x6b)}};
+    }
+    if (layer == MapLayer::FireArrival) {
+        // Early fire dark, late fire pale.
+        return {{0.0, QColor(0x80, 0x00, 0x26)}, {0.5, QColor(0xfd, 0x8d, 0x3c)}, {1.0, QColor(0xff, 0xed, 0xa0)}};
     }
     return {{0.0, QColor(0xff, 0xed, 0xa0)}, {0.5, QColor(0xfd, 0x8d, 0x3c)}, {1.0, QColor(0x80, 0x00, 0x26)}};
 }
@@ -57,18 +62,18 @@ QColor ScaleColour(const QGradientStops& stops, double t)
 
 // Counts that span more than a few dozen (occupancy above all: crowded doors
 // against empty corners) are shown on a logarithmic scale, others linearly.
-bool LogarithmicScale(std::int64_t most)
+bool LogarithmicScale(std::int64_t most, MapLayer layer)
 {
-    return most > 30;
+    return most > 30 && layer != MapLayer::FireArrival;  // a generation is a time, not a count
 }
 
 // Where a value from 1 to `most` lies on the colour scale, from 0 to 1.
-double ScalePosition(std::int64_t value, std::int64_t most)
+double ScalePosition(std::int64_t value, std::int64_t most, MapLayer layer)
 {
     if (most <= 1) {
         return 1.0;
     }
-    if (LogarithmicScale(most)) {
+    if (LogarithmicScale(most, layer)) {
         return std::log(static_cast<double>(value)) / std::log(static_cast<double>(most));
     }
     return static_cast<double>(value - 1) / static_cast<double>(most - 1);
@@ -119,7 +124,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
             } else if (OnFrame(study, c, r)) {
                 colour = ExitGreen;
             } else if (v > 0) {
-                colour = ScaleColour(stops, ScalePosition(v, most));
+                colour = ScaleColour(stops, ScalePosition(v, most, picture.layer));
             }
             cellPainter.fillRect(QRect(c * cell, r * cell, cell, cell), colour);
         }
@@ -167,12 +172,16 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     const QString top = QString::number(std::max<std::int64_t>(most, 1));
     painter.drawText(QPoint(scaleX + 22, origin.y() + 9), top);
     painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight), most > 1 ? "1" : "");
-    if (LogarithmicScale(most)) {
+    if (LogarithmicScale(most, picture.layer)) {
         const auto middle = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(most))));
         painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight / 2 + 4), QString::number(middle));
     }
-    painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
-    if (LogarithmicScale(most)) {
+    if (picture.layer == MapLayer::FireArrival) {
+        painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString::fromUtf8("pokolenie (mediana)"));
+    } else {
+        painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
+    }
+    if (LogarithmicScale(most, picture.layer)) {
         painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 32), "skala logarytmiczna");
     }
     const int keyY = origin.y() + scaleHeight + 44;

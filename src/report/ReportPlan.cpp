@@ -25,6 +25,7 @@ std::string LayerStem(MapLayer layer)
     case MapLayer::Deaths: return "deaths";
     case MapLayer::Crushings: return "crushings";
     case MapLayer::Occupancy: return "occupancy";
+    case MapLayer::FireArrival: return "fire-arrival";
     }
     return {};
 }
@@ -96,7 +97,10 @@ std::vector<Picture> PlanPictures(const Study& study)
             p.title = "Rozkład w przebiegach: " + MeasureTitle(measure);
             pictures.push_back(p);
         }
-        for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Crushings, MapLayer::Occupancy}) {
+        for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Crushings, MapLayer::Occupancy, MapLayer::FireArrival}) {
+            if (layer == MapLayer::FireArrival && study.Info.Format < 2) {
+                continue;  // format 1 did not record it
+            }
             Picture map = p;
             map.kind = PictureKind::Map;
             map.layer = layer;
@@ -139,6 +143,7 @@ std::string MapLayerTitle(MapLayer layer)
     case MapLayer::Deaths: return "gdzie ludzie zmarli w pożarze";
     case MapLayer::Crushings: return "gdzie ludzie zostali zmiażdżeni";
     case MapLayer::Occupancy: return "obecność ludzi (pokolenia z człowiekiem na polu)";
+    case MapLayer::FireArrival: return "kiedy dotarł ogień (pokolenie, mediana z przebiegów; puste: w połowie przebiegów nie dotarł)";
     }
     return {};
 }

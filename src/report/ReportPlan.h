@@ -21,7 +21,7 @@ enum class PictureKind {
     Sweep,               // a measure's mean and interval against a swept setting
 };
 
-enum class MapLayer { Deaths, Crushings, Occupancy };
+enum class MapLayer { Deaths, Crushings, Occupancy, FireArrival };
 
 struct Picture {
     PictureKind kind = PictureKind::Statistics;

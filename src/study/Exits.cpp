@@ -97,25 +97,11 @@ ExitMap::ExitMap(const CellGrid& cells, int spanCols, int spanRows)
         }
         if (!open || step.Side != side) {
             exits_.push_back({step.Side, step.Position, step.Position});
-            approach_.emplace_back();
         }
         Exit& exit = exits_.back();
         exit.First = std::min(exit.First, step.Position);
         exit.Last = std::max(exit.Last, step.Position);
         index_[step.Col][step.Row] = static_cast<std::int16_t>(exits_.size() - 1);
-        auto& approach = approach_.back();
-        for (int dc = -1; dc <= 1; ++dc) {
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int c = step.Col + dc;
-                const int r = step.Row + dr;
-                const bool own = dc == 0 && dr == 0;
-                const bool interior = c >= 2 && r >= 2 && c <= spanCols - 3 && r <= spanRows - 3;
-                if ((own || interior) &&
-                    std::find(approach.begin(), approach.end(), std::pair{c, r}) == approach.end()) {
-                    approach.emplace_back(c, r);
-                }
-            }
-        }
         open = true;
         side = step.Side;
     }

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "board/Cell.h"
@@ -41,16 +40,11 @@ public:
 
     const std::vector<Exit>& Exits() const { return exits_; }
     int At(int col, int row) const { return index_[col][row]; }
-    // The Cells (col, row) from which fire stands in the way of exit `exit`:
-    // its own cells and the interior cells next to them (fire does not live
-    // on the frame).
-    const std::vector<std::pair<int, int>>& ApproachOf(std::size_t exit) const { return approach_[exit]; }
 
 private:
     void Clear();
 
     std::vector<Exit> exits_;
-    std::vector<std::vector<std::pair<int, int>>> approach_;
     std::array<std::array<std::int16_t, GridCapacity>, GridCapacity> index_{};
 };
 

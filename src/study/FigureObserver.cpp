@@ -60,16 +60,29 @@ void ClearCounts(std::vector<std::uint8_t>& counts, std::size_t cells, bool& any
     any = false;
 }
 
+// Where fire burns for the first time in a run: `ever` is 0xff where it has
+// burned (the layout of `inside`), and the cells that newly burn are added
+// to `fresh` by their index, `count` of them so far (a cell does once a run,
+// so `fresh` holds as many as `inside` has bytes). No call in the loop: it
+// would keep the loop's vectors in memory.
+struct FirstFire {
+    std::uint8_t* ever;
+    std::uint8_t* scratch;  // as large as `ever`
+    std::uint32_t* fresh;
+    std::size_t& count;
+};
+
 // One pass over `bytes` bytes of the fire and person planes from the same
 // cell on, taking only the cells where `inside` is 0xff: the burning cells,
 // the people in fire and a byte more in `occupancy` (same index) where a
-// person stands. Straight through the columns and the rows between them,
-// with no branch and no sum per column; `bytes` is a multiple of
-// BytesPerStep.
+// person stands, and the cells that burn for the first time. Straight
+// through the columns and the rows between them, with no branch and no sum
+// per column; a second pass over a block finds the fresh fire's cells where
+// the block had some. `bytes` is a multiple of BytesPerStep.
 __attribute__((target_clones("avx2", "default"))) void ScanCells(const std::uint8_t* fire, const std::int8_t* person,
                                                                   const std::uint8_t* inside, std::size_t bytes,
                                                                   std::uint8_t* occupancy, std::int32_t& burning,
-                                                                  std::int32_t& inFire)
+                                                                  std::int32_t& inFire, const FirstFire& firstFire)
 {
     Words burningWords{};
     Words inFireWords{};
@@ -77,6 +90,7 @@ __attribute__((target_clones("avx2", "default"))) void ScanCells(const std::uint
         const std::size_t last = std::min(bytes, first + StepsPerSum * BytesPerStep);
         Bytes burningBytes{};
         Bytes inFireBytes{};
+        Bytes anyFresh{};
         for (std::size_t k = first; k < last; k += BytesPerStep) {
             Bytes in;
             Bytes burning;
@@ -99,6 +113,28 @@ __attribute__((target_clones("avx2", "default"))) void ScanCells(const std::uint
             inFireBytes -= burns & stands;
             seen -= stands;
             std::memcpy(occupancy + k, &seen, sizeof seen);
+
+            // Fire that is new in this run, kept aside for the pass below.
+            Bytes ever;
+            LoadBytes(ever, firstFire.ever + k);
+            const Bytes fresh = burns & ~ever;
+            ever |= burns;
+            std::memcpy(firstFire.ever + k, &ever, sizeof ever);
+            std::memcpy(firstFire.scratch + k, &fresh, sizeof fresh);
+            anyFresh |= fresh;
+        }
+        std::uint64_t any[BytesPerStep / 8];
+        std::memcpy(any, &anyFresh, sizeof any);
+        if ((any[0] | any[1] | any[2] | any[3]) != 0) {
+            for (std::size_t k = first; k < last; k += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, firstFire.scratch + k, sizeof word);
+                // Lanes are 0 or 0xff: one bit per fresh cell.
+                for (std::uint64_t bits = word & 0x0101010101010101ull; bits != 0; bits &= bits - 1) {
+                    firstFire.fresh[firstFire.count++] =
+                        static_cast<std::uint32_t>(k + static_cast<std::size_t>(__builtin_ctzll(bits)) / 8);
+                }
+            }
         }
         burningWords += __builtin_convertvector(burningBytes, Words);
         inFireWords += __builtin_convertvector(inFireBytes, Words);
@@ -153,6 +189,10 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
         unflushed_ = 0;
         FitScan(settings);
         std::fill(occupancy_.begin(), occupancy_.end(), 0);
+        for (std::size_t f = 0; f < freshCount_; ++f) {
+            everBurned_[freshFire_[f]] = 0;
+        }
+        freshCount_ = 0;
         const std::size_t cells = figures_->Maps().Deaths.size();
         ClearCounts(deaths_, cells, anyDeaths_);
         ClearCounts(crushings_, cells, anyCrushings_);
@@ -177,6 +217,11 @@ void FigureObserver::FitScan(const Settings& settings)
     const std::size_t bytes = (cells + BytesPerStep - 1) / BytesPerStep * BytesPerStep;
     inside_.assign(bytes, 0);
     occupancy_.assign(bytes, 0);
+    everBurned_.assign(bytes, 0);
+    freshBytes_.assign(bytes, 0);
+    freshFire_.assign(bytes, 0);
+    fireGenerations_.assign(bytes, 0);
+    freshCount_ = 0;
     for (int i = 2; i < cols; ++i) {
         const auto column = inside_.begin() + static_cast<std::ptrdiff_t>(i - 2) * GridCapacity;
         std::fill(column + 2, column + rows, std::uint8_t{0xff});
@@ -205,21 +250,14 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     if (row_.Cleared == 0 && totals.People == 0) {
         row_.Cleared = generation;
     }
-    // The exits: rescues in this generation, and where the fire got to.
+    // The exits' rescues in this generation (the fire near them is seen in
+    // the scan below).
     for (std::size_t e = 0; e < row_.ExitRescues.size(); ++e) {
         const std::int32_t flow = row_.ExitRescues[e] - lastExitRescues_[e];
         lastExitRescues_[e] = row_.ExitRescues[e];
         row_.ExitPeakFlow[e] = std::max(row_.ExitPeakFlow[e], flow);
         if (figures_ != nullptr && flow != 0) {
             figures_->AddExitFlow(generation, e, static_cast<std::uint64_t>(flow));
-        }
-        if (row_.ExitFireReached[e] == 0) {
-            for (const auto& [col, row] : exits_.ApproachOf(e)) {
-                if (cells[col][row].Fire != 0) {
-                    row_.ExitFireReached[e] = generation;
-                    break;
-                }
-            }
         }
     }
     if (figures_ == nullptr) {
@@ -231,8 +269,28 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     std::int32_t inFire = 0;
     // The interior's columns from Cells column 2 on, rows and all; the frame
     // rows and the margin between them are left out by inside_.
+    const std::size_t seenBefore = freshCount_;
     ScanCells(cells.FirePlane.Column(2), cells.PersonPlane.Column(2), inside_.data(), inside_.size(),
-              occupancy_.data(), burning, inFire);
+              occupancy_.data(), burning, inFire, FirstFire{everBurned_.data(), freshBytes_.data(), freshFire_.data(), freshCount_});
+    std::fill(fireGenerations_.begin() + static_cast<std::ptrdiff_t>(seenBefore),
+              fireGenerations_.begin() + static_cast<std::ptrdiff_t>(freshCount_), generation);
+    for (std::size_t f = seenBefore; f < freshCount_; ++f) {
+        // Cells column k / GridCapacity + 2, row k % GridCapacity; on the
+        // ring next to the frame an exit may be beside it.
+        const std::uint32_t k = freshFire_[f];
+        const int col = static_cast<int>(k / GridCapacity) + 2;
+        const int row = static_cast<int>(k % GridCapacity);
+        if (col > 2 && row > 2 && col < scanCols_ - 1 && row < scanRows_ - 1) {
+            continue;
+        }
+        for (int dc = -1; dc <= 1; ++dc) {
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (const int exit = exits_.At(col + dc, row + dr); exit >= 0 && row_.ExitFireReached[exit] == 0) {
+                    row_.ExitFireReached[static_cast<std::size_t>(exit)] = generation;
+                }
+            }
+        }
+    }
     if (++unflushed_ == 255) {
         FlushCellCounts();
     }
@@ -263,6 +321,15 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
     if (figures_ != nullptr) {
         figures_->CountRun();
         FlushCellCounts();
+        CellMaps& maps = figures_->Maps();
+        if (maps.Rows == scanMapRows_) {
+            for (std::size_t f = 0; f < freshCount_; ++f) {
+                const std::uint32_t k = freshFire_[f];
+                const int col = static_cast<int>(k / GridCapacity) + 1;  // of the maps
+                const int row = static_cast<int>(k % GridCapacity) - 1;
+                maps.FireArrival[maps.Index(col, row)].Add(fireGenerations_[f]);
+            }
+        }
     }
 }
 

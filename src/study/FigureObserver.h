@@ -69,6 +69,13 @@ private:
     // array that a casualty touches stays in the cache.
     std::vector<std::uint8_t> inside_;
     std::vector<std::uint8_t> occupancy_;
+    // In the same layout: 0xff where fire has burned in this run; the cells
+    // it burned, by index, in the order it first did, with the generation.
+    std::vector<std::uint8_t> everBurned_;
+    std::vector<std::uint8_t> freshBytes_;  // the scan's own scratch
+    std::vector<std::uint32_t> freshFire_;
+    std::vector<std::int32_t> fireGenerations_;
+    std::size_t freshCount_ = 0;
     std::vector<std::uint8_t> deaths_;
     std::vector<std::uint8_t> crushings_;
     bool anyDeaths_ = false;  // whether deaths_ holds a count, and crushings_

@@ -35,6 +35,7 @@ void CellMaps::Resize(int visibleCols, int visibleRows)
     Deaths.assign(size, 0);
     Crushings.assign(size, 0);
     Occupancy.assign(size, 0);
+    FireArrival.assign(size, ValueCounts{});
 }
 
 void CellMaps::Merge(const CellMaps& other)
@@ -47,6 +48,7 @@ void CellMaps::Merge(const CellMaps& other)
         Deaths[k] += other.Deaths[k];
         Crushings[k] += other.Crushings[k];
         Occupancy[k] += other.Occupancy[k];
+        FireArrival[k].Merge(other.FireArrival[k]);
     }
 }
 
@@ -55,6 +57,9 @@ void CellMaps::Reset()
     std::fill(Deaths.begin(), Deaths.end(), 0);
     std::fill(Crushings.begin(), Crushings.end(), 0);
     std::fill(Occupancy.begin(), Occupancy.end(), 0);
+    for (ValueCounts& counts : FireArrival) {
+        counts.Reset();
+    }
 }
 
 SettingFigures::SettingFigures(int visibleCols, int visibleRows, std::int32_t generations)

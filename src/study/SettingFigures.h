@@ -32,6 +32,9 @@ struct CellMaps {
     std::vector<std::uint64_t> Deaths;
     std::vector<std::uint64_t> Crushings;
     std::vector<std::uint64_t> Occupancy;
+    // The generations in which fire first burned on the cell, one value per
+    // run in which it did.
+    std::vector<ValueCounts> FireArrival;
 
     void Resize(int visibleCols, int visibleRows);
     std::size_t Index(int col, int row) const

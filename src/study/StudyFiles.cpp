@@ -1,5 +1,6 @@
 #include "study/StudyFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -150,11 +151,14 @@ void AppendGenerationLines(std::string& out, int setting, const SettingFigures& 
     }
 }
 
-void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
+void AppendMapLines(std::string& out, int setting, const CellMaps& maps, std::uint64_t runs, int format)
 {
+    // Nearest rank of the median, the runs without fire sorting last.
+    const std::uint64_t median = std::max<std::uint64_t>((runs + 1) / 2, 1);
     for (int r = 0; r < maps.Rows; ++r) {
         for (int c = 0; c < maps.Cols; ++c) {
             const std::size_t k = maps.Index(c, r);
+            const ValueCounts& fire = maps.FireArrival[k];
             AppendNumber(out, setting);
             out += ',';
             AppendNumber(out, c);
@@ -166,7 +170,35 @@ void AppendMapLines(std::string& out, int setting, const CellMaps& maps)
             AppendUnsigned(out, maps.Crushings[k]);
             out += ',';
             AppendUnsigned(out, maps.Occupancy[k]);
+            if (format >= 2) {
+                out += ',';
+                AppendUnsigned(out, fire.Total());
+                out += ',';
+                if (fire.Total() >= median) {
+                    AppendNumber(out, fire.AtRank(median));
+                }
+            }
             out += '\n';
+        }
+    }
+}
+
+void AppendFireCountLines(std::string& out, int setting, const CellMaps& maps)
+{
+    for (int r = 0; r < maps.Rows; ++r) {
+        for (int c = 0; c < maps.Cols; ++c) {
+            maps.FireArrival[maps.Index(c, r)].ForEach([&](std::int32_t generation, std::uint64_t count) {
+                AppendNumber(out, setting);
+                out += ',';
+                AppendNumber(out, c);
+                out += ',';
+                AppendNumber(out, r);
+                out += ',';
+                AppendNumber(out, generation);
+                out += ',';
+                AppendUnsigned(out, count);
+                out += '\n';
+            });
         }
     }
 }

@@ -20,6 +20,7 @@ inline constexpr const char* GenerationsFile = "generations.csv";
 inline constexpr const char* MapsFile = "maps.csv";
 inline constexpr const char* CountsFile = "counts.csv";
 inline constexpr const char* FlowsFile = "flows.csv";
+inline constexpr const char* FireCountsFile = "fire_counts.csv";
 inline constexpr const char* BoardFile = "board.txt";
 inline constexpr const char* StudyFile = "study.json";
 
@@ -35,9 +36,12 @@ inline constexpr const char* StudyFolderFiles[] = {RunsFile, GenerationsFile, Ma
                                                    StudyFile};
 
 inline constexpr const char* GenerationsHeader = "setting,generation,figure,mean,sd,min,max,p5,p95\n";
-inline constexpr const char* MapsHeader = "setting,col,row,deaths,crushings,occupancy\n";
+inline constexpr const char* MapsHeader =
+    "setting,col,row,deaths,crushings,occupancy,fire_runs,fire_arrival\n";
+inline constexpr const char* MapsHeaderFormat1 = "setting,col,row,deaths,crushings,occupancy\n";
 inline constexpr const char* CountsHeader = "setting,generation,figure,value,count\n";
 inline constexpr const char* FlowsHeader = "setting,generation,exit,rescued\n";
+inline constexpr const char* FireCountsHeader = "setting,col,row,generation,count\n";
 
 // The runs.csv columns of each exit after its rescues: the most rescues in
 // one generation, and the first generation fire burned on it.
@@ -52,7 +56,8 @@ inline constexpr const char* LaterRunColumns[] = {"people_off_floor", "evacuatio
 // The columns of generations.csv and maps.csv, in order.
 inline constexpr std::array<const char*, 9> GenerationColumns = {"setting", "generation", "figure", "mean", "sd",
                                                                  "min",     "max",        "p5",     "p95"};
-inline constexpr std::array<const char*, 6> MapColumns = {"setting", "col", "row", "deaths", "crushings", "occupancy"};
+inline constexpr std::array<const char*, 8> MapColumns = {"setting",   "col",       "row",       "deaths",
+                                                          "crushings", "occupancy", "fire_runs", "fire_arrival"};
 inline constexpr std::array<const char*, 4> FlowColumns = {"setting", "generation", "exit", "rescued"};
 // Columns joined by commas, without a line break.
 std::string JoinColumns(std::span<const std::string> columns);
@@ -67,8 +72,15 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& sett
 
 // The generations.csv rows of one setting.
 void AppendGenerationLines(std::string& out, int setting, const SettingFigures& figures);
-// The maps.csv rows of one setting, rows outer, columns inner.
-void AppendMapLines(std::string& out, int setting, const CellMaps& maps);
+// The maps.csv rows of one setting of `runs` runs, rows outer, columns
+// inner; fire_arrival is the median over the runs of the generation fire
+// first burned on the cell, empty when in the median run it never did.
+// (Format 1 had neither fire column.)
+void AppendMapLines(std::string& out, int setting, const CellMaps& maps, std::uint64_t runs,
+                    int format = StudyFormat);
+// The fire_counts.csv rows of one setting (a shard's): the counts behind
+// fire_arrival.
+void AppendFireCountLines(std::string& out, int setting, const CellMaps& maps);
 // The flows.csv rows of one setting: the rescues through every exit in
 // every generation, summed over the runs.
 void AppendFlowLines(std::string& out, int setting, const SettingFigures& figures, const std::vector<Exit>& exits);

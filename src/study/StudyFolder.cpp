@@ -38,6 +38,7 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     std::filesystem::remove(FolderFile(dir, StudyFile), error);
     if (!plan.Request.Shard) {
         std::filesystem::remove(FolderFile(dir, CountsFile), error);
+        std::filesystem::remove(FolderFile(dir, FireCountsFile), error);
     }
 
     runs_.Open(FolderFile(dir, RunsFile));
@@ -51,6 +52,8 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     if (plan.Request.Shard) {
         counts_.Open(FolderFile(dir, CountsFile));
         counts_.Write(CountsHeader);
+        fireCounts_.Open(FolderFile(dir, FireCountsFile));
+        fireCounts_.Write(FireCountsHeader);
     }
 }
 
@@ -65,13 +68,15 @@ void StudyFolderWriter::SettingDone(int setting, const SettingFigures& figures)
 {
     AppendGenerationLines(generations_.Buffer(), setting, figures);
     generations_.FlushIfLarge();
-    AppendMapLines(maps_.Buffer(), setting, figures.Maps());
+    AppendMapLines(maps_.Buffer(), setting, figures.Maps(), figures.Runs());
     maps_.FlushIfLarge();
     AppendFlowLines(flows_.Buffer(), setting, figures, exits_);
     flows_.FlushIfLarge();
     if (counts_.IsOpen()) {
         AppendCountLines(counts_.Buffer(), setting, figures);
         counts_.FlushIfLarge();
+        AppendFireCountLines(fireCounts_.Buffer(), setting, figures.Maps());
+        fireCounts_.FlushIfLarge();
     }
 }
 
@@ -82,6 +87,7 @@ void StudyFolderWriter::Finish()
     maps_.Close();
     flows_.Close();
     counts_.Close();
+    fireCounts_.Close();
     OutputFile json(FolderFile(dir_, StudyFile));
     json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_));
     json.Close();

@@ -39,6 +39,7 @@ private:
     OutputFile maps_;
     OutputFile flows_;
     OutputFile counts_;  // open for a shard only
+    OutputFile fireCounts_;
 };
 
 // Runs the plan into the folder `dir`: true when complete, false when

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -276,14 +277,81 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
     }
 }
 
-void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
+// A shard's fire_counts.csv read setting by setting, in step with its
+// maps.csv.
+class FireCounts {
+public:
+    FireCounts(const ShardFolder& folder, const MergedStudy& study)
+        : in_(FolderFile(folder.Dir, FireCountsFile)), study_(study)
+    {
+        ExpectHeader(in_, FireCountsHeader);
+        Advance();
+    }
+
+    // Adds the counts of `setting` (settings come in order) to `maps`.
+    void AddTo(std::uint64_t setting, CellMaps& maps)
+    {
+        while (pending_ && setting_ == setting) {
+            maps.FireArrival[maps.Index(col_, row_)].Add(generation_, count_);
+            Advance();
+        }
+        if (pending_ && setting_ < setting) {
+            throw BadLine(in_);
+        }
+    }
+
+    void ExpectEnd() const
+    {
+        if (pending_) {
+            throw BadLine(in_);
+        }
+    }
+
+private:
+    void Advance()
+    {
+        std::string_view line;
+        pending_ = in_.Next(line);
+        if (!pending_) {
+            return;
+        }
+        std::array<std::string_view, 5> f;
+        if (!SplitFields(line, f) || !ParseField(f[0], setting_) || !ParseField(f[1], col_) ||
+            !ParseField(f[2], row_) || !ParseField(f[3], generation_) || !ParseField(f[4], count_) || col_ < 0 ||
+            row_ < 0 || col_ >= study_.Cols || row_ >= study_.Rows || generation_ < 1 ||
+            generation_ > study_.Generations || count_ == 0 || setting_ < previous_) {
+            throw BadLine(in_);
+        }
+        previous_ = setting_;
+    }
+
+    LineReader in_;
+    const MergedStudy& study_;
+    bool pending_ = false;
+    std::uint64_t setting_ = 0;
+    std::uint64_t previous_ = 0;
+    int col_ = 0;
+    int row_ = 0;
+    std::int32_t generation_ = 0;
+    std::uint64_t count_ = 0;
+};
+
+template <std::size_t N>
+void MergeMapsOf(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out, int format,
+                 const char* header)
 {
     CellMaps maps;
     maps.Resize(study.Cols, study.Rows);
-    out.Write(MapsHeader);
-    MergeBySetting<6>(
-        folders, study, MapsFile, MapsHeader, static_cast<std::uint64_t>(study.Cols) * study.Rows,
-        [&](const std::array<std::string_view, 6>& f) {
+    std::vector<std::unique_ptr<FireCounts>> fire;
+    if (format >= 2) {
+        for (const ShardFolder& f : folders) {
+            fire.push_back(std::make_unique<FireCounts>(f, study));
+        }
+    }
+    out.Write(header);
+    MergeBySetting<N>(
+        folders, study, MapsFile, header, static_cast<std::uint64_t>(study.Cols) * study.Rows,
+        [&](const std::array<std::string_view, N>& f) {
             int col = 0;
             int row = 0;
             std::uint64_t values[3] = {};
@@ -299,10 +367,25 @@ void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study
             return true;
         },
         [&](std::uint64_t setting) {
-            AppendMapLines(out.Buffer(), static_cast<int>(setting), maps);
+            for (const auto& counts : fire) {
+                counts->AddTo(setting, maps);
+            }
+            AppendMapLines(out.Buffer(), static_cast<int>(setting), maps, study.Runs, format);
             out.FlushIfLarge();
             maps.Reset();
         });
+    for (const auto& counts : fire) {
+        counts->ExpectEnd();
+    }
+}
+
+void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
+{
+    if (folders[0].Info.Format >= 2) {
+        MergeMapsOf<8>(folders, study, out, 2, MapsHeader);
+    } else {
+        MergeMapsOf<6>(folders, study, out, 1, MapsHeaderFormat1);
+    }
 }
 
 void MergeFlows(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
@@ -437,6 +520,7 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
         file->Close();
     }
     std::filesystem::remove(FolderFile(out, CountsFile), error);
+    std::filesystem::remove(FolderFile(out, FireCountsFile), error);
     output.Commit();
 }
 

@@ -56,6 +56,8 @@ struct MapCell {
     std::int64_t Deaths = 0;
     std::int64_t Crushings = 0;
     std::int64_t Occupancy = 0;
+    std::int64_t FireRuns = 0;        // runs in which fire burned on the cell (format 2)
+    std::int32_t FireArrival = 0;     // the median run's first generation of fire there, 0 never
 };
 
 struct Study {

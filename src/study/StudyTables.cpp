@@ -292,7 +292,8 @@ void ReadMapsTable(std::string_view text, Study& study)
 {
     const StudyInfo& info = study.Info;
     CsvReader csv(MapsFile, text);
-    csv.ExpectHeader(Columns(MapColumns));
+    const bool fire = info.Format >= 2;
+    csv.ExpectHeader(fire ? Columns(MapColumns) : Columns(std::span(MapColumns).first(6)));
     const int settings = study.SettingCount();
     const std::size_t cells = static_cast<std::size_t>(info.Cols) * static_cast<std::size_t>(info.Rows);
     const std::size_t total = static_cast<std::size_t>(settings) * cells;
@@ -312,6 +313,10 @@ void ReadMapsTable(std::string_view text, Study& study)
         cell.Deaths = Bounded(csv, 3, 0, INT64_MAX);
         cell.Crushings = Bounded(csv, 4, 0, INT64_MAX);
         cell.Occupancy = Bounded(csv, 5, 0, INT64_MAX);
+        if (fire) {
+            cell.FireRuns = Bounded(csv, 6, 0, info.Runs);
+            cell.FireArrival = OptionalGeneration(csv, 7, info.Generations);
+        }
     }
     for (std::size_t index = 0; index < total; ++index) {
         if (seen[index] == 0) {

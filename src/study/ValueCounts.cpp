@@ -51,7 +51,11 @@ std::int32_t ValueCounts::Percentile(int percent) const
 {
     const Int128 scaled = static_cast<Int128>(total_) * percent;
     std::uint64_t rank = static_cast<std::uint64_t>((scaled + 99) / 100);
-    rank = std::max<std::uint64_t>(rank, 1);
+    return AtRank(std::max<std::uint64_t>(rank, 1));
+}
+
+std::int32_t ValueCounts::AtRank(std::uint64_t rank) const
+{
     std::uint64_t seen = 0;
     for (std::size_t k = 0; k < counts_.size(); ++k) {
         seen += counts_[k];

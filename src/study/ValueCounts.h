@@ -37,6 +37,9 @@ public:
     // The value of rank ceil(percent * n / 100), at least 1, among the n
     // values sorted. Only for a non-empty set.
     std::int32_t Percentile(int percent) const;
+    // The value of rank `rank` (from 1) among the values sorted; only for
+    // 1 <= rank <= Total().
+    std::int32_t AtRank(std::uint64_t rank) const;
     // Only for a non-empty set.
     ValueSummary Summary() const;
 

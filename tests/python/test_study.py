@@ -56,6 +56,26 @@ def test_a_folder_is_loaded_through_the_study_reader(tmp_path):
         flarvik.Study.load(tmp_path / "s")
 
 
+def test_a_scale_is_recorded_and_gives_seconds_and_metres(tmp_path):
+    pytest.importorskip("pandas")
+    path = board_file(tmp_path, 6, people=0.4)
+    done = flarvik.study(path, None, runs=4, seed=2, generations=30, cell_size=0.4, step_time=0.25,
+                         out=str(tmp_path / "py"))
+    assert (done.info["cell_size"], done.info["step_time"]) == (0.4, 0.25)
+    assert done.info["command"][-4:] == ["--cell-size", "0.4", "--step-time", "0.25"]
+    status, _, err = run_batch(*done.info["command"][1:], "--out", tmp_path / "batch")
+    assert status == 0, err
+    assert read_folder(tmp_path / "batch") == done.files
+    runs = done.runs
+    assert (runs.evacuation_time_s == runs.evacuation_time * 0.25).all()
+    exit = done.info["exits"][0]
+    peak = "peak_" + exit["column"]
+    width = (exit["last"] - exit["first"] + 1) * 0.4
+    assert (runs[peak + "_per_m_s"] == runs[peak] / 0.25 / width).all()
+    flows = done.flows
+    assert flows[flows.exit == exit["column"]].rescued.sum() == runs[exit["column"]].sum()
+
+
 def test_the_tables_read_the_folder(tmp_path):
     pandas = pytest.importorskip("pandas")
     board = flarvik.Board.load(board_file(tmp_path, 2))

@@ -67,8 +67,8 @@ TEST(ReportWrite, OneSettingHasEveryPicture)
     TempDir temp;
     const auto dir = Folder(temp, "one");
     WriteSyntheticStudy(dir.string(), SyntheticStudy{});
-    // statistics, evacuation, four histograms, three maps, exits
-    ExpectWholeReport(dir, 10);
+    // statistics, evacuation, four histograms, four maps, exits
+    ExpectWholeReport(dir, 11);
 }
 
 TEST(ReportWrite, StudyWithoutGenerations)
@@ -106,8 +106,8 @@ TEST(ReportWrite, SweepAddsComparisons)
     SyntheticStudy shape;
     shape.sweep = {{"burns", {2, 5, 8}}, {"group", {0, 1}}};
     WriteSyntheticStudy(dir.string(), shape);
-    // 6 settings of 10, four measures against each of two swept settings, the compared curves
-    ExpectWholeReport(dir, 6 * 10 + 2 * 4 + 1);
+    // 6 settings of 11, four measures against each of two swept settings, the compared curves
+    ExpectWholeReport(dir, 6 * 11 + 2 * 4 + 1);
     const std::string page = ReadBytes((dir / "report.html").string());
     EXPECT_NE(page.find("burns=8, group=1"), std::string::npos);
 }

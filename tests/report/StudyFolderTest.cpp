@@ -87,8 +87,8 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
          "runs.csv line 1: the exit columns differ from the exits of study.json"},
         {"maps.csv cut short", [](auto dir) { CutLastLine(dir / "maps.csv"); },
          "maps.csv: no row for setting 2, cell 11,7"},
-        {"maps.csv with a short row", [](auto dir) { Replace(dir / "maps.csv", "\n1,0,0,0,0,0\n", "\n1,0,0,0\n"); },
-         "maps.csv line 2: 4 fields, expected 6"},
+        {"maps.csv with a short row", [](auto dir) { Replace(dir / "maps.csv", "\n1,0,0,0,0,0,0,\n", "\n1,0,0,0\n"); },
+         "maps.csv line 2: 4 fields, expected 8"},
     };
     for (const Case& c : cases) {
         TempDir temp;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "engine/Simulation.h"
 #include "study/Exits.h"
@@ -238,6 +239,16 @@ TEST(StudyFigures, ExitsTellWhenTheFireReachedThem)
         EXPECT_EQ(row.ExitFireReached[0], 1);  // top 2-3
         EXPECT_EQ(row.ExitFireReached[1], 0);  // bottom 6: never
         EXPECT_TRUE(row.Censored());
+    }
+    // The fire's arrival on the cells of the interior: the block's from the
+    // first generation in all three runs; the cells it never reached none.
+    const CellMaps& maps = sink.Figures.at(1).Maps();
+    for (const auto& [col, row, runs] : {std::tuple{1, 1, 3u}, std::tuple{2, 1, 3u}, std::tuple{5, 2, 0u}}) {
+        const ValueCounts& arrival = maps.FireArrival[maps.Index(col, row)];
+        EXPECT_EQ(arrival.Total(), runs) << col << "," << row;
+        if (runs > 0) {
+            EXPECT_EQ(arrival.AtRank(1), 1);
+        }
     }
 }
 

@@ -104,7 +104,7 @@ TEST(StudyFolder, HoldsTheFilesOfAWholeStudy)
     const std::string& maps = files.at("maps.csv");
     EXPECT_EQ(std::count(maps.begin(), maps.end(), '\n'), 1 + 6 * 60);
     EXPECT_EQ(maps.substr(0, maps.find('\n', maps.find('\n') + 1) + 1),
-              std::string(MapsHeader) + "1,0,0,0,0,0\n");
+              std::string(MapsHeader) + "1,0,0,0,0,0,0,\n");
     EXPECT_EQ(files.at("board.txt").substr(0, 12), "1100111111\r\n");
     EXPECT_NE(files.at("study.json").find("\"seeds\": \"4294967290 to 0 for every setting\""), std::string::npos);
 }

@@ -142,6 +142,11 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
                 maps.Crushings[k] = open && (c * 7 + r * 3) % 11 == 0 ? 1 + s % 2 : 0;
                 maps.Occupancy[k] =
                     open ? static_cast<std::uint64_t>(shape.runs * (1 + (G * (shape.rows - r)) / (2 * shape.rows))) : 0;
+                // The fire reaches the cells near its corner, the nearer the sooner.
+                if (open && nearFire > 0 && G > 0) {
+                    maps.FireArrival[k].Add(std::min(G, 7 - nearFire + static_cast<int>(s % 2)),
+                                            static_cast<std::uint64_t>(shape.runs));
+                }
             }
         }
         writer.SettingDone(static_cast<int>(s + 1), figures);
