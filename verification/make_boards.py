@@ -242,16 +242,18 @@ def fire_exit():
 
 
 def mirror_symmetry():
-    # A room of 20 x 10 m with a pillar in the middle and 1 m exits in the
-    # left and right walls; the people of the right half are the mirror image
-    # of those of the left half.
-    plan = Plan(42, 22)
+    # A room of 20.5 x 10 m, its middle column the mirror's axis, a pillar on
+    # the axis and 1 m exits in the left and right walls.  The crowd stands in
+    # the middle: the people right of the axis are the mirror image of those
+    # left of it, and those on the axis are as near to one exit as to the
+    # other, so the choice of many is close and any bias shows.
+    plan = Plan(43, 22)
     plan.floor(0, 10, 0, 11)
-    plan.walls(19, 9, 22, 12)
-    plan.people(1, 1, 20, 20, 100, 14)
+    plan.walls(20, 9, 22, 12)
+    plan.people(11, 1, 21, 20, 90, 14)
     mirror = plan.mirrored()
     for y in range(plan.rows):
-        for x in range(plan.cols // 2, plan.cols):
+        for x in range(22, plan.cols):
             plan.set(x, y, mirror.get(x, y))
     return {"board.txt": plan}
 

@@ -6,7 +6,8 @@ class FileOpenError(OSError):
     """A file could not be opened or read; str() is the program's message.
 
     errno and filename are set where the system gave a reason; a missing file
-    is also a FileNotFoundError, a forbidden one a PermissionError.
+    is also a FileNotFoundError, a forbidden one a PermissionError, a folder
+    an IsADirectoryError.
     """
 
     def __str__(self):
@@ -18,4 +19,8 @@ class FileNotFoundOpenError(FileOpenError, FileNotFoundError):
 
 
 class PermissionOpenError(FileOpenError, PermissionError):
+    __str__ = FileOpenError.__str__
+
+
+class IsADirectoryOpenError(FileOpenError, IsADirectoryError):
     __str__ = FileOpenError.__str__

@@ -30,7 +30,8 @@ bool SwitchValue(const char* name, py::handle value)
 
 namespace {
 
-// FileOpenError, or its kind that is a FileNotFoundError or PermissionError,
+// FileOpenError, or its kind that is a FileNotFoundError, PermissionError or
+// IsADirectoryError,
 // with errno and filename set; str() stays the core's message.
 void RaiseOpenError(const EFOpenError& e)
 {
@@ -38,6 +39,7 @@ void RaiseOpenError(const EFOpenError& e)
     const int code = e.ErrorCode();
     const char* kind = code == ENOENT || code == ENOTDIR ? "FileNotFoundOpenError"
                        : code == EACCES || code == EPERM ? "PermissionOpenError"
+                       : code == EISDIR                  ? "IsADirectoryOpenError"
                                                          : "FileOpenError";
     const py::object type = errors.attr(kind);
     const py::object os = py::module_::import("os");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "board/ExitDistance.h"
 #include "engine/Simulation.h"
 #include "study/Exits.h"
 #include "study/FigureObserver.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/ExitDistance.h"
 #include "study/OrderedRounds.h"
 
 namespace flarvik {
@@ -56,7 +57,8 @@ void RunBatch(const StudyBoard& board, const BatchJob& job,
         sims.push_back(std::make_unique<Simulation>());
     }
     // The figures of a round; rounds start at multiples of its size.
-    std::vector<RunFigures> results(static_cast<std::size_t>(std::min<std::uint64_t>(job.Runs, RunsPerThreadAndRound * threads)));
+    std::vector<RunFigures> results(
+        static_cast<std::size_t>(std::min<std::uint64_t>(job.Runs, RunsPerThreadAndRound * threads)));
     // Every run has the board's walls and spans: one field serves them all.
     const auto exitField = std::make_unique<DistanceGrid>();
     ComputeExitDistance(board.Cells, board.Settings.SpanCols, board.Settings.SpanRows, *exitField);
@@ -67,8 +69,8 @@ void RunBatch(const StudyBoard& board, const BatchJob& job,
     rounds.JobsPerThreadAndRound = RunsPerThreadAndRound;
     rounds.Work = [&](unsigned thread, std::uint64_t run) {
         results[static_cast<std::size_t>(run % results.size())] =
-            RunHeadless(*sims[thread], board, board.Settings, RunSeed(job.FirstSeed, run), job.Generations,
-                        nullptr, exitField.get());
+            RunHeadless(*sims[thread], board, board.Settings, RunSeed(job.FirstSeed, run), job.Generations, nullptr,
+                        exitField.get());
     };
     rounds.RoundDone = [&](std::uint64_t first, std::uint64_t count) {
         for (std::uint64_t k = 0; k < count; ++k) {

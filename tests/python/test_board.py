@@ -167,9 +167,9 @@ def test_a_file_that_cannot_be_read_is_the_matching_os_error(tmp_path):
     assert isinstance(refused.value, flarvik.FileOpenError)
     assert (refused.value.errno, refused.value.filename) == (2, str(missing))
     assert str(refused.value) == f"Cannot open file {missing}"
-    with pytest.raises(flarvik.FileOpenError) as folder:
+    with pytest.raises(IsADirectoryError) as folder:
         flarvik.Board.load(tmp_path)
-    assert folder.value.filename == str(tmp_path)
+    assert isinstance(folder.value, flarvik.FileOpenError) and folder.value.filename == str(tmp_path)
     locked = tmp_path / "locked.txt"
     flarvik.Board(3, 3).save(locked)
     locked.chmod(0)

@@ -104,6 +104,21 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
     }
 }
 
+// A folder flarvik-batch wrote before format 2 is reported as it was, with
+// the figures to decide on and without what it did not record.
+TEST(StudyFolder, FolderOfFormatOneIsReported)
+{
+    TempDir temp;
+    std::filesystem::copy(FLARVIK_FORMAT1_FOLDER, temp.Path() / "old");
+    std::string error;
+    ASSERT_TRUE(report::WriteReport((temp.Path() / "old").string(), error)) << error;
+    const std::string page = ReadBytes((temp.Path() / "old" / "report.html").string());
+    EXPECT_NE(page.find("Najważniejsze wyniki"), std::string::npos);
+    EXPECT_NE(page.find("setting-2-map-occupancy.svg"), std::string::npos);
+    EXPECT_EQ(page.find("map-fire-arrival"), std::string::npos);
+    EXPECT_EQ(page.find("Największy przepływ"), std::string::npos);
+}
+
 TEST(StudyFolder, FolderThatIsNoFolder)
 {
     TempDir temp;

@@ -22,10 +22,15 @@ BOARDS = sorted(os.path.join(SUITE, d, f) for d in os.listdir(SUITE) if d[:2].is
                 for f in os.listdir(os.path.join(SUITE, d)) if f.endswith(".txt"))
 
 
-def study(board, generations, *options):
+def study(board, generations, *options, refused_ok=False):
+    """The folder of a study of two runs; None when flarvik-batch refuses the
+    options and refused_ok says that it may (--model before it has one)."""
     folder = tempfile.mkdtemp(dir=WORK.name)
-    subprocess.run([BATCH, board, "-g", str(generations), "-r", "2", "-s", "7", "-j", "1", "--out", folder] +
-                   list(options), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    done = subprocess.run([BATCH, board, "-g", str(generations), "-r", "2", "-s", "7", "-j", "1", "--out", folder] +
+                          list(options), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if done.returncode == 2 and refused_ok:
+        return None
+    assert done.returncode == 0, f"flarvik-batch exit status {done.returncode}"
     return folder
 
 
@@ -79,9 +84,12 @@ class RunsOfTheProgram(unittest.TestCase):
     def test_a_shorter_study_is_the_start_of_a_longer_one(self):
         # Per-exit flows over time are read from studies cut after G generations.
         path = os.path.join(SUITE, "07-farther-exit", "board.txt")
-        short, long = study(path, 40), study(path, 90)
-        self.assertEqual(generation_means(short, "rescued"), generation_means(long, "rescued")[:40])
-        self.assertEqual(generation_means(short, "people"), generation_means(long, "people")[:40])
+        for options in ((), ("--model", "extended")):
+            short, long = study(path, 40, *options, refused_ok=True), study(path, 90, *options, refused_ok=True)
+            if short is None:
+                continue  # no extended model in this flarvik-batch
+            for figure in ("rescued", "people"):
+                self.assertEqual(generation_means(short, figure), generation_means(long, figure)[:40], options)
 
 
 class Verdicts(unittest.TestCase):
@@ -113,6 +121,17 @@ class Verdicts(unittest.TestCase):
         self.assertIn("extended 01-corridor-speed: FAILED", lines)
         self.assertIn("extended 02-corner: passed", lines)
         self.assertIn("Model rozszerzony: 1 stosowalnych testów niezaliczonych.", page)
+
+
+    def test_an_output_path_that_is_a_file_is_refused_and_left_alone(self):
+        path = os.path.join(tempfile.mkdtemp(dir=WORK.name), "notes.txt")
+        with open(path, "w") as target:
+            target.write("mine")
+        done = subprocess.run([sys.executable, os.path.join(SUITE, "flarvik-verify"), path, "--batch", BATCH],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertEqual((done.returncode, done.stderr), (2, f"flarvik-verify: {path} is not a folder\n"))
+        with open(path) as target:
+            self.assertEqual(target.read(), "mine")
 
 
 class Figures(unittest.TestCase):

@@ -1,13 +1,10 @@
 """Tests of crowds: exits, doors, bottlenecks, density, fire, symmetry, losses."""
 
-import math
-
 from . import svg
-from .measure import (board_of, density, evacuation_seconds, exit_shares, flow_estimate,
-                      flows_per_exit, lost, nearest_exit_counts, prefix_counts, region, rescued_share_curve,
-                      simulate_fire, CELL_AREA)
+from .measure import (board_of, density, evacuation_seconds, exit_flows, exit_shares, flow_estimate, lost,
+                      nearest_exit_counts, region, rescued_share_curve, simulate_fire, CELL_AREA)
 from .outcome import estimate, shown, num
-from .stats import Estimate, ratio_interval, spearman
+from .stats import ratio_interval, spearman
 
 
 def exit_label(column):
@@ -64,13 +61,10 @@ def four_exits(case, model, runner, out):
         [("4 wyjścia", rescued_share_curve(four), False), ("2 wyjścia", rescued_share_curve(two), False)],
         "czas [s]", "udział uratowanych", "ewakuacja")))
     end = max(r["evacuation_time"] or 0 for r in four.runs) + 1
-    points = case["flow_points"]
-    times = sorted({max(1, round(end * k / points)) for k in range(1, points + 1)})
-    flows = flows_per_exit(prefix_counts(runner, case, model, "four", case["boards"][0], times, {}))
+    flows, source = exit_flows(runner, case, model, "four", case["boards"][0], four, end)
     out.charts.append(("Przepływ przez każde wyjście w czasie (4 wyjścia)", svg.lines(
         [(exit_label(c), pts, False) for c, pts in flows], "czas [s]", "przepływ [os./s]", "przepływ")))
-    out.notes.append("Przepływ w czasie wyliczony z badań tych samych ziaren przerwanych po kolejnych liczbach "
-                     "pokoleń: folder badania podaje wyjścia każdego wyjścia tylko na końcu przebiegu.")
+    out.notes.append(source)
 
 
 def nearest_exit(case, model, runner, out):
@@ -116,7 +110,7 @@ def bottleneck(case, model, runner, out):
             shown(d_before, "os./m²"), d_before.mean is not None and d_before.mean >= case["min_density_before"],
             "przedział z części badania (--shard)")
     share = None if not d_before.mean else d_after.mean / d_before.mean
-    out.add("gęstość przy wylocie korytarza", f"≤ 1/3 gęstości przed wejściem",
+    out.add("gęstość przy wylocie korytarza", "≤ 1/3 gęstości przed wejściem",
             shown(d_after, "os./m²") + f"; stosunek {num(share)}",
             share is not None and share <= case["max_after_share"])
     occupancy = {}
@@ -126,7 +120,7 @@ def bottleneck(case, model, runner, out):
     out.charts.append(("Zajętość komórek", svg.board_map(board, occupancy, "zajętość",
                                                          "im ciemniej, tym dłużej ktoś tam stał")))
     out.notes.append("Gęstość: suma zajętości komórek obszaru z maps.csv podzielona przez liczbę komórek, "
-                     "pokoleń do ostatniego wyjścia i 0,25 m² komórki; przedziały z pięciu części badania.")
+                     f"pokoleń do ostatniego wyjścia i 0,25 m² komórki; przedziały z {len(parts)} części badania.")
 
 
 def door_flow(case, model, runner, out):
@@ -254,22 +248,23 @@ def fire_exit(case, model, runner, out):
     left = estimate(whole.column("left"))
     out.add("pozostali na planszy na końcu", "0", shown(left, "os.", 1), all(r["left"] == 0 for r in whole.runs))
     out.add("zmarli od poparzeń", "(informacyjnie)", shown(estimate(whole.column("dead")), "os.", 1), True)
-    points = case["flow_points"]
     end = min(case["generations"], max(r["evacuation_time"] or 0 for r in whole.runs) + 10)
-    times = sorted({max(1, round(end * k / points)) for k in range(1, points + 1)} | {closing})
-    flows = flows_per_exit(prefix_counts(runner, case, model, "board", board_name, times, {}, options))
+    flows, source = exit_flows(runner, case, model, "board", board_name, whole, end, {}, options, (closing,))
     out.charts.append(("Przepływ przez każde wyjście w czasie", svg.lines(
         [(("A " if c == closed else "B ") + exit_label(c), pts, False) for c, pts in flows],
         "czas [s]", "przepływ [os./s]", "przepływ")))
-    out.notes.append(f"Wyjście A zamyka się w pokoleniu {closing} (obie komórki przed nim płoną). Przepływ w czasie "
-                     "wyliczony z badań tych samych ziaren przerwanych po kolejnych liczbach pokoleń.")
+    out.notes.append(f"Wyjście A zamyka się w pokoleniu {closing} (obie komórki przed nim płoną). " + source)
 
 
 def mirror_symmetry(case, model, runner, out):
     study = runner.run(case, model, "board", case["boards"][0], case["generations"])
     left = next(c for c in study.exit_columns if c.startswith("exit_left"))
     share = estimate(exit_shares(study, left))
-    out.add("udział lewego wyjścia", "przedział zawiera 50 %", shown(share, "", 3), share.contains(0.5),
+    # An unbiased model misses 50 % with its 95 % interval in one study of
+    # twenty; a bias that matters is a point or more.
+    margin = case["tolerance"]
+    ok = share.mean is not None and share.low <= 0.5 + margin and share.high >= 0.5 - margin
+    out.add("udział lewego wyjścia", f"przedział sięga 50 % ± {num(100 * margin, 0)} pkt", shown(share, "", 3), ok,
             "mniej przebiegów: przedział szerszy")
     right = next(c for c in study.exit_columns if c.startswith("exit_right"))
     out.charts.append(("Osoby na wyjście (średnio)", svg.bars(

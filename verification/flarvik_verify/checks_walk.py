@@ -89,9 +89,9 @@ def premovement(case, model, runner, out):
         return sum(min(1.0, max(0.0, (t - w - t1) / (t2 - t1))) for w in walks) / len(walks)
 
     deviation = max(abs(share - expected(t)) for t, share in measured)
-    limit, widened = deviation_limit(case, len(study.runs) * len(board.people()))
+    limit, widened = deviation_limit(case, len(study.runs) * len(board.people()), runner.reduced)
     out.add("największa różnica krzywej wyjść od oczekiwanej", f"≤ {num(limit, 3)}" + widened,
-            num(deviation, 3), deviation <= limit, "mniej przebiegów: próg szerszy")
+            num(deviation, 3), deviation <= limit, "mniej przebiegów: próg szerszy o 1,63/√N")
     first = next((g["generation"] for g in study.generations.get("rescued", []) if g["max"] > 0), None)
     earliest = study.seconds(first)
     shortest = t1 + min(walks) - study.step_s
@@ -103,14 +103,14 @@ def premovement(case, model, runner, out):
         "czas [s]", "udział uratowanych", "czas przed ruchem")))
 
 
-def deviation_limit(case, samples):
+def deviation_limit(case, samples, reduced):
     """The largest allowed gap between a measured and an expected evacuation
-    curve: the test's own, or, for few arrivals, the gap that chance alone
-    exceeds in 1 % of cases (Kolmogorov-Smirnov)."""
-    chance = 1.63 / math.sqrt(samples) if samples else 1.0
-    if chance > case["max_deviation"]:
-        return chance, f" (1,63/√{samples})"
-    return case["max_deviation"], ""
+    curve: the test's own; on reduced runs widened by the gap that chance alone
+    exceeds in 1 % of cases with that many arrivals (Kolmogorov-Smirnov)."""
+    if not reduced or not samples:
+        return case["max_deviation"], ""
+    chance = 1.63 / math.sqrt(samples)
+    return case["max_deviation"] + chance, f" ({num(case['max_deviation'])} + 1,63/√{samples})"
 
 
 def time_grid(measured, expected_end, step):
@@ -150,9 +150,9 @@ def speed_distribution(case, model, runner, out):
                    for d in distances) / len(distances)
 
     deviation = max(abs(share - expected(t)) for t, share in measured)
-    limit, widened = deviation_limit(case, len(study.runs) * len(board.people()))
+    limit, widened = deviation_limit(case, len(study.runs) * len(board.people()), runner.reduced)
     out.add("największa różnica krzywej dojścia od oczekiwanej", f"≤ {num(limit, 3)}" + widened,
-            num(deviation, 3), deviation <= limit, "mniej przebiegów: próg szerszy")
+            num(deviation, 3), deviation <= limit, "mniej przebiegów: próg szerszy o 1,63/√N")
     # The median speed of the truncated normal, by bisection.
     low, high = speed["min"], speed["max"]
     for _ in range(60):

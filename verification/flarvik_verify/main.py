@@ -4,6 +4,7 @@ import argparse
 import os
 import shutil
 import sys
+import traceback
 
 from . import checks_crowd, checks_walk, report
 from .outcome import Case, Outcome
@@ -90,7 +91,14 @@ def main(argv, script):
     if not cases:
         print(f"flarvik-verify: no test matches '{args.only}'", file=sys.stderr)
         return EXIT_USAGE
-    os.makedirs(args.out, exist_ok=True)
+    if os.path.exists(args.out) and not os.path.isdir(args.out):
+        print(f"flarvik-verify: {args.out} is not a folder", file=sys.stderr)
+        return EXIT_USAGE
+    try:
+        os.makedirs(args.out, exist_ok=True)
+    except OSError as failure:
+        print(f"flarvik-verify: cannot create {args.out}: {failure.strerror}", file=sys.stderr)
+        return EXIT_USAGE
 
     probe = os.path.join(args.suite, "01-corridor-speed", "row.txt")
     available, why = extended_available(args.batch, probe, args.out)
@@ -111,6 +119,9 @@ def main(argv, script):
                 CHECKS[case.id](case, model, runner, outcome)
             except StudyFailed as failure:
                 outcome.error = str(failure)
+            except Exception as failure:  # a fault of the check itself: reported, the other tests go on
+                traceback.print_exc()
+                outcome.error = f"{case.id}: {type(failure).__name__}: {failure}"
             outcomes[(case.id, model.name)] = outcome
         for case in cases:
             if case.id == LAST:
@@ -119,8 +130,12 @@ def main(argv, script):
                 outcomes[(case.id, model.name)] = outcome
 
     version = runner.all[0][3].json.get("version", "") if runner.all else ""
+    steps = {}
+    for _, model, params, study in runner.all:
+        if not params:  # the model's own defaults
+            steps.setdefault(model.name, (study.step_s, study.step_recorded))
     info = {"date": report.today(), "batch": args.batch, "version": version, "reduced": args.reduced,
-            "studies": runner.count}
+            "studies": runner.count, "steps": steps}
     path = os.path.join(args.out, "report.html")
     report.write(path, cases, outcomes, models, info)
 

@@ -132,6 +132,35 @@ def flows_per_exit(prefix):
     return series
 
 
+def recorded_flows(study, end, bins):
+    """[(exit column, [(seconds, persons per second)])] from the folder's flows.csv,
+    in bins of equal length up to generation end; None when it has no flows.csv."""
+    if study.flows is None or not study.runs:
+        return None
+    width = max(1, math.ceil(end / bins))
+    runs = len(study.runs)
+    series = []
+    for column, counts in study.flows.items():
+        points = []
+        for start in range(0, min(end, len(counts)), width):
+            chunk = counts[start:start + width]
+            points.append(((start + len(chunk) / 2) * study.step_s, sum(chunk) / (runs * len(chunk) * study.step_s)))
+        series.append((column, points))
+    return series
+
+
+def exit_flows(runner, case, model, name, board, study, end, params=None, options=(), extra=()):
+    """Flow per exit over time, and the note that says where it comes from."""
+    recorded = recorded_flows(study, end, case["flow_points"] * 3)
+    if recorded is not None:
+        return recorded, "Przepływ w czasie z flows.csv badania."
+    points = case["flow_points"]
+    times = sorted({max(1, round(end * k / points)) for k in range(1, points + 1)} | set(extra))
+    return (flows_per_exit(prefix_counts(runner, case, model, name, board, times, params or {}, options)),
+            "Przepływ w czasie wyliczony z badań tych samych ziaren przerwanych po kolejnych liczbach pokoleń: "
+            "folder badania podaje wyjścia każdego wyjścia tylko na końcu przebiegu.")
+
+
 def simulate_fire(board, thresholds, generations):
     """The fire of the board, generation after generation (people do not change it)."""
     lonely, crowd, birth_min, birth_max = thresholds

@@ -60,6 +60,17 @@ NOT_PROVIDED = [
 ]
 
 
+def step_facts(steps, models):
+    """What the studies of each model used as its step at its defaults."""
+    parts = []
+    for model in models:
+        if model.name in steps:
+            step, recorded = steps[model.name]
+            source = "zapisany w study.json" if recorded else "przyjęty"
+            parts.append(f"model {model.label}: {step:.3f}".replace(".", ",") + f" s ({source})")
+    return ("; w badaniach " + ", ".join(parts)) if parts else ""
+
+
 def status_cell(outcome):
     if outcome is None:
         return '<td class="na">niedostępny</td>'
@@ -96,7 +107,8 @@ def write(path, cases, outcomes, models, info):
             f'<dt>Zakres</dt><dd>{"skrócony (mniej przebiegów: przedziały ufności szersze)" if info["reduced"] else "pełny"}</dd>',
             f'<dt>Badania</dt><dd>{info["studies"]} (foldery w studies/ obok tego raportu)</dd>',
             '<dt>Skala</dt><dd>0,5 m na komórkę; krok modelu klasycznego przyjęty jako 0,376 s (1,33 m/s); '
-            'krok modelu rozszerzonego = komórka / największa prędkość swobodna (0,376 s domyślnie)</dd>',
+            'krok modelu rozszerzonego = komórka / największa prędkość swobodna (0,376 s domyślnie)'
+            + step_facts(info.get("steps", {}), models) + '</dd>',
             '<dt>Model klasyczny</dt><dd>ExitSeekPercent 100 (każdy dąży do najbliższego wyjścia), bez efektu grupowego</dd>',
             '<dt>Model rozszerzony</dt><dd>' + ('ustawienia domyślne, poza parametrami, które test zmienia'
                                                  if extended.available else 'niedostępny') + '</dd>',
@@ -132,13 +144,14 @@ def write(path, cases, outcomes, models, info):
 
 def section(case, outcomes, models, info):
     runs = case.runs(info["reduced"])
-    seeds = f'{case.seed} do {case.seed + runs - 1}' if runs else "ziarna badań pozostałych testów"
+    sampled = f'{runs} na badanie, ziarna {case.seed} do {case.seed + runs - 1}' if runs else \
+        "przebiegi i ziarna badań pozostałych testów"
     parts = [f'<section id="{case.id}"><h3>{escape(case.id[:2])}. {escape(case.title)}</h3>\n<dl class="facts">',
              f'<dt>Wzorzec</dt><dd>{escape(case.get("standard", ""))}</dd>',
              f'<dt>Cel</dt><dd>{escape(case["purpose"])}</dd>',
              f'<dt>Oczekiwany wynik</dt><dd>{escape(case["expected"])}</dd>',
              f'<dt>Skala</dt><dd>{escape(case.get("scale", ""))}</dd>',
-             f'<dt>Przebiegi i ziarna</dt><dd>{runs} na badanie, ziarna {seeds}</dd>']
+             f'<dt>Przebiegi i ziarna</dt><dd>{sampled}</dd>']
     if case["boards"]:
         parts.append(f'<dt>Plansze</dt><dd>{escape(", ".join(case["boards"]))} (verification/{escape(case.id)})</dd>')
     parts.append('</dl>\n<table>\n<tr><th>Model</th><th>Kryterium</th><th>Oczekiwane</th>'

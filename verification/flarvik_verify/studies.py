@@ -75,7 +75,11 @@ def number(text):
     try:
         return int(text)
     except ValueError:
+        pass
+    try:
         return float(text)
+    except ValueError:
+        return text  # a name, such as the model's
 
 
 class Study:
@@ -98,6 +102,17 @@ class Study:
             for row in csv.DictReader(source):
                 self.maps[(int(row["col"]), int(row["row"]))] = (
                     int(row["deaths"]), int(row["crushings"]), int(row["occupancy"]))
+        # Rescues per exit and generation, summed over the runs, where the folder has them.
+        self.flows = None
+        flows_path = os.path.join(folder, "flows.csv")
+        if os.path.isfile(flows_path):
+            self.flows = {c: [0] * self.json.get("generations", 0) for c in self.exit_columns}
+            with open(flows_path, newline="") as source:
+                for row in csv.DictReader(source):
+                    series = self.flows.setdefault(row["exit"], [0] * self.json.get("generations", 0))
+                    g = int(row["generation"])
+                    if 1 <= g <= len(series):
+                        series[g - 1] += int(row["rescued"])
         recorded = recorded_step_time(self.json)
         self.step_s = recorded if recorded else step_s
         self.step_recorded = recorded is not None
