@@ -34,6 +34,7 @@
 #include "report/Outcomes.h"
 #include "report/Report.h"
 #include "report/ReportPlan.h"
+#include "study/BoardSet.h"
 #include "study/StudyReader.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
@@ -42,6 +43,7 @@
 #include "ui/AppMessageBox.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
+#include "ui/analysis/StudyComparison.h"
 
 namespace flarvik::analysis {
 
@@ -106,6 +108,7 @@ StudyDialog::StudyDialog(TForm1& form) : QDialog(&form), form_(form)
     timer_->setInterval(PollMs);
     connect(timer_, &QTimer::timeout, this, &StudyDialog::Poll);
     resize(820, 720);
+    SetComparedBoards({});
     UpdateButtons();
 }
 
@@ -139,6 +142,13 @@ void StudyDialog::BuildForm()
     sweepRow->addWidget(sweepName_);
     sweepRow->addWidget(sweepValues_, 1);
     form->addRow(QStringLiteral("Ustawienia:"), sweepRow);
+    auto* compareRow = new QHBoxLayout;
+    compare_ = new QPushButton(QStringLiteral("Porów&naj z planszami..."));
+    comparedList_ = new QLabel;
+    comparedList_->setWordWrap(true);
+    compareRow->addWidget(compare_);
+    compareRow->addWidget(comparedList_, 1);
+    form->addRow(QStringLiteral("Plansze:"), compareRow);
     threads_ = new QLabel(QStringLiteral("%1 (wszystkie rdzenie)").arg(StudyThreads()));
     form->addRow(QStringLiteral("Wątki:"), threads_);
     layout->addLayout(form);
@@ -170,6 +180,12 @@ void StudyDialog::BuildForm()
     table_->setMinimumHeight(90);
     table_->setMaximumHeight(180);
     layout->addWidget(table_);
+    comparisonView_ = new QLabel;
+    comparisonView_->setTextFormat(Qt::RichText);
+    comparisonView_->setWordWrap(true);
+    comparisonView_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    comparisonView_->hide();
+    layout->addWidget(comparisonView_);
 
     auto* pictureRow = new QHBoxLayout;
     pictureRow->addWidget(new QLabel(QStringLiteral("Wykresy ustawienia:")));
@@ -186,8 +202,29 @@ void StudyDialog::BuildForm()
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(cancel_, &QPushButton::clicked, this, &StudyDialog::Cancel);
     connect(save_, &QPushButton::clicked, this, &StudyDialog::AskSave);
+    connect(compare_, &QPushButton::clicked, this, &StudyDialog::AskComparedBoards);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(pictureSetting_, &QComboBox::currentIndexChanged, this, [this] { ShowPictures(); });
+}
+
+void StudyDialog::SetComparedBoards(const QStringList& files)
+{
+    compared_ = files;
+    if (files.isEmpty()) {
+        comparedList_->setText(QStringLiteral("tylko bieżąca"));
+        return;
+    }
+    QStringList names;
+    for (const std::string& label : ComparisonLabels(files))
+        names << QString::fromStdString(label);
+    comparedList_->setText(names.join(QStringLiteral(", ")));
+}
+
+void StudyDialog::AskComparedBoards()
+{
+    // Choosing no file goes back to the current board alone.
+    SetComparedBoards(QFileDialog::getOpenFileNames(this, QStringLiteral("Plansze do porównania"), QString(),
+                                                    QStringLiteral("Plansze (*.txt);;Wszystkie pliki (*)")));
 }
 
 void StudyDialog::showEvent(QShowEvent* event)
@@ -239,9 +276,19 @@ bool StudyDialog::Start()
         return false;
     }
 
+    std::vector<std::unique_ptr<StudyBoard>> compared;
+    if (QString error; !LoadComparedBoards(compared_, form_, compared, error)) {
+        Refuse(this, error);
+        return false;
+    }
     // The command of flarvik-batch that makes the same study, run in the
-    // saved folder on its board.txt.
-    const std::vector<std::string> command = StudyCommandLine(request, BoardFile);
+    // saved folder on its board.txt (its boards/ when boards are compared).
+    const std::vector<std::string> labels = ComparisonLabels(compared_);
+    std::vector<std::string> files;
+    for (const std::string& label : labels)
+        files.push_back(std::string(BoardsFolder) + "/" + label + ".txt");
+    const std::vector<std::string> command =
+        compared.empty() ? StudyCommandLine(request, BoardFile) : BoardSetCommandLine(request, files, labels);
     command_.clear();
     for (const std::string& word : command)
         command_ << QString::fromStdString(word);
@@ -261,14 +308,21 @@ bool StudyDialog::Start()
     board->NextCells = NextCells;
 
     result_.reset();
+    comparison_.reset();
     ShowResult();
     folder_ = std::move(folder);
-    job_ = std::make_unique<StudyJob>(QFile::encodeName(folder_->path()).toStdString(), std::move(board),
-                                      std::move(plan), std::move(identity), StudyThreads(), [this] {
-                                          // The result is taken in at once, not at the next poll; a
-                                          // call still queued when the dialog goes is dropped.
-                                          QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection);
-                                      });
+    // The result is taken in at once, not at the next poll; a call still
+    // queued when the dialog goes is dropped.
+    auto ended = [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); };
+    const std::string path = QFile::encodeName(folder_->path()).toStdString();
+    if (compared.empty()) {
+        job_ = std::make_unique<StudyJob>(path, std::move(board), std::move(plan), std::move(identity), StudyThreads(),
+                                          ended);
+    } else {
+        compared.insert(compared.begin(), std::move(board));
+        job_ = std::make_unique<StudyJob>(path, std::move(compared), labels, files, std::move(plan),
+                                          std::move(identity), StudyThreads(), ended);
+    }
     clock_.start();
     progress_->setValue(0);
     status_->setText(QStringLiteral("Badanie trwa: 0 z %1 przebiegów.").arg(job_->RunsTotal()));
@@ -314,8 +368,14 @@ void StudyDialog::Finished()
     job_.reset();
     if (outcome == StudyJob::State::Complete) {
         try {
-            result_ = std::make_shared<const Study>(
-                ReadStudyFolder(QFile::encodeName(folder_->path()).toStdString()));
+            const std::string path = QFile::encodeName(folder_->path()).toStdString();
+            if (IsBoardSetFolder(path)) {
+                // The table and charts show the current board; the comparison all boards.
+                comparison_ = std::make_shared<const ComparisonResult>(ReadComparison(path));
+                result_ = std::make_shared<const Study>(*comparison_->studies.front());
+            } else {
+                result_ = std::make_shared<const Study>(ReadStudyFolder(path));
+            }
         } catch (const std::exception& e) {
             status_->setText(QStringLiteral("Nie można odczytać wyników badania: %1").arg(QString::fromStdString(e.what())));
             folder_.reset();
@@ -345,6 +405,7 @@ void StudyDialog::UpdateButtons()
     start_->setEnabled(!Running());
     cancel_->setEnabled(Running());
     save_->setEnabled(!Running() && result_ != nullptr);
+    compare_->setEnabled(!Running());
 }
 
 void StudyDialog::ShowResult()
@@ -355,11 +416,14 @@ void StudyDialog::ShowResult()
     const QSignalBlocker quiet(pictureSetting_);
     pictureSetting_->clear();
     if (result_ == nullptr) {
+        comparisonView_->hide();
         table_->setRowCount(0);
         table_->setColumnCount(0);
         ShowPictures();
         return;
     }
+    comparisonView_->setVisible(comparison_ != nullptr);
+    comparisonView_->setText(comparison_ ? ComparisonHtml(*comparison_) : QString());
     const Study& study = *result_;
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
     for (const report::Measure m : report::ChartedMeasures)
@@ -399,6 +463,11 @@ void StudyDialog::ShowPictures()
     }
     if (result_ == nullptr)
         return;
+    if (comparison_ != nullptr) {
+        auto* curves = new QLabel;
+        curves->setPixmap(ComparisonCurves(*comparison_));
+        pictures_->addWidget(curves);
+    }
     const int setting = pictureSetting_->currentIndex() + 1;
     for (const report::Picture& picture : report::PlanPictures(*result_)) {
         const bool ofSetting = picture.setting == setting || picture.setting == 0;
@@ -443,6 +512,16 @@ bool StudyDialog::SaveTo(const QString& dir, QString& error)
     if (!target.exists() && !QDir().mkpath(dir)) {
         error = QStringLiteral("Nie można utworzyć folderu %1").arg(dir);
         return false;
+    }
+    if (comparison_ != nullptr) {
+        std::string reportError;
+        if (!CopyStudyTree(QFile::encodeName(folder_->path()).toStdString(), QFile::encodeName(dir).toStdString(), error))
+            return false;
+        if (!report::WriteReport(QFile::encodeName(dir).toStdString(), reportError)) {
+            error = QStringLiteral("Nie można zapisać raportu: %1").arg(QString::fromStdString(reportError));
+            return false;
+        }
+        return true;
     }
     // study.json goes last and only over complete files, so the folder
     // never looks like a finished study before it is one.

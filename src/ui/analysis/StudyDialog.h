@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "study/StudyRecord.h"
@@ -30,6 +31,8 @@ class QVBoxLayout;
 class TForm1;
 
 namespace flarvik::analysis {
+
+struct ComparisonResult;
 
 class StudyDialog final : public QDialog {
 public:
@@ -68,6 +71,13 @@ public:
     QPushButton* StartButton() const { return start_; }
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* SaveButton() const { return save_; }
+    // Saved boards that the next study runs beside the current one, as one
+    // study compared on the same seeds; none: the current board alone.
+    void SetComparedBoards(const QStringList& files);
+    QStringList ComparedBoards() const { return compared_; }
+    QPushButton* CompareButton() const { return compare_; }
+    // The comparison of the last study of several boards; hidden otherwise.
+    QLabel* ComparisonView() const { return comparisonView_; }
     // The folder the running or last study is written into; empty when none.
     QString WorkFolder() const { return folder_ ? folder_->path() : QString(); }
     // The pictures shown under the table.
@@ -84,6 +94,7 @@ private:
     void ShowPictures();
     void AskSave();
     void UpdateButtons();
+    void AskComparedBoards();
 
     TForm1& form_;
     std::unique_ptr<QTemporaryDir> folder_;
@@ -108,6 +119,11 @@ private:
     QTableWidget* table_ = nullptr;
     QComboBox* pictureSetting_ = nullptr;
     QVBoxLayout* pictures_ = nullptr;
+    QStringList compared_;
+    QPushButton* compare_ = nullptr;
+    QLabel* comparedList_ = nullptr;
+    QLabel* comparisonView_ = nullptr;
+    std::shared_ptr<const ComparisonResult> comparison_;
 };
 
 }  // namespace flarvik::analysis
