@@ -125,6 +125,8 @@ std::string VerdictSentence(const Variant& variant, const PairedDifference& pair
         sentence += "wyjście wszystkich ocalałych o " + number(d.mean) + unit + " " + direction;
     } else if (d.mean == 0) {
         sentence += std::string("tyle samo ") + words.counted;
+    } else if (number(d.mean) == "0,0") {
+        sentence += "o mniej niż 0,05 " + direction + " " + words.counted;
     } else {
         sentence += "o " + number(d.mean) + " " + direction + " " + words.counted;
     }

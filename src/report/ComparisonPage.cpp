@@ -1,5 +1,7 @@
 #include "report/ComparisonPage.h"
 
+#include <algorithm>
+
 #include "report/ReportPage.h"
 #include "study/StudySettings.h"
 
@@ -46,7 +48,9 @@ MeanInterval MeanOf(std::span<const RunRow> runs, Outcome outcome)
             values.push_back(*v);
         }
     }
-    return MeanWithConfidence95(values);
+    MeanInterval m = MeanWithConfidence95(values);
+    m.low = std::max(m.low, 0.0);  // counts and times are never below zero
+    return m;
 }
 
 std::string TimeUnit(std::optional<double> stepTime)
