@@ -118,6 +118,7 @@ void BM_StudyFolder(benchmark::State& state)
     const StudyPlan plan = OpenFloorPlan(*board, RunsFor(state));
     StudyControl control;
     control.Threads = static_cast<unsigned>(state.range(0));
+    control.Replace = true;  // the same folder again and again
     const auto dir = std::filesystem::temp_directory_path() / ("flarvik-bench-study-" + std::to_string(::getpid()));
     for (auto _ : state) {
         WriteStudyFolder(dir.string(), *board, plan, {"flarvik-batch", "bench", {"flarvik-batch"}}, control);

@@ -256,7 +256,7 @@ def _run_shard(board, request, index, count):
 
 
 def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50, client=None, out=None,
-          threads=None, shards=None, progress=None, cell_size=None, step_time=None):
+          threads=None, shards=None, progress=None, cell_size=None, step_time=None, overwrite=False):
     """Runs a study and returns a Study; with `out`, also writes its folder.
 
     board: a Board, or the path of a board file (str or os.PathLike; the
@@ -275,6 +275,8 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         workers and merged here; the result is byte for byte the study run
         here. Without a client it runs on `threads` threads (None or 0: one
         per CPU this process may use, as its affinity mask says).
+    out: a new or empty folder; one that holds files only with overwrite=True
+        (it stays as it was until the new study is complete).
     cell_size, step_time: the physical scale the folder records, metres per
         cell and seconds per generation (flarvik-batch's --cell-size and
         --step-time); None for none.
@@ -315,9 +317,9 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         folder = os.fspath(out) if out is not None else os.path.join(scratch, "study")
         several = isinstance(board, list)
         if client is None and several:
-            _core.write_board_set(folder, board, request, threads=threads, progress=told)
+            _core.write_board_set(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         elif client is None:
-            _core.write_study(folder, board, request, threads=threads, progress=told)
+            _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         else:
             _run_on_cluster(client, board, request, total, shards, folder, scratch, told)
         files = _read_tree(folder) if several else _read_folder(folder)

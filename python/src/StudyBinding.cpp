@@ -84,11 +84,12 @@ StudyPlan PlanOf(const py::dict& request, const std::optional<std::pair<std::uin
 // once it has stopped.
 // The progress and cancelling of a study run with the interpreter lock
 // released: `raised` keeps what Ctrl-C or `progress` raised.
-StudyControl ControlOf(unsigned threads, const py::object& progress, std::atomic<bool>& cancel,
+StudyControl ControlOf(unsigned threads, bool overwrite, const py::object& progress, std::atomic<bool>& cancel,
                        std::optional<py::error_already_set>& raised)
 {
     StudyControl control;
     control.Threads = threads == 0 ? 1 : threads;
+    control.Replace = overwrite;
     control.Cancel = &cancel;
     control.Progress = [&cancel, &raised, &progress](std::uint64_t done, std::uint64_t total) {
         const py::gil_scoped_acquire locked;
@@ -121,7 +122,8 @@ std::unique_ptr<StudyBoard> StudyBoardOf(const Board& board, const py::dict& req
 }
 
 void WriteStudy(const std::string& folder, const Board& board, const py::dict& request, unsigned threads,
-                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress)
+                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
+                bool overwrite)
 {
     const StudyPlan plan = PlanOf(request, shard);
     const StudyIdentity identity{"flarvik-batch", ProgramVersion,
@@ -129,7 +131,7 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
     const std::unique_ptr<StudyBoard> studyBoard = StudyBoardOf(board, request);
     std::atomic<bool> cancel{false};
     std::optional<py::error_already_set> raised;
-    const StudyControl control = ControlOf(threads, progress, cancel, raised);
+    const StudyControl control = ControlOf(threads, overwrite, progress, cancel, raised);
     {
         const py::gil_scoped_release unlocked;
         WriteStudyFolder(folder, *studyBoard, plan, identity, control);
@@ -142,7 +144,8 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
 // boards: [(label, file as the command names it, Board), ...]
 void WriteBoardSet(const std::string& folder, const std::vector<std::tuple<std::string, std::string, const Board*>>& boards,
                    const py::dict& request, unsigned threads,
-                   const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress)
+                   const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
+                   bool overwrite)
 {
     const StudyPlan plan = PlanOf(request, shard);
     std::vector<std::unique_ptr<StudyBoard>> held;
@@ -166,7 +169,7 @@ void WriteBoardSet(const std::string& folder, const std::vector<std::tuple<std::
     const StudyIdentity identity{"flarvik-batch", ProgramVersion, BoardSetCommandLine(plan.Request, files, labels)};
     std::atomic<bool> cancel{false};
     std::optional<py::error_already_set> raised;
-    const StudyControl control = ControlOf(threads, progress, cancel, raised);
+    const StudyControl control = ControlOf(threads, overwrite, progress, cancel, raised);
     {
         const py::gil_scoped_release unlocked;
         WriteBoardSetFolder(folder, set, plan, identity, control);
@@ -184,10 +187,11 @@ void BindStudy(py::module_& m)
     m.def("plan_study", [](const py::dict& request) { return PlanOf(request, std::nullopt).TotalRuns; }, py::arg("request"),
           "Checks a study request; returns the number of runs of the whole study.");
     m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("request"), py::arg("threads") = 1,
-          py::arg("shard") = py::none(), py::arg("progress") = py::none(),
+          py::arg("shard") = py::none(), py::arg("progress") = py::none(), py::arg("overwrite") = false,
           "Runs the study (or shard (index, count)) into `folder`; progress(done, total) now and then.");
     m.def("write_board_set", &WriteBoardSet, py::arg("folder"), py::arg("boards"), py::arg("request"),
           py::arg("threads") = 1, py::arg("shard") = py::none(), py::arg("progress") = py::none(),
+          py::arg("overwrite") = false,
           "Runs the study on every board of [(label, file, Board), ...] into `folder`, as flarvik-batch does.");
     m.def("is_board_set", &IsBoardSetFolder, py::arg("folder"),
           "Whether the folder holds a study of several boards.");

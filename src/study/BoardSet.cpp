@@ -309,42 +309,44 @@ std::vector<std::string> BoardSetCommandLine(const StudyRequest& request, const 
 bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard>& boards, const StudyPlan& plan,
                          const StudyIdentity& identity, const StudyControl& control)
 {
-    std::error_code error;
-    fs::create_directories(fs::path(dir) / BoardsFolder, error);
-    fs::create_directories(fs::path(dir) / BoardStudiesFolder, error);
-    if (!fs::is_directory(fs::path(dir) / BoardsFolder) || !fs::is_directory(fs::path(dir) / BoardStudiesFolder)) {
-        throw StudyFolderError("cannot create the folder " + dir);
-    }
-    fs::remove(FolderFile(dir, StudyFile), error);
-
-    std::vector<std::string> labels;
-    for (const LabelledBoard& board : boards) {
-        labels.push_back(board.Label);
-        OutputFile text(FolderFile(dir, BoardPath(board.Label).c_str()));
-        text.Write(FormatBoardText(board.Board->Cells, board.Board->Settings.SpanCols, board.Board->Settings.SpanRows));
-        text.Close();
-    }
-    const std::uint64_t total = plan.Range.Size() * boards.size();
-    for (std::size_t k = 0; k < boards.size(); ++k) {
-        StudyControl own = control;
-        if (control.Progress) {
-            const std::uint64_t before = plan.Range.Size() * k;
-            own.Progress = [&control, before, total](std::uint64_t done, std::uint64_t) {
-                control.Progress(before + done, total);
-            };
+    return WriteFolderInPlace(dir, control.Replace, [&](const std::string& fresh) {
+        std::error_code error;
+        fs::create_directories(fs::path(fresh) / BoardsFolder, error);
+        fs::create_directories(fs::path(fresh) / BoardStudiesFolder, error);
+        if (!fs::is_directory(fs::path(fresh) / BoardsFolder) || !fs::is_directory(fs::path(fresh) / BoardStudiesFolder)) {
+            throw StudyFolderError("cannot create the folder " + dir);
         }
-        StudyIdentity single = identity;
-        single.Command = StudyCommandLine(plan.Request, boards[k].File);
-        if (!WriteStudyFolder(FolderFile(dir, StudyPath(boards[k].Label).c_str()), *boards[k].Board, plan, single,
-                              own)) {
-            return false;
+        std::vector<std::string> labels;
+        for (const LabelledBoard& board : boards) {
+            labels.push_back(board.Label);
+            OutputFile text(FolderFile(fresh, BoardPath(board.Label).c_str()));
+            text.Write(
+                FormatBoardText(board.Board->Cells, board.Board->Settings.SpanCols, board.Board->Settings.SpanRows));
+            text.Close();
         }
-    }
-    WriteCombinedFiles(dir, labels);
-    OutputFile json(FolderFile(dir, StudyFile));
-    json.Write(Dump(StudyJsonOf(identity, plan, boards)));
-    json.Close();
-    return true;
+        const std::uint64_t total = plan.Range.Size() * boards.size();
+        for (std::size_t k = 0; k < boards.size(); ++k) {
+            StudyControl own = control;
+            own.Replace = false;
+            if (control.Progress) {
+                const std::uint64_t before = plan.Range.Size() * k;
+                own.Progress = [&control, before, total](std::uint64_t done, std::uint64_t) {
+                    control.Progress(before + done, total);
+                };
+            }
+            StudyIdentity single = identity;
+            single.Command = StudyCommandLine(plan.Request, boards[k].File);
+            if (!WriteStudyFolder(FolderFile(fresh, StudyPath(boards[k].Label).c_str()), *boards[k].Board, plan,
+                                  single, own)) {
+                return false;
+            }
+        }
+        WriteCombinedFiles(fresh, labels);
+        OutputFile json(FolderFile(fresh, StudyFile));
+        json.Write(Dump(StudyJsonOf(identity, plan, boards)));
+        json.Close();
+        return true;
+    });
 }
 
 bool IsBoardSetFolder(const std::string& dir)

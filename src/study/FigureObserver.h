@@ -1,7 +1,9 @@
 #pragma once
 // The observer of a study's runs: it fills the run's row (starting people,
-// casualties, evacuation times, rescues per exit) and adds the run's
-// per-generation figures and cell maps to the figures of its setting.
+// casualties, evacuation times, rescues and peak flow per exit, when fire
+// came next to each exit) and adds the run's per-generation figures, exit
+// flows and cell maps (the fire's arrival included) to the figures of its
+// setting.
 // It expects the four statistics to start at 0, as every run of a study.
 
 #include <cstdint>

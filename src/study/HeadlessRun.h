@@ -25,7 +25,6 @@ void PressStart(Simulation& sim, RunHost& host, RunObserver* observer = nullptr,
 // PlaceBoard, then a press of `generations` generations seeded `seed`: the
 // four statistics after the last one. The run's board stays in `sim`.
 Totals RunHeadless(Simulation& sim, const StudyBoard& board, const Settings& settings, std::uint32_t seed,
-                   std::int32_t generations, RunObserver* observer = nullptr,
-                   const DistanceGrid* exitField = nullptr);
+                   std::int32_t generations, RunObserver* observer = nullptr, const DistanceGrid* exitField = nullptr);
 
 }  // namespace flarvik

@@ -13,7 +13,7 @@ namespace flarvik {
 
 struct OrderedRounds {
     std::uint64_t Jobs = 0;
-    unsigned Threads = 1;                // at most; as many as the system gives, the calling one if none
+    unsigned Threads = 1;  // at most; as many as the system gives, the calling one if none
     std::uint64_t JobsPerThreadAndRound = 64;
     // work(thread, job) for job 0..Jobs-1, on worker thread `thread`
     // (0..Threads-1); it must keep its result for the round's end.

@@ -97,6 +97,9 @@ struct StudyControl {
     std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
     // Set from any thread to end the study soon.
     const std::atomic<bool>* Cancel = nullptr;
+    // Writing a folder: whether one that holds files already may be
+    // replaced (it stays as it was until the new study is complete).
+    bool Replace = false;
 };
 
 // Runs the plan's range. Returns false when cancelled: what the sink has

@@ -30,8 +30,8 @@ std::vector<std::string> StudyCommandLine(const StudyRequest& request, const std
     if (!boardLast) {
         command.push_back(board);
     }
-    command.insert(command.end(), {"-g", std::to_string(request.Generations), "-r", std::to_string(request.Runs),
-                                   "-s", std::to_string(request.FirstSeed)});
+    command.insert(command.end(), {"-g", std::to_string(request.Generations), "-r", std::to_string(request.Runs), "-s",
+                                   std::to_string(request.FirstSeed)});
 
     const std::span<const StudySettingRow> rows = StudySettingRows();
     std::vector<std::string> done;  // options written, or left out, already

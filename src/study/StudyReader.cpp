@@ -278,8 +278,8 @@ Study ReadStudyFolder(const std::string& dir)
                                std::to_string(study.Info.Cols) + " x " + std::to_string(study.Info.Rows));
     }
     if (const std::string sum = BoardChecksum(boardBytes); sum != study.Info.Checksum) {
-        throw StudyFolderError(std::string(BoardFile) + ": checksum " + sum + " differs from " +
-                               study.Info.Checksum + " in study.json");
+        throw StudyFolderError(std::string(BoardFile) + ": checksum " + sum + " differs from " + study.Info.Checksum +
+                               " in study.json");
     }
 
     ReadRunsTable(ReadStudyFile(dir, RunsFile), study);

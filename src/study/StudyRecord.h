@@ -13,9 +13,9 @@
 
 #include "files/BoardFile.h"
 #include "study/Exits.h"
-#include "study/StudyFiles.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
+#include "study/StudyFiles.h"
 #include "study/Sweep.h"
 
 namespace flarvik {
@@ -56,8 +56,8 @@ struct MapCell {
     std::int64_t Deaths = 0;
     std::int64_t Crushings = 0;
     std::int64_t Occupancy = 0;
-    std::int64_t FireRuns = 0;        // runs in which fire burned on the cell (format 2)
-    std::int32_t FireArrival = 0;     // the median run's first generation of fire there, 0 never
+    std::int64_t FireRuns = 0;     // runs in which fire burned on the cell (format 2)
+    std::int32_t FireArrival = 0;  // the median run's first generation of fire there, 0 never
 };
 
 struct Study {

@@ -17,8 +17,8 @@ std::int64_t Bounded(const CsvReader& csv, std::size_t k, std::int64_t low, std:
 {
     const std::int64_t value = csv.Integer(k);
     if (value < low || value > high) {
-        csv.Fail(std::string(csv.Header()[k]) + " " + std::to_string(value) + " is not from " +
-                 std::to_string(low) + " to " + std::to_string(high));
+        csv.Fail(std::string(csv.Header()[k]) + " " + std::to_string(value) + " is not from " + std::to_string(low) +
+                 " to " + std::to_string(high));
     }
     return value;
 }
@@ -170,8 +170,7 @@ void ReadRunsTable(std::string_view text, Study& study)
         }
         const std::int64_t generations = csv.Integer(generationsAt);
         if (generations != info.Generations) {
-            csv.Fail("generations " + std::to_string(generations) + ", expected " +
-                     std::to_string(info.Generations));
+            csv.Fail("generations " + std::to_string(generations) + ", expected " + std::to_string(info.Generations));
         }
         const auto count = [&](std::size_t k) { return static_cast<std::int32_t>(Bounded(csv, k, 0, maxCount)); };
         row.PeopleStart = count(peopleAt);

@@ -156,7 +156,7 @@ std::vector<std::string> ReadBoardList(std::string_view option, std::string_view
 }
 
 enum class Option {
-    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, CellSize, StepTime, Merge,
+    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, CellSize, StepTime, Force, Merge,
     BoardList, Label, Help, Version
 };
 
@@ -182,6 +182,7 @@ constexpr OptionName Options[] = {
     {Option::Shard, '\0', "shard", true},
     {Option::CellSize, '\0', "cell-size", true},
     {Option::StepTime, '\0', "step-time", true},
+    {Option::Force, '\0', "force", false},
     {Option::Merge, '\0', "merge", false},
     {Option::BoardList, '\0', "board-list", true},
     {Option::Label, '\0', "label", true},
@@ -259,6 +260,9 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
     case Option::StepTime:
         options.StepTime = ScaleOrThrow(shown, value);
         break;
+    case Option::Force:
+        options.Force = true;
+        break;
     case Option::Merge:
         options.Action = BatchOptions::Command::Merge;
         break;
@@ -294,6 +298,9 @@ void CheckStudyOptions(const BatchOptions& options)
         }
         if (options.Shard) {
             throw UsageError("--shard needs --out DIR");
+        }
+        if (options.Force) {
+            throw UsageError("--force needs --out DIR");
         }
         if (options.CellSize || options.StepTime) {
             throw UsageError(std::string(options.CellSize ? "--cell-size" : "--step-time") + " needs --out DIR");
@@ -376,6 +383,7 @@ const std::string& BatchUsage()
         "                              NAME is exit-seek, burns, group, lonely, crowd, birth-min or birth-max,\n"
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
+        "      --force               with --out: replace DIR even when it holds files (kept until the new study is complete)\n"
         "      --cell-size M         with --out: the study's cells are M metres wide (default: no physical scale)\n"
         "      --step-time S         with --out: a generation lasts S seconds (default: no physical scale)\n"
         "      --board-list FILE     with --out: also the boards named in FILE, one a line (relative to its folder)\n"

@@ -39,6 +39,7 @@ struct BatchOptions {
     std::optional<std::string> OutDir;      // --out DIR
     std::vector<SweepAxis> Sweeps;          // --sweep NAME=LIST, in order
     std::optional<flarvik::Shard> Shard;    // --shard K/N
+    bool Force = false;                     // --force: --out may replace a folder that holds files
     std::optional<double> CellSize;         // --cell-size M: metres per cell
     std::optional<double> StepTime;         // --step-time S: seconds per generation
     // --merge OUT DIR...: OUT first, then the shard folders.

@@ -42,6 +42,7 @@ int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uin
     std::unique_ptr<ProgressBar> progress;
     StudyControl control;
     control.Threads = options.Jobs;
+    control.Replace = options.Force;
     if (::isatty(STDERR_FILENO)) {
         progress = std::make_unique<ProgressBar>(stderr, plan.Range.Size(), true);
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
@@ -87,6 +88,7 @@ int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyB
     std::unique_ptr<ProgressBar> progress;
     StudyControl control;
     control.Threads = options.Jobs;
+    control.Replace = options.Force;
     if (::isatty(STDERR_FILENO)) {
         progress = std::make_unique<ProgressBar>(stderr, plan.Range.Size() * boards.size(), true);
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };

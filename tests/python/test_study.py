@@ -246,3 +246,15 @@ def test_without_pandas_the_generations_carry_the_swept_values_too(monkeypatch):
     assert curves.dtype.names[-2:] == ("exit_seek", "group")
     settings = {s["setting"]: (s["exit_seek"], s["group"]) for s in done.info["settings"]}
     assert [settings[n] for n in curves["setting"]] == list(zip(curves["exit_seek"], curves["group"]))
+
+
+def test_a_folder_with_files_is_replaced_only_when_asked(tmp_path):
+    board = flarvik.Board.load(board_file(tmp_path, 14))
+    out = tmp_path / "s"
+    out.mkdir()
+    (out / "notes.txt").write_bytes(b"mine")
+    with pytest.raises(flarvik.StudyFolderError, match="holds files already"):
+        flarvik.study(board, None, runs=2, seed=1, generations=5, out=str(out))
+    assert sorted(p.name for p in out.iterdir()) == ["notes.txt"]
+    done = flarvik.study(board, None, runs=2, seed=1, generations=5, out=str(out), overwrite=True)
+    assert read_folder(out) == done.files and not (out / "notes.txt").exists()

@@ -251,3 +251,85 @@ TEST_F(MergeRefusal, ChangedBoard)
 
 }  // namespace
 }  // namespace flarvik
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace flarvik {
+namespace {
+
+// Writing a folder: the study goes into a fresh folder beside the target
+// and replaces it only when complete.
+class SafeWrite : public ::testing::Test {
+protected:
+    bool Write(bool replace, const std::atomic<bool>* cancel = nullptr)
+    {
+        const auto board = test::MakeStudyBoard(Board);
+        StudyControl control;
+        control.Replace = replace;
+        control.Cancel = cancel;
+        StudyRequest request = SweepSpec();
+        request.Runs = 2;
+        return WriteStudyFolder(target, *board, PlanStudy(request), Identity(), control);
+    }
+    // Nothing of the writing is left beside the target.
+    void ExpectNothingBeside() const { EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"study"}); }
+
+    TempDir tmp;
+    const std::string target = tmp.File("study");
+};
+
+TEST_F(SafeWrite, AFolderWithFilesIsRefusedAndLeftAlone)
+{
+    std::filesystem::create_directory(target);
+    WriteBytes(target + "/notes.txt", "mine");
+    EXPECT_THROW(Write(false), StudyFolderError);
+    EXPECT_EQ(TempDir::EntriesOf(target), std::vector<std::string>{"notes.txt"});
+    ExpectNothingBeside();
+}
+
+TEST_F(SafeWrite, ReplacingKeepsTheOldStudyUntilTheNewIsComplete)
+{
+    ASSERT_TRUE(Write(false));
+    const auto old = FolderBytes(target);
+    const std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(Write(true, &cancelled));
+    EXPECT_EQ(FolderBytes(target), old);
+    ExpectNothingBeside();
+    WriteBytes(target + "/notes.txt", "left from before");
+    ASSERT_TRUE(Write(true));
+    EXPECT_EQ(FolderBytes(target), old);  // the same study again, and nothing else
+    ExpectNothingBeside();
+}
+
+TEST_F(SafeWrite, LinksInTheFolderAreNotFollowed)
+{
+    const std::string outside = tmp.File("outside.csv");
+    WriteBytes(outside, "precious");
+    std::filesystem::create_directory(target);
+    std::filesystem::create_symlink(outside, target + "/runs.csv");
+    ASSERT_TRUE(Write(true));
+    EXPECT_EQ(ReadBytes(outside), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(target + "/runs.csv"));
+}
+
+TEST_F(SafeWrite, ASecondWriterIsRefused)
+{
+    // The first writer holds the lock beside the folder.
+    const int fd = ::open(tmp.File(".study.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    try {
+        Write(false);
+        ADD_FAILURE() << "written";
+    } catch (const StudyFolderError& e) {
+        EXPECT_EQ(std::string(e.what()), "another study is being written into " + target);
+    }
+    ::close(fd);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_TRUE(Write(false));  // once it is done
+}
+
+}  // namespace
+}  // namespace flarvik

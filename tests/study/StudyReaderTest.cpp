@@ -152,3 +152,36 @@ TEST(StudyReader, ReadsAFolderOfFormatOne)
 
 }  // namespace
 }  // namespace flarvik
+
+namespace flarvik {
+namespace {
+
+// Within format 2 later programs add columns and keys; this reader passes
+// over those it does not know.
+TEST(StudyReader, PassesOverColumnsAndKeysItDoesNotKnow)
+{
+    TempDir tmp;
+    Write(tmp.File("s"));
+    const Study before = ReadStudyFolder(tmp.File("s"));
+
+    std::string json = ReadBytes(FolderFile(tmp.File("s"), StudyFile));
+    json.insert(json.find("  \"program\""), "  \"model\": {\"name\": \"later\", \"speed\": [1.5]},\n");
+    WriteBytes(FolderFile(tmp.File("s"), StudyFile), json);
+    std::string runs = ReadBytes(FolderFile(tmp.File("s"), RunsFile));
+    std::string widened;
+    for (std::size_t at = 0, line = 0; at < runs.size(); ++line) {
+        const std::size_t end = runs.find('\n', at);
+        const std::string row = runs.substr(at, end - at);
+        // A column in front of all and one after all.
+        widened += (line == 0 ? "first_new," : "7,") + row + (line == 0 ? ",last_new\n" : ",x\n");
+        at = end + 1;
+    }
+    WriteBytes(FolderFile(tmp.File("s"), RunsFile), widened);
+
+    const Study after = ReadStudyFolder(tmp.File("s"));
+    EXPECT_EQ(after.Runs, before.Runs);
+    EXPECT_EQ(after.ExitColumns, before.ExitColumns);
+}
+
+}  // namespace
+}  // namespace flarvik

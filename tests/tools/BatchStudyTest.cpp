@@ -218,6 +218,20 @@ TEST_F(BatchStudy, StudyOptionsNeedAFolderAndShardsASeed)
     }
 }
 
+TEST_F(BatchStudy, AFolderWithFilesIsReplacedOnlyWithForce)
+{
+    ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("s")})).status, 0);
+    const auto first = FolderBytes(tmp.File("s"));
+    const auto again = RunProgram(tmp, Study({"--out", tmp.File("s"), "--burns", "2"}));
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "flarvik-batch: " + tmp.File("s") + " holds files already: a study goes into a new or empty "
+                                                             "folder\n");
+    EXPECT_EQ(FolderBytes(tmp.File("s")), first);
+    ASSERT_EQ(RunProgram(tmp, Study({"--force", "--out", tmp.File("s")})).status, 0);
+    EXPECT_EQ(FolderBytes(tmp.File("s")), first);
+    EXPECT_EQ(RunProgram(tmp, {board, "--force"}).status, 2);  // only with --out
+}
+
 TEST_F(BatchStudy, AFolderThatCannotBeMadeFails)
 {
     WriteBytes(tmp.File("file"), "x");

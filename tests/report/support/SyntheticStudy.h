@@ -24,7 +24,8 @@ struct SyntheticStudy {
     bool closed = false;                // a walled hall without exits and without people
 };
 
-// Writes study.json, board.txt, runs.csv, generations.csv and maps.csv into `dir` (made if needed).
+// Writes the study folder into `dir` (made if needed) through the study
+// library's writer, with made-up runs and figures.
 void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape);
 
 }  // namespace flarvik::testing
