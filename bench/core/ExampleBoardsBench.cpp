@@ -3,7 +3,8 @@
 // each from the board as loaded with a seed of its own, the group effect
 // off and on. The start of a run (the board copied in, the field, the seed)
 // is left out of the timing. The label keeps the figure of the engine at
-// 79d0dce on this benchmark (quiet machine), for comparison.
+// 79d0dce on this benchmark (machine load about 2 on 15 cores), for
+// comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +28,9 @@ struct Example {
 };
 
 constexpr Example kExamples[] = {
-    {"corridor-rooms.txt", "0.64", "0.68"},   {"hall-narrow-door.txt", "0.66", "0.72"},
-    {"maze.txt", "0.56", "0.59"},             {"office-two-exits.txt", "0.71", "0.75"},
-    {"school-wing.txt", "0.80", "0.84"},
+    {"corridor-rooms.txt", "2.22", "1.36"}, {"hall-narrow-door.txt", "2.01", "1.75"},
+    {"maze.txt", "1.64", "1.59"},           {"office-two-exits.txt", "1.40", "1.37"},
+    {"school-wing.txt", "1.70", "1.67"},
 };
 
 struct LoadedBoard {

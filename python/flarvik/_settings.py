@@ -28,6 +28,27 @@ _DOCS = {
 }
 
 
+# The extended movement's parameters (model="extended"), with their option:
+# not among Settings.names, as classic settings keep their fourteen.
+_MOVEMENT_DOCS = {
+    "model": ("'classic' (the default) or 'extended'; docs/extended-model.md", "--model"),
+    "cell_size": ("side of a cell, metres, 0.1 to 2 (0.5)", "--cell-size"),
+    "friction": ("chance that nobody moves when several want one cell, 0 to 0.95 (0.3)", "--friction"),
+    "sensitivity": ("weight of the distance field, 0 to 50 (10)", "--sensitivity"),
+    "speed_mean": ("free walking speed, m/s (1.33)", "--speed-mean"),
+    "speed_sd": ("its spread, m/s; 0: everybody at speed_mean (0)", "--speed-sd"),
+    "speed_min": ("lowest speed when speed_sd > 0, m/s (0.5)", "--speed-min"),
+    "speed_max": ("highest speed when speed_sd > 0, m/s (2)", "--speed-max"),
+    "premovement_min": ("shortest pre-movement time, s (0)", "--premovement-min"),
+    "premovement_max": ("longest pre-movement time, s (0)", "--premovement-max"),
+}
+
+
+def _number(value):
+    text = repr(float(value))
+    return text[:-2] if text.endswith(".0") else text
+
+
 def _signature():
     defaults = _core.Settings()
     parameters = [inspect.Parameter(name, inspect.Parameter.KEYWORD_ONLY, default=getattr(defaults, name),
@@ -50,6 +71,9 @@ def _doc():
     for name in _core.Settings.names:
         _, what, unit = _DOCS[name]
         lines.append(f"{name} = {getattr(defaults, name)!r}: {what} ({unit})")
+    lines += ["", "The movement model, and the extended model's parameters (used only with model='extended'):"]
+    for name, (what, option) in _MOVEMENT_DOCS.items():
+        lines.append(f"{name}: {what}; {option}")
     return "\n".join(lines)
 
 
@@ -63,6 +87,11 @@ def _batch_args(self):
             "--fire", f"{self.lonely},{self.crowd},{self.birth_min},{self.birth_max}"]
     if self.group:
         args.append("--group")
+    if self.model != "classic":
+        args += ["--model", self.model]
+        for name, (_, option) in _MOVEMENT_DOCS.items():
+            if name != "model":
+                args += [option, _number(getattr(self, name))]
     return args
 
 

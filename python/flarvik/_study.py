@@ -18,6 +18,20 @@ FILES = _core.STUDY_FILES
 # of each, from the study library's table.
 _OPTION = {row["column"]: row["sweep"] for row in _core.STUDY_SETTINGS}
 
+# The extended movement's parameters, swept and recorded only with
+# model="extended".
+_MOVEMENT_OPTION = {
+    "cell_size": "cell-size", "friction": "friction", "sensitivity": "sensitivity",
+    "speed_mean": "speed-mean", "speed_sd": "speed-sd", "speed_min": "speed-min", "speed_max": "speed-max",
+    "premovement_min": "premovement-min", "premovement_max": "premovement-max",
+}
+
+
+def _number(value):
+    """A parameter as flarvik-batch reads it: 0.5, 2 (never 2.0 or 5e-01)."""
+    text = repr(float(value))
+    return text[:-2] if text.endswith(".0") else text
+
 
 class Study:
     """A finished study: its files, and the tables read from them.
@@ -236,6 +250,12 @@ def _sweep_texts(sweep):
     """{name: values} as flarvik-batch's --sweep texts, in the dict's order."""
     texts = []
     for name, values in (sweep or {}).items():
+        if name in _MOVEMENT_OPTION or name in _MOVEMENT_OPTION.values():
+            option = _MOVEMENT_OPTION.get(name, name)
+            if isinstance(values, (int, float)):
+                values = [values]
+            texts.append(f"{option}=" + ",".join(_number(v) for v in values))
+            continue
         option = _OPTION.get(name, name)
         if option not in _OPTION.values():
             raise ValueError(f"a study sweeps {', '.join(_OPTION)}, not '{name}'")

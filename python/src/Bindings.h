@@ -7,6 +7,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "board/Settings.h"
+#include "study/MovementSetting.h"
 #include "study/Study.h"
 
 namespace flarvik::python {
@@ -28,6 +30,12 @@ struct Board {
     int Rows() const { return data->Settings.SpanRows - 2; }
 
     std::unique_ptr<StudyBoard> data;  // large: on the heap
+};
+
+// flarvik.Settings: the fourteen settings of the window and the movement
+// model with the extended model's parameters.
+struct RunSettings : Settings {
+    MovementSetting Movement{};
 };
 
 // The path of a str, bytes or os.PathLike argument, as the core takes it.

@@ -109,7 +109,7 @@ py::array_t<std::uint64_t> MapOf(const CellMaps& maps, const std::vector<std::ui
     return out;
 }
 
-py::tuple Run(const Board& board, const Settings& settings, std::int32_t generations,
+py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t generations,
               std::optional<std::uint32_t> seed, bool withFigures)
 {
     if (generations < 0) {
@@ -135,6 +135,7 @@ py::tuple Run(const Board& board, const Settings& settings, std::int32_t generat
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
         PlaceBoard(sim, start, settings);
+        UseMovementModel(sim, settings.Movement.Model, settings.Movement.Extended);
         FigureHost host(generations, runSeed, out);
         PressStart(sim, host, observer.get(), RepaintOnly);
         final.data->Settings = sim.Settings;

@@ -23,22 +23,22 @@ constexpr long long UInt32Max = std::numeric_limits<std::uint32_t>::max();
 struct Field {
     const char* name;
     const char* doc;
-    std::function<py::object(const Settings&)> get;
-    std::function<void(Settings&, py::handle)> set;
+    std::function<py::object(const RunSettings&)> get;
+    std::function<void(RunSettings&, py::handle)> set;
 };
 
 template <typename T>
 Field Number(const char* name, T Settings::*member, long long low, long long high, const char* doc)
 {
     return Field{
-        name, doc, [member](const Settings& s) { return py::object(py::int_(s.*member)); },
-        [=](Settings& s, py::handle value) { s.*member = static_cast<T>(Integer(name, value, low, high)); }};
+        name, doc, [member](const RunSettings& s) { return py::object(py::int_(s.*member)); },
+        [=](RunSettings& s, py::handle value) { s.*member = static_cast<T>(Integer(name, value, low, high)); }};
 }
 
 Field Switch(const char* name, bool Settings::*member, const char* doc)
 {
-    return Field{name, doc, [member](const Settings& s) { return py::object(py::bool_(s.*member)); },
-                 [=](Settings& s, py::handle value) { s.*member = SwitchValue(name, value); }};
+    return Field{name, doc, [member](const RunSettings& s) { return py::object(py::bool_(s.*member)); },
+                 [=](RunSettings& s, py::handle value) { s.*member = SwitchValue(name, value); }};
 }
 
 // In the order the settings are kept.
@@ -70,44 +70,100 @@ const std::vector<Field>& Fields()
     return fields;
 }
 
+// The movement model and the extended model's parameters, by the names of
+// flarvik-batch's options with '_' for '-'. They are not among `names` and
+// in as_dict only when the model is not the classic one, so that settings
+// of the classic model look as they always did.
+const std::vector<Field>& MovementFields()
+{
+    static const std::vector<Field> fields = [] {
+        std::vector<Field> out;
+        out.push_back(Field{"model", "the movement: 'classic' (the default) or 'extended' (--model)",
+                            [](const RunSettings& s) { return py::object(py::str(MovementModelName(s.Movement.Model))); },
+                            [](RunSettings& s, py::handle value) {
+                                if (!py::isinstance<py::str>(value)) {
+                                    throw py::type_error("model must be 'classic' or 'extended'");
+                                }
+                                if (!ParseMovementModel(value.cast<std::string>(), s.Movement.Model)) {
+                                    throw py::value_error("model must be 'classic' or 'extended', not '" +
+                                                          value.cast<std::string>() + "'");
+                                }
+                            }});
+        for (const MovementParameter& p : MovementParameters) {
+            const char* name = p.Column.data();  // a literal, so ends in '\0'
+            const auto member = p.Member;
+            const double low = p.Low;
+            const double high = p.High;
+            out.push_back(Field{name, "a parameter of the extended model (docs/extended-model.md)",
+                                [member](const RunSettings& s) { return py::object(py::float_(s.Movement.Extended.*member)); },
+                                [=](RunSettings& s, py::handle value) {
+                                    if (!(py::isinstance<py::float_>(value) || py::isinstance<py::int_>(value)) ||
+                                        py::isinstance<py::bool_>(value)) {
+                                        throw py::type_error(std::string(name) + " must be a number");
+                                    }
+                                    const double number = value.cast<double>();
+                                    if (!(number >= low && number <= high)) {
+                                        throw py::value_error(std::string(name) + " must be from " +
+                                                              MovementNumber(low) + " to " + MovementNumber(high));
+                                    }
+                                    s.Movement.Extended.*member = number;
+                                }});
+        }
+        return out;
+    }();
+    return fields;
+}
+
 const Field& FieldNamed(const std::string& name)
 {
-    for (const Field& field : Fields()) {
-        if (name == field.name) {
-            return field;
+    for (const auto* list : {&Fields(), &MovementFields()}) {
+        for (const Field& field : *list) {
+            if (name == field.name) {
+                return field;
+            }
         }
     }
     throw py::type_error("Settings has no setting '" + name + "'");
 }
 
-Settings Defaults()
+RunSettings Defaults()
 {
-    Settings s;
+    RunSettings s;
     SetDefaultSettings(s);
     return s;
 }
 
-void Apply(Settings& s, const py::dict& values)
+void Apply(RunSettings& s, const py::dict& values)
 {
     for (const auto& [key, value] : values) {
         FieldNamed(py::str(key)).set(s, value);
     }
+    if (const std::string problem = ExtendedParameterProblem(s.Movement.Extended); !problem.empty()) {
+        throw py::value_error(problem);
+    }
 }
 
-py::dict AsDict(const Settings& s)
+py::dict AsDict(const RunSettings& s)
 {
     py::dict values;
     for (const Field& field : Fields()) {
         values[field.name] = field.get(s);
     }
+    if (s.Movement.Model != MovementModel::Classic) {
+        for (const Field& field : MovementFields()) {
+            values[field.name] = field.get(s);
+        }
+    }
     return values;
 }
 
-bool Equal(const Settings& a, const Settings& b)
+bool Equal(const RunSettings& a, const RunSettings& b)
 {
-    for (const Field& field : Fields()) {
-        if (!field.get(a).equal(field.get(b))) {
-            return false;
+    for (const auto* list : {&Fields(), &MovementFields()}) {
+        for (const Field& field : *list) {
+            if (!field.get(a).equal(field.get(b))) {
+                return false;
+            }
         }
     }
     return true;
@@ -117,22 +173,35 @@ bool Equal(const Settings& a, const Settings& b)
 
 void BindSettings(py::module_& m)
 {
-    py::class_<Settings> cls(m, "Settings", R"(The fourteen settings of a run, with their defaults.
+    py::class_<RunSettings> cls(m, "Settings", R"(The fourteen settings of a run, with their defaults.
 
 Settings(**values) starts from the defaults and sets the ones named; the
 names are those of flarvik-batch's options (exit_seek, burns, group, and
 lonely, crowd, birth_min, birth_max for --fire L,C,BMIN,BMAX), the spans and
 the five display colours. Values outside the batch program's ranges raise
-ValueError.)");
+ValueError. model="extended" chooses the extended movement, whose parameters
+are cell_size, friction, sensitivity, speed_mean, speed_sd, speed_min,
+speed_max, premovement_min and premovement_max (flarvik-batch's options).)");
     cls.def(py::init([](const py::kwargs& values) {
-        Settings s = Defaults();
+        RunSettings s = Defaults();
         Apply(s, values);
         return s;
     }));
-    for (const Field& field : Fields()) {
-        cls.def_property(
-            field.name, [&field](const Settings& s) { return field.get(s); },
-            [&field](Settings& s, py::handle value) { field.set(s, value); }, field.doc);
+    for (const auto* list : {&Fields(), &MovementFields()}) {
+        for (const Field& field : *list) {
+            cls.def_property(
+                field.name, [&field](const RunSettings& s) { return field.get(s); },
+                [&field](RunSettings& s, py::handle value) {
+                    RunSettings changed = s;
+                    field.set(changed, value);
+                    if (const std::string problem = ExtendedParameterProblem(changed.Movement.Extended);
+                        !problem.empty()) {
+                        throw py::value_error(problem);
+                    }
+                    s = changed;
+                },
+                field.doc);
+        }
     }
     cls.def_property_readonly_static("names", [](py::handle) {
         py::list names;
@@ -142,31 +211,33 @@ ValueError.)");
         return py::tuple(names);
     }, "The names of the settings, in the order they are kept.");
     cls.def("as_dict", &AsDict, "The settings as a dict, in the order they are kept.");
-    cls.def("replace", [](const Settings& s, const py::kwargs& values) {
-        Settings copy = s;
+    cls.def("replace", [](const RunSettings& s, const py::kwargs& values) {
+        RunSettings copy = s;
         Apply(copy, values);
         return copy;
     }, "A copy with the settings named changed.");
-    cls.def("__eq__", [](const Settings& a, const Settings& b) { return Equal(a, b); });
-    cls.def("__copy__", [](const Settings& s) { return s; });
-    cls.def("__deepcopy__", [](const Settings& s, py::handle) { return s; });
+    cls.def("__eq__", [](const RunSettings& a, const RunSettings& b) { return Equal(a, b); });
+    cls.def("__copy__", [](const RunSettings& s) { return s; });
+    cls.def("__deepcopy__", [](const RunSettings& s, py::handle) { return s; });
     cls.attr("__hash__") = py::none();
-    cls.def("__repr__", [](const Settings& s) {
-        const Settings defaults = Defaults();
+    cls.def("__repr__", [](const RunSettings& s) {
+        const RunSettings defaults = Defaults();
         std::string text = "Settings(";
         bool first = true;
-        for (const Field& field : Fields()) {
-            if (field.get(s).equal(field.get(defaults))) {
-                continue;
+        for (const auto* list : {&Fields(), &MovementFields()}) {
+            for (const Field& field : *list) {
+                if (field.get(s).equal(field.get(defaults))) {
+                    continue;
+                }
+                text += (first ? "" : ", ") + std::string(field.name) + "=" + std::string(py::repr(field.get(s)));
+                first = false;
             }
-            text += (first ? "" : ", ") + std::string(field.name) + "=" + std::string(py::repr(field.get(s)));
-            first = false;
         }
         return text + ")";
     });
-    cls.def(py::pickle([](const Settings& s) { return AsDict(s); },
+    cls.def(py::pickle([](const RunSettings& s) { return AsDict(s); },
                        [](const py::dict& values) {
-                           Settings s = Defaults();
+                           RunSettings s = Defaults();
                            Apply(s, values);
                            return s;
                        }));

@@ -42,7 +42,9 @@ StudyRequest SpecOf(const py::dict& request)
     out.Generations = request["generations"].cast<std::int32_t>();
     out.Runs = request["runs"].cast<std::uint32_t>();
     out.FirstSeed = request["first_seed"].cast<std::uint32_t>();
-    out.Base = FromSettings(request["settings"].cast<const Settings&>());
+    const auto& settings = request["settings"].cast<const RunSettings&>();
+    out.Base = FromSettings(settings);
+    out.Movement = settings.Movement;
     for (const auto& text : request["sweeps"].cast<std::vector<std::string>>()) {
         out.Sweeps.push_back(ParseSweep(text));
     }
@@ -113,7 +115,7 @@ StudyControl ControlOf(unsigned threads, bool overwrite, const py::object& progr
 std::unique_ptr<StudyBoard> StudyBoardOf(const Board& board, const py::dict& request)
 {
     auto studyBoard = std::make_unique<StudyBoard>();
-    studyBoard->Settings = request["settings"].cast<const Settings&>();
+    studyBoard->Settings = request["settings"].cast<const RunSettings&>();
     studyBoard->Settings.SpanCols = board.data->Settings.SpanCols;
     studyBoard->Settings.SpanRows = board.data->Settings.SpanRows;
     studyBoard->Cells = board.data->Cells;

@@ -29,19 +29,33 @@ constexpr int PlaceOf(Step d)
     return (d.dy + 1) * 3 + (d.dx + 1);
 }
 
-// Per place: the step, the offset in a plane, the row within the block and
-// the bit of its column in a row's taken byte.
+// A step as MoveIntent holds it, its two bytes in one word: dx in the low
+// byte, dy in the high one.
+using Pass = std::uint16_t;
+
+constexpr Pass PassOf(Step d)
+{
+    return static_cast<Pass>(static_cast<std::uint8_t>(d.dx) | static_cast<std::uint8_t>(d.dy) << 8);
+}
+
+constexpr Step StepOf(Pass pass)
+{
+    return {static_cast<std::int8_t>(pass & 0xFFu), static_cast<std::int8_t>(pass >> 8)};
+}
+
+// Per place: the offset in a plane, the row within the block, the bit of
+// its column in a row's taken byte and the step as it is passed on.
 struct Place {
-    Step step;
     int offset;
     int row;
     std::uint8_t columnBit;
+    Pass pass;
 };
 constexpr std::array<Place, 9> Places = [] {
     std::array<Place, 9> places{};
     for (int g = 0; g < 9; ++g) {
         const Step d{g % 3 - 1, g / 3 - 1};
-        places[g] = {d, d.dx * GridCapacity + d.dy, g / 3, static_cast<std::uint8_t>(1u << (g % 3))};
+        places[g] = {d.dx * GridCapacity + d.dy, g / 3, static_cast<std::uint8_t>(1u << (g % 3)), PassOf(d)};
     }
     return places;
 }();
@@ -142,7 +156,7 @@ class Mover {
 public:
     Mover(CellGrid& cells, CellGrid& next, const DistanceGrid& distance, MoveState& state,
           const GenerationInput& in, std::uint32_t random)
-        : random_(random), chosen_(state.ChosenStep),
+        : random_(random), chosen_(PassOf(state.ChosenStep)),
           // Rows 0 .. spanRows - 2: the person rows and the rows beside them.
           rowChunks_(std::min((in.SpanRows - 1 + LaneCount - 1) / LaneCount, ChunksPerColumn)),
           person_(cells.PersonPlane.at),
@@ -184,7 +198,7 @@ public:
 
     std::uint32_t random_;  // the random source's state
     std::int32_t crushed_ = 0;
-    Step chosen_;
+    Pass chosen_;  // the step chosen last
 
 private:
     const int rowChunks_;
@@ -211,10 +225,7 @@ inline T Pick(bool pick, T a, T b)
 // off one mask of the free neighbours. (Working out all three and taking one
 // without a branch on the draw was measured slower than the branch, wrong
 // every other time as it is.)
-// Inlined into the loop over the people: called, it kept the whole mover
-// in memory, each byte stored to the claims making the compiler read it all
-// back, at twice the instructions per person.
-inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPreferences* preferences)
+inline void Mover::Move(int i, int j, ExitPreferences* preferences)
 {
     // Places 0..8 of the 3 x 3 block that are taken; the own place counts
     // as taken, so that a proposal of (0, 0) is never followed.
@@ -245,8 +256,14 @@ inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPrefere
             preferences->byCell[cell] = OrderOfPreference(distance_, i, j);
             preferences->ready[cell] = 1;
         }
+        const std::uint64_t order = preferences->byCell[cell];
         const std::uint64_t freeNeighbours = (free & 0xFu) | ((free >> 1) & 0xF0u);  // the own place is taken
-        const std::uint64_t hits = preferences->byCell[cell] & (freeNeighbours * 0x0101010101010101ull);
+        // Mostly the first candidate is free: a branch on that lets the step
+        // go on before the free places are known, where working it out
+        // from them would chain each person to the claims of the one before.
+        std::uint64_t hits = order & 0xFFu;
+        if ((hits & freeNeighbours) == 0)
+            hits = order & (freeNeighbours * 0x0101010101010101ull);
         const unsigned neighbour = static_cast<unsigned>(std::countr_zero(hits)) & 7u;
         place = neighbour + (neighbour >> 2);
         steps = hits != 0;
@@ -262,7 +279,7 @@ inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPrefere
     }
     if (steps) {
         const Place& p = Places[place];
-        chosen_ = p.step;
+        chosen_ = p.pass;
         claims_[at + p.offset] = person_[at];
         taken_[j - 1 + p.row] |= p.columnBit;
     } else {
@@ -271,12 +288,13 @@ inline __attribute__((always_inline)) void Mover::Move(int i, int j, ExitPrefere
             sink_->PersonCrushed(i, j);
     }
 
-    // Propose the step to the four neighbours the scan reaches later.
-    const SmallStep pass{static_cast<std::int8_t>(chosen_.dx), static_cast<std::int8_t>(chosen_.dy)};
-    intent_[i][j + 1] = pass;
-    intent_[i + 1][j - 1] = pass;
-    intent_[i + 1][j] = pass;
-    intent_[i + 1][j + 1] = pass;
+    // Propose the step to the four neighbours the scan reaches later; the
+    // three of the next column lie side by side.
+    static_assert(sizeof(SmallStep) == sizeof(Pass) && std::endian::native == std::endian::little);
+    const std::uint32_t twice = chosen_ | static_cast<std::uint32_t>(chosen_) << 16;
+    std::memcpy(static_cast<void*>(&intent_[i][j + 1]), &chosen_, sizeof chosen_);
+    std::memcpy(static_cast<void*>(&intent_[i + 1][j - 1]), &twice, sizeof twice);
+    std::memcpy(static_cast<void*>(&intent_[i + 1][j + 1]), &chosen_, sizeof chosen_);
 }
 
 // The proposals of the generation before are emptied where they can be:
@@ -339,7 +357,7 @@ void MoveEvacuees(CellGrid& cells, CellGrid& nextCells, const DistanceGrid& exit
         }
         random.Seed(mover.random_);
         crushed += mover.crushed_;
-        state.ChosenStep = mover.chosen_;
+        state.ChosenStep = StepOf(mover.chosen_);
     }
 
     // Copy-back of the claims over the whole span area.

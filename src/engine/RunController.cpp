@@ -3,6 +3,7 @@
 #include "engine/CasualtyCount.h"
 #include "engine/EvacueeMovement.h"
 #include "engine/FireGeneration.h"
+#include "engine/extended/ExtendedMovement.h"
 
 namespace flarvik {
 
@@ -25,6 +26,8 @@ void BeginRun(const RunState& state, std::uint32_t seed, const DistanceGrid* fie
     state.Move.Reset();
     if (field != nullptr && checked == field)
         state.Move.Preferences.checkedFor = field;
+    if (state.Extended != nullptr)
+        BeginExtendedRun(*state.Extended, state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, seed);
 }
 
 void RunController::Press()
@@ -81,7 +84,10 @@ void RunController::Generation(std::int32_t generation)
     AdvanceFire(state_.Cells, state_.NextCells, in);
     Totals totals;
     totals.Crushed = host_.FieldNumber(RunField::Crushed);
-    MoveEvacuees(state_.Cells, state_.NextCells, ExitFieldOf(state_, runField_), state_.Move, state_.Random, in, totals.Crushed);
+    if (state_.Extended != nullptr)
+        MoveExtended(*state_.Extended, state_.Cells, state_.NextCells, in);
+    else
+        MoveEvacuees(state_.Cells, state_.NextCells, ExitFieldOf(state_, runField_), state_.Move, state_.Random, in, totals.Crushed);
     totals.People = 0;
     totals.Dead = host_.FieldNumber(RunField::Dead);
     totals.Rescued = host_.FieldNumber(RunField::Rescued);

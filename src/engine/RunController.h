@@ -19,6 +19,8 @@
 
 namespace flarvik {
 
+struct ExtendedMovement;
+
 // The four statistics after a generation.
 struct Totals {
     std::int32_t People = 0;   // left on the board, recomputed every generation
@@ -40,11 +42,14 @@ struct RunState {
     MoveState& Move;
     RandomSource& Random;
     bool& StopRequested;
+    // Set: the extended movement moves the people instead of the classic one.
+    ExtendedMovement* Extended = nullptr;
 };
 
 // The start of a run on `state`: the exit-distance field from the current
 // walls and spans, the random source seeded (state := seed, one draw
-// discarded) and a fresh movement state. With `field`, the run goes by that
+// discarded) and a fresh movement state; with the extended movement, its
+// fields and its own source seeded as well. With `field`, the run goes by that
 // field instead and state.ExitDistance is left alone: it must be the field
 // of the board's walls and spans as they are now (ComputeExitDistance), and
 // stay as it is until the run has ended.
@@ -101,6 +106,11 @@ public:
     // stay as it is. nullptr (the default): every run computes its own.
     void SetExitField(const DistanceGrid* field) { exitField_ = field; }
     RunObserver* Observer() const { return observer_; }
+
+    // The extended movement for the runs started from now on; nullptr: the
+    // classic movement. Not to be changed during a run.
+    void SetExtendedMovement(ExtendedMovement* movement) { state_.Extended = movement; }
+    ExtendedMovement* ExtendedMovementUsed() const { return state_.Extended; }
 
     // The snapshot and seed of the run started last.
     const RunSnapshot& Snapshot() const { return snapshot_; }

@@ -3,7 +3,8 @@
 // hundred bytes. A library call for each cost more than the bytes it moved
 // (7 % of a run on the office board); 16-byte stores written in place, the
 // last one overlapping the one before, do the same in a handful of
-// instructions.
+// instructions. Whole grids still go to the library, which is quicker there.
+inline constexpr std::size_t LongCopy = 512;
 
 #include <cstddef>
 #include <cstring>
@@ -14,7 +15,7 @@ inline void CopyShort(void* to, const void* from, std::size_t bytes)
 {
     auto* d = static_cast<unsigned char*>(to);
     const auto* s = static_cast<const unsigned char*>(from);
-    if (bytes < 16) {
+    if (bytes < 16 || bytes >= LongCopy) {
         std::memcpy(d, s, bytes);
         return;
     }
@@ -32,7 +33,7 @@ inline void CopyShort(void* to, const void* from, std::size_t bytes)
 inline void ClearShort(void* to, std::size_t bytes)
 {
     auto* d = static_cast<unsigned char*>(to);
-    if (bytes < 16) {
+    if (bytes < 16 || bytes >= LongCopy) {
         std::memset(d, 0, bytes);
         return;
     }

@@ -13,11 +13,25 @@ void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed, 
     BeginRun(sim.State(), seed, field);
 }
 
+void UseMovementModel(Simulation& sim, MovementModel model, const ExtendedParameters& parameters)
+{
+    if (model == MovementModel::Classic) {
+        sim.Extended.reset();
+        return;
+    }
+    if (!sim.Extended)
+        sim.Extended = std::make_unique<ExtendedMovement>();
+    sim.Extended->Parameters = parameters;
+}
+
 void RunGeneration(Simulation& sim, Totals& totals, CasualtySink* sink)
 {
     const GenerationInput in = GenerationInputOf(sim, sink);
     AdvanceFire(sim.Cells, sim.NextCells, in);
-    MoveEvacuees(sim.Cells, sim.NextCells, sim.GivenField != nullptr ? *sim.GivenField : sim.ExitDistance, sim.Move, sim.Random, in, totals.Crushed);
+    if (sim.Extended)
+        MoveExtended(*sim.Extended, sim.Cells, sim.NextCells, in);
+    else
+        MoveEvacuees(sim.Cells, sim.NextCells, sim.GivenField != nullptr ? *sim.GivenField : sim.ExitDistance, sim.Move, sim.Random, in, totals.Crushed);
     totals.People = 0;
     CountCasualties(sim.Cells, in, totals.People, totals.Dead, totals.Rescued);
 }

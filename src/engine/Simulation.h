@@ -4,6 +4,7 @@
 // the run taken one generation at a time with the totals kept in memory.
 
 #include <cstdint>
+#include <memory>
 
 #include "board/Cell.h"
 #include "board/ExitDistance.h"
@@ -11,6 +12,7 @@
 #include "engine/GenerationInput.h"
 #include "engine/MoveState.h"
 #include "engine/RunController.h"
+#include "engine/extended/ExtendedMovement.h"
 #include "platform/Random.h"
 
 namespace flarvik {
@@ -34,10 +36,19 @@ struct Simulation {
     // The field given to the run started last by StartRun; nullptr: the run
     // goes by ExitDistance.
     const DistanceGrid* GivenField = nullptr;
+    // Set: runs use the extended movement with its parameters; none: the
+    // classic movement.
+    std::unique_ptr<ExtendedMovement> Extended;
 
     // The whole state, for a RunController.
-    RunState State() { return {Settings, Cells, NextCells, ExitDistance, Move, Random, StopRequested}; }
+    RunState State()
+    {
+        return {Settings, Cells, NextCells, ExitDistance, Move, Random, StopRequested, Extended.get()};
+    }
 };
+
+// Chooses the movement of the runs started from now on.
+void UseMovementModel(Simulation& sim, MovementModel model, const ExtendedParameters& parameters = {});
 
 // Keeps the snapshot and begins a run as a press of START does (field, seed,
 // fresh movement state), without a host. With `field`, as BeginRun.

@@ -363,6 +363,12 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     fact("Program", Escape(info.Program + " " + info.Version));
     fact("Plansza", Escape(info.BoardFile) + " (" + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) +
                         "), suma kontrolna " + Escape(info.Checksum));
+    if (info.Model != "classic") {
+        char units[160];
+        std::snprintf(units, sizeof units, "rozszerzony: %g m na komórkę, %.4g s na pokolenie; nikt nie ginie z zagniecenia",
+                      info.CellSize.value_or(0), info.StepTime.value_or(0));
+        fact("Model ruchu", units);
+    }
     fact("Pokolenia w przebiegu", std::to_string(info.Generations));
     fact("Przebiegi na ustawienie", std::to_string(info.Runs));
     fact("Ziarna", std::to_string(info.FirstSeed) + " do " + std::to_string(lastSeed) +

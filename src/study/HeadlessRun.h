@@ -13,7 +13,8 @@
 
 namespace flarvik {
 
-// The board into `sim` with `settings`; the spans stay the board's own.
+// The board into `sim` with `settings` and its movement model; the spans
+// stay the board's own.
 void PlaceBoard(Simulation& sim, const StudyBoard& board, const Settings& settings);
 
 // One press of START on what `sim` holds, through `host`; `observer` (if

@@ -27,7 +27,21 @@ StudyPlan PlanStudy(const StudyRequest& request)
 {
     StudyPlan plan;
     plan.Request = request;
-    plan.Settings = ExpandSweeps(request.Base, request.Sweeps);
+    StudySetting base = request.Base;
+    base.Extended = request.Movement.Extended;
+    plan.Settings = ExpandSweeps(base, request.Sweeps);
+    for (const SweepAxis& axis : request.Sweeps) {
+        if (axis.Movement != nullptr && request.Movement.Model != MovementModel::Extended) {
+            throw SweepError("a sweep of " + SweepAxisName(axis) + " needs the extended movement");
+        }
+    }
+    if (request.Movement.Model == MovementModel::Extended) {
+        for (const StudySetting& s : plan.Settings) {
+            if (const std::string problem = ExtendedParameterProblem(s.Extended); !problem.empty()) {
+                throw SweepError("a swept setting cannot be run: " + problem);
+            }
+        }
+    }
     plan.TotalRuns = static_cast<std::uint64_t>(plan.Settings.size()) * request.Runs;
     if (request.Shard) {
         if (request.Shard->Count == 0 || request.Shard->Index == 0 || request.Shard->Index > request.Shard->Count) {
@@ -72,8 +86,12 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
                                     plan.Request.Generations);
     }
     worker.observer.SetFigures(&at->second);
-    RunHeadless(*worker.sim, board, ToSettings(plan.Settings[static_cast<std::size_t>(setting - 1)], board.Settings),
-                seed, plan.Request.Generations, &worker.observer, &worker.exitField);
+    Simulation& sim = *worker.sim;
+    const StudySetting& ran = plan.Settings[static_cast<std::size_t>(setting - 1)];
+    PlaceBoard(sim, board, ToSettings(ran, board.Settings));
+    UseMovementModel(sim, plan.Request.Movement.Model, ran.Extended);
+    HeadlessHost host(plan.Request.Generations, seed);
+    PressStart(sim, host, &worker.observer, NoPause, &worker.exitField);
 
     row = worker.observer.Row();
     row.Setting = setting;

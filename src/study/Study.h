@@ -13,6 +13,7 @@
 
 #include "board/Cell.h"
 #include "board/Settings.h"
+#include "study/MovementSetting.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
 #include "study/Sweep.h"
@@ -26,6 +27,9 @@ struct StudyBoard {
     flarvik::Settings Settings{};
     CellGrid Cells{};
     CellGrid NextCells{};
+    // How its people move in a run of its own (a study's request says so
+    // for its runs).
+    MovementSetting Movement{};
 };
 
 // Part `index` (from 1) of `count` equal parts of a study, by study run.
@@ -48,6 +52,7 @@ struct StudyRequest {
     // generation. Recorded only; the runs do not depend on it.
     std::optional<double> CellSize;
     std::optional<double> StepTime;
+    MovementSetting Movement{};             // the same for every setting
 };
 
 // Study runs numbered from 0 over the whole study, setting after setting:

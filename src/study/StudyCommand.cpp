@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "study/MovementSetting.h"
 #include "study/StudyFiles.h"
 #include "study/StudySettings.h"
 
@@ -65,14 +66,30 @@ std::vector<std::string> StudyCommandLine(const StudyRequest& request, const std
         }
         command.push_back(value);
     }
+    // The movement model, and the extended model's parameters that differ
+    // from their defaults (a swept one's own value left out).
+    const MovementSetting& movement = request.Movement;
+    if (movement.Model != MovementModel::Classic) {
+        command.insert(command.end(), {"--model", std::string(MovementModelName(movement.Model))});
+        const ExtendedParameters defaults{};
+        for (const MovementParameter& p : MovementParameters) {
+            const bool swept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
+                                           [&](const SweepAxis& axis) { return axis.Movement == &p; });
+            if (!swept && movement.Extended.*p.Member != defaults.*p.Member) {
+                command.insert(command.end(), {"--" + std::string(p.Name), MovementNumber(movement.Extended.*p.Member)});
+            }
+        }
+    }
     for (const SweepAxis& axis : request.Sweeps) {
         command.insert(command.end(), {"--sweep", SweepText(axis)});
     }
-    if (request.CellSize) {
-        command.insert(command.end(), {"--cell-size", FormatReal(*request.CellSize)});
+    // The scale of a classic study (an extended one has it from its cell
+    // size and speeds).
+    if (movement.Model == MovementModel::Classic && request.CellSize) {
+        command.insert(command.end(), {"--cell-size", MovementNumber(*request.CellSize)});
     }
-    if (request.StepTime) {
-        command.insert(command.end(), {"--step-time", FormatReal(*request.StepTime)});
+    if (movement.Model == MovementModel::Classic && request.StepTime) {
+        command.insert(command.end(), {"--step-time", MovementNumber(*request.StepTime)});
     }
     if (boardLast) {
         command.insert(command.end(), {"--", board});

@@ -69,9 +69,14 @@ std::string JoinColumns(std::span<const std::string> columns)
     return line;
 }
 
-std::string RunsHeader(const std::vector<Exit>& exits)
+std::string RunsHeader(const std::vector<Exit>& exits, const MovementSetting& movement)
 {
-    std::string header = JoinColumns(RunColumns());
+    // An extended study's model columns follow the settings' own.
+    const std::vector<std::string>& columns = RunColumns();
+    const auto settingsEnd = static_cast<std::ptrdiff_t>(3 + StudySettingRows().size());
+    std::string header = JoinColumns(std::span(columns).first(static_cast<std::size_t>(settingsEnd))) +
+                         MovementColumns(movement) + "," +
+                         JoinColumns(std::span(columns).subspan(static_cast<std::size_t>(settingsEnd)));
     for (const Exit& exit : exits) {
         header.append(",").append(exit.Column());
     }
@@ -87,7 +92,8 @@ std::string RunsHeader(const std::vector<Exit>& exits)
     return header;
 }
 
-void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations)
+void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, std::int32_t generations,
+                   const MovementSetting& movement)
 {
     AppendNumber(out, row.Setting);
     out += ',';
@@ -98,6 +104,7 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
         out += ',';
         AppendNumber(out, setting.Get(s));
     }
+    out += MovementValues({movement.Model, s.Extended});
     for (const std::int32_t value : {generations, row.PeopleStart, row.Dead, row.Crushed, row.Rescued, row.Left}) {
         out += ',';
         AppendNumber(out, value);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "study/MovementSetting.h"
 #include "study/Exits.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
@@ -66,9 +67,10 @@ std::string JoinColumns(std::span<const std::string> columns);
 std::string FormatReal(double value);
 
 // The header of runs.csv for these exits, ending with a line break.
-std::string RunsHeader(const std::vector<Exit>& exits);
+std::string RunsHeader(const std::vector<Exit>& exits, const MovementSetting& movement = {});
 // One row of runs.csv, ending with a line break.
-void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& setting, std::int32_t generations);
+void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& setting, std::int32_t generations,
+                   const MovementSetting& movement = {});
 
 // The generations.csv rows of one setting.
 void AppendGenerationLines(std::string& out, int setting, const SettingFigures& figures);

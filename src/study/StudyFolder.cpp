@@ -51,7 +51,7 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     }
 
     runs_.Open(FolderFile(dir, RunsFile));
-    runs_.Write(RunsHeader(exits_));
+    runs_.Write(RunsHeader(exits_, plan_.Request.Movement));
     generations_.Open(FolderFile(dir, GenerationsFile));
     generations_.Write(GenerationsHeader);
     maps_.Open(FolderFile(dir, MapsFile));
@@ -69,7 +69,7 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
 void StudyFolderWriter::RunDone(const RunRow& row)
 {
     AppendRunLine(runs_.Buffer(), row, plan_.Settings[static_cast<std::size_t>(row.Setting - 1)],
-                  plan_.Request.Generations);
+                  plan_.Request.Generations, plan_.Request.Movement);
     runs_.FlushIfLarge();
 }
 

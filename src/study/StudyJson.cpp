@@ -1,8 +1,11 @@
 #include "study/StudyJson.h"
 
+#include <algorithm>
+
 
 #include <nlohmann/json.hpp>
 
+#include "study/MovementSetting.h"
 #include "study/StudyFiles.h"
 #include "study/StudySettings.h"
 
@@ -81,10 +84,11 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
         request.Sweeps,
         [](std::size_t, const SweepAxis& axis) {
             std::string values;
-            for (std::size_t k = 0; k < axis.Values.size(); ++k) {
-                values += (k == 0 ? "" : ", ") + std::to_string(axis.Values[k]);
+            for (std::size_t k = 0; k < axis.Size(); ++k) {
+                values += (k == 0 ? "" : ", ") +
+                          (axis.Movement != nullptr ? MovementNumber(axis.Real[k]) : std::to_string(axis.Values[k]));
             }
-            return "{\"name\": " + JsonString(SweepNameText(axis.Name)) + ", \"values\": [" + values + "]}";
+            return "{\"name\": " + JsonString(SweepAxisName(axis)) + ", \"values\": [" + values + "]}";
         },
         "    ");
     std::string settings = JsonList(
@@ -100,14 +104,25 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"command\": " + command + ",\n";
     out += "  \"board\": {\"file\": \"board.txt\", \"cols\": " + std::to_string(board.Cols) +
            ", \"rows\": " + std::to_string(board.Rows) + ", \"checksum\": " + JsonString(board.Checksum) + "},\n";
+    out += MovementJson(request.Movement);
     out += "  \"generations\": " + std::to_string(request.Generations) + ",\n";
     out += "  \"runs\": " + std::to_string(request.Runs) + ",\n";
     out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";
     out += "  \"seeds\": \"" + std::to_string(request.FirstSeed) + " to " + std::to_string(lastSeed) +
            " for every setting\",\n";
-    const auto scale = [](const std::optional<double>& value) { return value ? FormatReal(*value) : "null"; };
-    out += "  \"cell_size\": " + scale(request.CellSize) + ",\n";
-    out += "  \"step_time\": " + scale(request.StepTime) + ",\n";
+    // The scale: as recorded for the classic model; the extended model's
+    // own, unless a sweep of its parameters makes it differ by setting.
+    std::optional<double> cellSize = request.CellSize;
+    std::optional<double> stepTime = request.StepTime;
+    if (request.Movement.Model != MovementModel::Classic) {
+        const bool movementSwept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
+                                               [](const SweepAxis& axis) { return axis.Movement != nullptr; });
+        cellSize = movementSwept ? std::nullopt : std::optional(request.Movement.Extended.CellSize);
+        stepTime = movementSwept ? std::nullopt : std::optional(request.Movement.Extended.StepTime());
+    }
+    const auto scale = [](const std::optional<double>& value) { return value ? MovementNumber(*value) : "null"; };
+    out += "  \"cell_size\": " + scale(cellSize) + ",\n";
+    out += "  \"step_time\": " + scale(stepTime) + ",\n";
     out += "  \"sweep\": " + sweep + ",\n";
     out += "  \"settings\": " + settings + ",\n";
     out += "  \"exits\": " + exitList;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Exceptions.h"
+#include "study/MovementSetting.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolder.h"
 #include "study/StudySettings.h"
@@ -159,11 +160,17 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
         for (const Json& axisValue : List(root, "sweep")) {
             const Json& axis = Object(axisValue, "a sweep");
             const std::string name = Text(axis, "name", " of a sweep");
+            // The extended movement's parameters are told by runs.csv's
+            // columns; the study's settings here are those of the table.
+            if (FindMovementParameter(name) != nullptr) {
+                continue;
+            }
             const StudySettingRow* row = FindSettingRow(name);
             if (row == nullptr) {
                 Refuse("unknown swept setting \"" + name + "\"");
             }
-            SweepAxis sweep{row->Name, {}, {}};
+            SweepAxis sweep;
+            sweep.Name = row->Name;
             for (const Json& v : List(axis, "values")) {
                 if (!v.is_number_integer() && !v.is_boolean()) {
                     Refuse("a value of the sweep of \"" + name + "\" is not a whole number");
@@ -193,6 +200,9 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
             row.Set(values, static_cast<std::int32_t>(Whole(setting, row.Column, INT32_MIN, INT32_MAX, where)));
         }
         info.Settings.push_back(values);
+    }
+    if (root.contains("model")) {
+        info.Model = Text(root, "model");
     }
     // The scale; none without one (and in format 1).
     for (const auto& [key, scale] : {std::pair{"cell_size", &info.CellSize}, std::pair{"step_time", &info.StepTime}}) {

@@ -36,6 +36,7 @@ struct StudyInfo {
     std::vector<StudySetting> Settings;  // setting k (from 1) is Settings[k - 1]
     bool ExitsListed = false;            // study.json has "exits" (older folders may not)
     std::vector<Exit> Exits;
+    std::string Model = "classic";  // the movement model, as study.json names it
     // Metres per cell and seconds per generation; none without a scale.
     std::optional<double> CellSize;
     std::optional<double> StepTime;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/Settings.h"
+#include "engine/extended/ExtendedParameters.h"
 
 namespace flarvik {
 
@@ -22,6 +23,8 @@ struct StudySetting {
     std::int32_t Crowd = 3;      // FireCrowdAbove
     std::int32_t BirthMin = 3;   // FireBirthMin
     std::int32_t BirthMax = 4;   // FireBirthMax
+    // Used by studies of the extended movement only.
+    ExtendedParameters Extended{};
 
     bool operator==(const StudySetting&) const = default;
 };
@@ -37,18 +40,30 @@ const char* SweepNameText(SweepName name);
 // The same name with '-' as '_', as in the files' columns.
 std::string SweepColumn(SweepName name);
 
+struct MovementParameter;
+
 struct SweepAxis {
     SweepName Name = SweepName::Burns;
     std::vector<std::int32_t> Values;
+    // Set: a sweep of this parameter of the extended movement over Real
+    // instead (Name and Values unused).
+    const MovementParameter* Movement = nullptr;
+    std::vector<double> Real;
     // The LIST as it was typed ("1:9:2"), for the command that repeats the
     // study; empty when the axis was not typed.
     std::string List;
 
     // The same setting over the same values, however typed.
-    bool operator==(const SweepAxis& other) const { return Name == other.Name && Values == other.Values; }
+    bool operator==(const SweepAxis& other) const
+    {
+        return Name == other.Name && Values == other.Values && Movement == other.Movement && Real == other.Real;
+    }
+    std::size_t Size() const { return Movement != nullptr ? Real.size() : Values.size(); }
 };
 
-// "burns=1:9:2": the typed LIST, or the values joined by commas.
+// The axis's name as --sweep takes it.
+std::string SweepAxisName(const SweepAxis& axis);
+// "burns=1:9:2": the name and the typed LIST, or the values joined by commas.
 std::string SweepText(const SweepAxis& axis);
 
 // A sweep that cannot be used; the message is one line naming the fault.

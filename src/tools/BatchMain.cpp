@@ -94,6 +94,7 @@ int BoardSetMain(const BatchOptions& options)
     for (const std::string& file : options.Boards) {
         auto board = std::make_unique<StudyBoard>();
         board->Settings = BatchSettings(options);
+        board->Movement = options.Movement;
         try {
             const BoardInput input = LoadBoardInput(file, stdin, board->Cells, board->NextCells, board->Settings);
             if (input.ForeignFirstLine) {
@@ -137,6 +138,7 @@ int Main(int argc, char** argv)
     }
     auto board = std::make_unique<StudyBoard>();
     board->Settings = BatchSettings(options);
+    board->Movement = options.Movement;
     try {
         const BoardInput input = LoadBoardInput(options.Board, stdin, board->Cells, board->NextCells, board->Settings);
         if (input.ForeignFirstLine) {
@@ -157,6 +159,11 @@ int Main(int argc, char** argv)
     // A seed taken from the clock is told, so that the run can be repeated
     // with -s; the summary of many runs names the seeds anyway.
     const std::uint32_t seed = options.Seed ? *options.Seed : static_cast<std::uint32_t>(std::time(nullptr));
+    if (options.Movement.Model == MovementModel::Extended && !options.OutDir) {
+        // The figures are per generation; this says how long one is.
+        std::fprintf(stderr, "extended model: %g m per cell, %.4g s per generation\n",
+                     options.Movement.Extended.CellSize, options.Movement.Extended.StepTime());
+    }
     if (!options.Seed && options.Runs == 1) {
         std::fprintf(stderr, "seed %lu\n", static_cast<unsigned long>(seed));
     }

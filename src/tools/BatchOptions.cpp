@@ -156,8 +156,8 @@ std::vector<std::string> ReadBoardList(std::string_view option, std::string_view
 }
 
 enum class Option {
-    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, CellSize, StepTime, Force, Merge,
-    BoardList, Label, Help, Version
+    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, StepTime, Force, Merge,
+    BoardList, Label, Help, Version, Model, Movement
 };
 
 struct OptionName {
@@ -180,7 +180,6 @@ constexpr OptionName Options[] = {
     {Option::Out, '\0', "out", true},
     {Option::Sweep, '\0', "sweep", true},
     {Option::Shard, '\0', "shard", true},
-    {Option::CellSize, '\0', "cell-size", true},
     {Option::StepTime, '\0', "step-time", true},
     {Option::Force, '\0', "force", false},
     {Option::Merge, '\0', "merge", false},
@@ -188,7 +187,12 @@ constexpr OptionName Options[] = {
     {Option::Label, '\0', "label", true},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
+    {Option::Model, '\0', "model", true},
 };
+
+// The extended model's parameters share one entry; which one is looked up
+// by name.
+constexpr OptionName MovementOption{Option::Movement, '\0', "", true};
 
 const OptionName* FindLong(std::string_view name)
 {
@@ -214,6 +218,27 @@ const OptionName* FindShort(char name)
 bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown, std::string_view value)
 {
     switch (name.option) {
+    case Option::Model:
+        if (!ParseMovementModel(std::string(value), options.Movement.Model)) {
+            throw UsageError("bad value '" + std::string(value) + "' for " + std::string(shown) +
+                             ": expected classic or extended");
+        }
+        break;
+    case Option::Movement: {
+        const MovementParameter* p = FindMovementParameter(shown.substr(2));
+        double number = 0.0;
+        if (!ReadMovementNumber(value, number) || number < p->Low || number > p->High) {
+            throw UsageError("bad value '" + std::string(value) + "' for " + std::string(shown) +
+                             ": expected a number from " + MovementNumber(p->Low) + " to " + MovementNumber(p->High) +
+                             (p->Unit.empty() ? "" : " (" + std::string(p->Unit) + ")"));
+        }
+        options.Movement.Extended.*p->Member = number;
+        // The cell size is also the scale a study of the classic model records.
+        if (p->Column == "cell_size") {
+            options.CellSize = number;
+        }
+        break;
+    }
     case Option::Generations:
         options.Generations = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, Int32Max));
         break;
@@ -253,9 +278,6 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
         break;
     case Option::Shard:
         options.Shard = ShardOrThrow(shown, value);
-        break;
-    case Option::CellSize:
-        options.CellSize = ScaleOrThrow(shown, value);
         break;
     case Option::StepTime:
         options.StepTime = ScaleOrThrow(shown, value);
@@ -302,8 +324,11 @@ void CheckStudyOptions(const BatchOptions& options)
         if (options.Force) {
             throw UsageError("--force needs --out DIR");
         }
-        if (options.CellSize || options.StepTime) {
-            throw UsageError(std::string(options.CellSize ? "--cell-size" : "--step-time") + " needs --out DIR");
+        if (options.StepTime) {
+            throw UsageError("--step-time needs --out DIR");
+        }
+        if (options.CellSize && options.Movement.Model == MovementModel::Classic) {
+            throw UsageError("--cell-size needs --out DIR or --model extended");
         }
         return;
     }
@@ -372,6 +397,17 @@ const std::string& BatchUsage()
         "                              Konfiguracja > Parametry ludzików: \"Efekt grupowy\"\n"
         "      --fire L,C,BMIN,BMAX  FireLonelyBelow, FireCrowdAbove, FireBirthMin, FireBirthMax, each 1 or more (default 1,3,3,4)\n"
         "                              Konfiguracja > Parametry ognia: its four fields from the top\n"
+        "      --model M             movement: classic (default, the window's) or extended (docs/extended-model.md)\n"
+        "      --cell-size M         metres per cell, 0.1..2: extended (default 0.5), or with --out the scale\n"
+        "                              a classic study records (default: none)\n"
+        "      --friction F          extended: chance that nobody moves in a conflict, 0..0.95 (default 0.3)\n"
+        "      --sensitivity K       extended: weight of the distance field, 0..50 (default 10)\n"
+        "      --speed-mean V        extended: free walking speed in m/s (default 1.33)\n"
+        "      --speed-sd S          extended: its spread in m/s; 0 (default): everybody walks at V\n"
+        "      --speed-min A         extended: with S > 0, the normal distribution truncated to A..B m/s\n"
+        "      --speed-max B           (default 0.5..2); the step time is cell size / fastest speed\n"
+        "      --premovement-min T1  extended: pre-movement time uniform in T1..T2 seconds (default 0..0)\n"
+        "      --premovement-max T2\n"
         "  -o, --save FILE           after the last generation, save the board as a board file (single run only)\n"
         "                              Plik > Zapisz planszę after the run\n"
         "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
@@ -381,10 +417,10 @@ const std::string& BatchUsage()
         "                              (the format: /usr/share/doc/flarvik/docs/study-folder.md)\n"
         "      --sweep NAME=LIST     with --out: run every combination of the listed values, -r runs each;\n"
         "                              NAME is exit-seek, burns, group, lonely, crowd, birth-min or birth-max,\n"
+        "                              or with --model extended one of its parameters (cell-size, friction, ...),\n"
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
         "      --force               with --out: replace DIR even when it holds files (kept until the new study is complete)\n"
-        "      --cell-size M         with --out: the study's cells are M metres wide (default: no physical scale)\n"
         "      --step-time S         with --out: a generation lasts S seconds (default: no physical scale)\n"
         "      --board-list FILE     with --out: also the boards named in FILE, one a line (relative to its folder)\n"
         "      --label NAME          with several boards: the board's name in the files and the report,\n"
@@ -404,6 +440,7 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     options.Jobs = defaultJobs == 0 ? 1 : defaultJobs;
     std::vector<std::string_view> boards;
     bool optionsEnded = false;
+    std::optional<std::string> movementGiven;  // the first parameter of the extended model
     std::optional<std::string> otherThanMerge;  // the first option that --merge does not take
 
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -427,6 +464,12 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
                 name = name.substr(0, equals);
             }
             found = FindLong(name);
+            if (found == nullptr && FindMovementParameter(name) != nullptr) {
+                found = &MovementOption;
+                if (name != "cell-size") {  // also the scale of a classic study
+                    movementGiven = "--" + std::string(name);
+                }
+            }
             shown = "--" + std::string(name);
         } else {
             found = FindShort(arg[1]);
@@ -483,6 +526,30 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         throw UsageError("--save works with a single run only");
     }
     CheckStudyOptions(options);
+    if (options.StepTime && options.Movement.Model == MovementModel::Extended) {
+        throw UsageError("--step-time does not go with --model extended: its step time is the cell size over the "
+                         "fastest free speed");
+    }
+    if (movementGiven && options.Movement.Model != MovementModel::Extended) {
+        throw UsageError(*movementGiven + " needs --model extended");
+    }
+    if (const std::string problem = ExtendedParameterProblem(options.Movement.Extended); !problem.empty()) {
+        throw UsageError(problem);
+    }
+    for (const SweepAxis& axis : options.Sweeps) {
+        if (axis.Movement != nullptr && options.Movement.Model != MovementModel::Extended) {
+            throw UsageError("--sweep " + SweepAxisName(axis) + " needs --model extended");
+        }
+    }
+    if (options.Movement.Model == MovementModel::Extended && options.OutDir) {
+        StudySetting base;
+        base.Extended = options.Movement.Extended;
+        for (const StudySetting& s : ExpandSweeps(base, options.Sweeps)) {
+            if (const std::string problem = ExtendedParameterProblem(s.Extended); !problem.empty()) {
+                throw UsageError("a swept setting cannot be run: " + problem);
+            }
+        }
+    }
     return options;
 }
 

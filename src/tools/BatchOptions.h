@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/Settings.h"
+#include "study/MovementSetting.h"
 #include "study/Study.h"
 #include "study/Sweep.h"
 
@@ -44,6 +45,9 @@ struct BatchOptions {
     std::optional<double> StepTime;         // --step-time S: seconds per generation
     // --merge OUT DIR...: OUT first, then the shard folders.
     std::vector<std::string> MergeFolders;
+
+    // --model and the extended model's parameters.
+    MovementSetting Movement{};
 };
 
 // The usage text (--help), starting with a "Usage:" line and ending with a

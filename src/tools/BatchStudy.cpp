@@ -30,6 +30,7 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     request.Shard = options.Shard;
     request.CellSize = options.CellSize;
     request.StepTime = options.StepTime;
+    request.Movement = options.Movement;
     return request;
 }
 

@@ -26,6 +26,7 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 #include "ui/analysis/AnalysisMenu.h"
+#include "ui/movement/MovementMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
 #include "ui/editor/EditorMenu.h"
 
@@ -72,6 +73,8 @@ TForm1::~TForm1()
     // The analysis menu watches the run controller, which goes with this
     // object's members; as a child it would only be deleted after them.
     delete flarvik::analysis::AnalysisMenu::Of(*this);
+    // The movement menu owns the movement the run controller may point to.
+    delete flarvik::movement::MovementMenu::Of(*this);
     if (Form1 == this)
         Form1 = nullptr;
 }

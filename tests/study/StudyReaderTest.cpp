@@ -165,7 +165,7 @@ TEST(StudyReader, PassesOverColumnsAndKeysItDoesNotKnow)
     const Study before = ReadStudyFolder(tmp.File("s"));
 
     std::string json = ReadBytes(FolderFile(tmp.File("s"), StudyFile));
-    json.insert(json.find("  \"program\""), "  \"model\": {\"name\": \"later\", \"speed\": [1.5]},\n");
+    json.insert(json.find("  \"program\""), "  \"later\": {\"name\": \"key\", \"speed\": [1.5]},\n");
     WriteBytes(FolderFile(tmp.File("s"), StudyFile), json);
     std::string runs = ReadBytes(FolderFile(tmp.File("s"), RunsFile));
     std::string widened;

@@ -240,5 +240,70 @@ TEST_F(BatchStudy, AFolderThatCannotBeMadeFails)
     EXPECT_EQ(outcome.err, "flarvik-batch: cannot create the folder " + tmp.File("file/study") + "\n");
 }
 
+TEST_F(BatchStudy, AnExtendedStudyNamesItsModelAndUnits)
+{
+    ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("a"), "--model", "extended", "--cell-size", "0.4"})).status, 0);
+    const std::string json = ReadBytes(tmp.File("a") + "/study.json");
+    EXPECT_NE(json.find("\"model\": \"extended\""), std::string::npos);
+    EXPECT_NE(json.find("\"step_time_s\": 0.3007518796992481"), std::string::npos);
+    const std::string runs = ReadBytes(tmp.File("a") + "/runs.csv");
+    EXPECT_EQ(runs.substr(0, runs.find("generations")),
+              "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,model,cell_size,friction,"
+              "sensitivity,speed_mean,speed_sd,speed_min,speed_max,premovement_min,premovement_max,step_time,");
+    EXPECT_NE(runs.find("\n1,1,77,20,2,0,1,3,3,4,extended,0.4,0.3,"), std::string::npos);
+    ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("b"), "--model", "extended", "--cell-size", "0.4", "-j", "3"}))
+                  .status,
+              0);
+    EXPECT_EQ(FolderBytes(tmp.File("a")), FolderBytes(tmp.File("b")));
+}
+
+TEST_F(BatchStudy, AnExtendedStudyInShardsIsTheWholeStudy)
+{
+    const std::vector<std::string> extended{"--model", "extended", "--sweep", "friction=0.1:0.5:0.4"};
+    std::vector<std::string> whole = extended;
+    whole.insert(whole.end(), {"--out", tmp.File("whole"), "-j", "1"});
+    ASSERT_EQ(RunProgram(tmp, Study(whole)).status, 0);
+    std::vector<std::string> merge{"--merge", tmp.File("merged")};
+    for (const char* k : {"1", "2"}) {
+        std::vector<std::string> part = extended;
+        part.insert(part.end(), {"--shard", std::string(k) + "/2", "--out", tmp.File(std::string("part") + k)});
+        const auto outcome = RunProgram(tmp, Study(part));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        merge.push_back(tmp.File(std::string("part") + k));
+    }
+    ASSERT_EQ(RunProgram(tmp, merge).status, 0);
+    EXPECT_EQ(FolderBytes(tmp.File("merged")), FolderBytes(tmp.File("whole")));
+    EXPECT_NE(ReadBytes(tmp.File("whole") + "/study.json").find("{\"name\": \"friction\", \"values\": [0.1, 0.5]}"),
+              std::string::npos);
+}
+
+TEST_F(BatchStudy, ExtendedModelOptionsAreChecked)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--friction", "0.2"}, "--friction needs --model extended"},
+        {{"--model", "walking"}, "bad value 'walking' for --model: expected classic or extended"},
+        {{"--model", "extended", "--cell-size", "0,5"}, "bad value '0,5' for --cell-size"},
+        {{"--model", "extended", "--friction", "1"}, "expected a number from 0 to 0.95"},
+        {{"--model", "extended", "--speed-sd", "0.3", "--speed-mean", "3"}, "speed mean must lie between"},
+        {{"--model", "extended", "--premovement-min", "9"}, "premovement min above premovement max"},
+        {{"--sweep", "cell-size=0.4,0.5"}, "--sweep cell-size needs --model extended"},
+        {{"--model", "extended", "--sweep", "speed-sd=0,0.2", "--speed-mean", "2.5"},
+         "a swept setting cannot be run: speed mean must lie between"},
+        {{"--model", "extended", "--sweep", "friction=0.1:0.9:0"}, "bad step '0' in sweep"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{board, "--out", tmp.File("never")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto outcome = RunProgram(tmp, args);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(tmp.File("never")));
+    }
+}
+
 }  // namespace
 }  // namespace flarvik

@@ -14,6 +14,7 @@
 #include "ui/analysis/BoardMapOverlay.h"
 #include "ui/analysis/ChartWindow.h"
 #include "ui/analysis/StudyDialog.h"
+#include "ui/movement/MovementMenu.h"
 
 namespace flarvik::analysis {
 
@@ -39,6 +40,14 @@ private:
     std::vector<QEvent::Type> types_;
     std::function<void()> seen_;
 };
+
+// A window's title, with the movement model named when it is not the classic one.
+QString TitleWithModel(const QString& title, const TForm1& form)
+{
+    return movement::WindowMovement(form).Model == MovementModel::Extended
+               ? title + QStringLiteral(" (model ruchu rozszerzony)")
+               : title;
+}
 
 }  // namespace
 
@@ -155,10 +164,19 @@ void AnalysisMenu::OpenChart()
         if (form_.screen()->availableGeometry().contains(QRect(beside, chart.frameGeometry().size())))
             chart.move(beside);
     }
+    ShowMovementModel();
     chart.show();
     chart.raise();
     chart.activateWindow();
     WatchRunsIfNeeded();
+}
+
+void AnalysisMenu::ShowMovementModel()
+{
+    if (chartWindow_ != nullptr)
+        chartWindow_->setWindowTitle(TitleWithModel(QStringLiteral("Wykres przebiegu"), form_));
+    if (studyDialog_ != nullptr)
+        studyDialog_->setWindowTitle(TitleWithModel(QStringLiteral("Badanie planszy"), form_));
 }
 
 StudyDialog& AnalysisMenu::Study()
@@ -173,6 +191,7 @@ StudyDialog& AnalysisMenu::Study()
 void AnalysisMenu::OpenStudy()
 {
     StudyDialog& dialog = Study();
+    ShowMovementModel();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

@@ -52,6 +52,10 @@ public:
     MapKind MapShown() const;
     const BoardMapOverlay& Map() const { return *map_; }
 
+    // The chart window's and the study dialog's titles name the movement
+    // model of the window's runs; called when it changes.
+    void ShowMovementModel();
+
 private:
     void BuildMapMenu();
     void WatchRunsIfNeeded();

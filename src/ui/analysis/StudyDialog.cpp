@@ -44,6 +44,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
 #include "ui/analysis/StudyComparison.h"
+#include "ui/movement/MovementMenu.h"
 
 namespace flarvik::analysis {
 
@@ -259,6 +260,7 @@ bool StudyDialog::Start()
     request.Runs = static_cast<std::uint32_t>(runs_->value());
     request.FirstSeed = static_cast<std::uint32_t>(seed);
     request.Base = FromSettings(form_);
+    request.Movement = movement::WindowMovement(form_);
     const QString sweepText = sweepName_->currentData().toString() + QLatin1Char('=') + sweepValues_->text().trimmed();
     if (sweepOn_->isChecked()) {
         try {

@@ -59,7 +59,8 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
     std::vector<std::string> command = {"flarvik-batch", "plans/hall.txt", "-g", std::to_string(shape.generations),
                                         "-r", std::to_string(shape.runs), "-s", std::to_string(shape.firstSeed)};
     for (const SyntheticSweep& axis : shape.sweep) {
-        SweepAxis sweep{FindSettingRow(axis.name)->Name, {}, {}};
+        SweepAxis sweep;
+        sweep.Name = FindSettingRow(axis.name)->Name;
         std::string list;
         for (const std::int64_t v : axis.values) {
             sweep.Values.push_back(static_cast<std::int32_t>(v));

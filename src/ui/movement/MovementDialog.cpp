@@ -1,0 +1,100 @@
+#include "ui/movement/MovementDialog.h"
+
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/AppMessageBox.h"
+
+namespace flarvik::movement {
+
+MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, bool runInProgress)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Model ruchu"));
+    auto* layout = new QVBoxLayout(this);
+    classic_ = new QRadioButton(QStringLiteral("&Klasyczny (jak dotąd: każdy krok w każdym pokoleniu)"), this);
+    extended_ = new QRadioButton(QStringLiteral("&Rozszerzony (pole odległości, metry i sekundy)"), this);
+    layout->addWidget(classic_);
+    layout->addWidget(extended_);
+    (setting.Model == MovementModel::Extended ? extended_ : classic_)->setChecked(true);
+
+    auto* box = new QGroupBox(QStringLiteral("Parametry modelu rozszerzonego"), this);
+    auto* form = new QFormLayout(box);
+    for (std::size_t k = 0; k < std::size(MovementParameters); ++k) {
+        const MovementParameter& p = MovementParameters[k];
+        auto* field = new QDoubleSpinBox(box);
+        field->setDecimals(p.High >= 100 ? 1 : 2);
+        field->setRange(p.Low, p.High);
+        field->setSingleStep(p.High >= 100 ? 1.0 : 0.05);
+        field->setValue(setting.Extended.*p.Member);
+        if (!p.Unit.empty())
+            field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(p.Unit.data(), static_cast<int>(p.Unit.size())));
+        field->setObjectName(QString::fromLatin1(p.Column.data(), static_cast<int>(p.Column.size())));
+        form->addRow(QString::fromUtf8(p.Label.data(), static_cast<int>(p.Label.size())) + QStringLiteral(":"),
+                     field);
+        fields_[k] = field;
+        connect(field, &QDoubleSpinBox::valueChanged, this, &MovementDialog::UpdateEnabled);
+    }
+    stepTime_ = new QLabel(box);
+    form->addRow(QStringLiteral("Czas pokolenia:"), stepTime_);
+    layout->addWidget(box);
+    auto* note = new QLabel(QStringLiteral("W modelu rozszerzonym nikt nie ginie z zagniecenia: kto nie może zrobić kroku, "
+                                           "czeka. Prawdopodobieństwo dążenia do wyjścia i efekt grupowy nie są w nim "
+                                           "używane."),
+                            this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    if (runInProgress) {
+        auto* running = new QLabel(QStringLiteral("Model można zmienić, gdy symulacja nie trwa."), this);
+        running->setObjectName(QStringLiteral("RunInProgress"));
+        layout->addWidget(running);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(!runInProgress);
+    connect(buttons, &QDialogButtonBox::accepted, this, &MovementDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &MovementDialog::reject);
+    layout->addWidget(buttons);
+    connect(extended_, &QRadioButton::toggled, this, &MovementDialog::UpdateEnabled);
+    UpdateEnabled();
+}
+
+MovementSetting MovementDialog::Setting() const
+{
+    MovementSetting setting;
+    setting.Model = extended_->isChecked() ? MovementModel::Extended : MovementModel::Classic;
+    for (std::size_t k = 0; k < std::size(MovementParameters); ++k)
+        setting.Extended.*MovementParameters[k].Member = fields_[k]->value();
+    return setting;
+}
+
+void MovementDialog::UpdateEnabled()
+{
+    for (QDoubleSpinBox* field : fields_)
+        field->setEnabled(extended_->isChecked());
+    const MovementSetting setting = Setting();
+    stepTime_->setText(ExtendedParameterProblem(setting.Extended).empty()
+                           ? QStringLiteral("%1 s").arg(setting.Extended.StepTime(), 0, 'g', 3)
+                           : QStringLiteral("—"));
+}
+
+void MovementDialog::accept()
+{
+    const MovementSetting setting = Setting();
+    if (setting.Model == MovementModel::Extended) {
+        if (const std::string problem = ExtendedParameterProblem(setting.Extended); !problem.empty()) {
+            AppMessageBox(QStringLiteral("Błędne parametry modelu rozszerzonego: %1.").arg(QString::fromStdString(problem)),
+                          QStringLiteral("Model ruchu"), 0, this);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+}  // namespace flarvik::movement

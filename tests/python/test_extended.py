@@ -1,0 +1,57 @@
+"""The extended movement through the module, against flarvik-batch."""
+import numpy as np
+import pytest
+
+import flarvik
+from support import random_arrays, read_folder, run_batch
+
+
+def test_extended_settings_keep_the_classic_ones_as_they_were():
+    classic = flarvik.Settings()
+    extended = flarvik.Settings(model="extended", friction=0.2, cell_size=0.4)
+    assert "model" not in classic.as_dict() and flarvik.Settings.names == tuple(classic.as_dict())
+    assert extended.as_dict()["friction"] == 0.2 and extended.as_dict()["model"] == "extended"
+    assert extended != classic and extended.replace(model="classic", friction=0.3, cell_size=0.5) == classic
+    assert repr(extended) == "Settings(model='extended', cell_size=0.4, friction=0.2)"
+
+
+@pytest.mark.parametrize("values, error", [
+    ({"model": "walking"}, ValueError), ({"model": 1}, TypeError), ({"friction": 1.0}, ValueError),
+    ({"cell_size": "0.5"}, TypeError), ({"speed_sd": 0.2, "speed_mean": 3.0}, ValueError),
+])
+def test_extended_settings_outside_their_ranges_are_refused(values, error):
+    with pytest.raises(error):
+        flarvik.Settings(**values)
+
+
+def test_an_extended_run_and_study_are_the_batch_programs(tmp_path):
+    rng = np.random.default_rng(18)
+    fire, person, wall = random_arrays(rng, 30, 20, fire=0.02)
+    board = flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+    path = tmp_path / "board.txt"
+    board.save(str(path))
+    settings = flarvik.Settings(model="extended", friction=0.1, speed_mean=1.1)
+    status, out, err = run_batch(path, "-g", 60, "-s", 5, "--model", "extended", "--friction", "0.1",
+                                 "--speed-mean", "1.1")
+    assert status == 0, err
+    assert flarvik.run(board, settings, 60, 5).to_csv() == out
+    done = flarvik.study(str(path), settings, runs=4, seed=9, generations=60, sweep={"cell_size": [0.4, 0.5]},
+                         out=str(tmp_path / "py"), threads=2)
+    assert done.info["model"] == "extended"
+    status, _, err = run_batch(*done.info["command"][1:], "--out", tmp_path / "batch", "-j", 3)
+    assert status == 0, err
+    assert read_folder(tmp_path / "py") == read_folder(tmp_path / "batch")
+    assert set(done.runs["model"]) == {"extended"} and sorted(set(done.runs["cell_size"])) == [0.4, 0.5]
+
+
+def test_batch_args_carry_the_model(tmp_path):
+    settings = flarvik.Settings(model="extended", speed_sd=0.2, speed_min=0.9, speed_max=1.6)
+    args = settings.batch_args()
+    assert args[args.index("--model") + 1] == "extended" and args[args.index("--speed-max") + 1] == "1.6"
+    board = flarvik.Board.from_text(b"11111\r\n13331\r\n10001\r\n11011\r\n")
+    path = tmp_path / "b.txt"
+    board.save(str(path))
+    status, out, err = run_batch(path, "-g", 30, "-s", 2, *args)
+    assert status == 0, err
+    assert flarvik.run(board, settings, 30, 2).to_csv() == out
+    assert "extended" not in flarvik.Settings().batch_args()
