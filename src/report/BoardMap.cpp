@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint/MapScale.h"
 #include "report/ChartColors.h"
 #include "report/ReportPlan.h"
 #include "study/StudyRecord.h"
@@ -17,7 +18,8 @@ namespace flarvik::report {
 namespace {
 
 const QColor WallGrey(0x9e, 0x9e, 0x9e);
-const QColor ExitGreen(0x1b, 0x9e, 0x3e);
+// Exits in orange, clear of the scale's greens and violets.
+const QColor ExitColour(0xe6, 0x61, 0x00);
 const QColor Floor(Qt::white);
 
 std::int64_t LayerValue(const MapCell& cell, MapLayer layer)
@@ -31,53 +33,9 @@ std::int64_t LayerValue(const MapCell& cell, MapLayer layer)
     return 0;
 }
 
-// The scale from the smallest non-zero value to the largest; zero stays floor white.
-QGradientStops ScaleStops(MapLayer layer)
-{
-    if (layer == MapLayer::Occupancy) {
-        return {{0.0, QColor(0xde, 0xeb, 0xf7)}, {0.5, QColor(0x6b, 0xae, 0xd6)}, {1.0, QColor(0x08, 0x30, 0x6b)}};
-    }
-    if (layer == MapLayer::FireArrival) {
-        // Early fire dark, late fire pale.
-        return {{0.0, QColor(0x80, 0x00, 0x26)}, {0.5, QColor(0xfd, 0x8d, 0x3c)}, {1.0, QColor(0xff, 0xed, 0xa0)}};
-    }
-    return {{0.0, QColor(0xff, 0xed, 0xa0)}, {0.5, QColor(0xfd, 0x8d, 0x3c)}, {1.0, QColor(0x80, 0x00, 0x26)}};
-}
-
-QColor ScaleColour(const QGradientStops& stops, double t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    for (qsizetype k = 1; k < stops.size(); ++k) {
-        if (t <= stops[k].first) {
-            const double u = (t - stops[k - 1].first) / (stops[k].first - stops[k - 1].first);
-            const QColor a = stops[k - 1].second;
-            const QColor b = stops[k].second;
-            return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * u),
-                                    static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * u),
-                                    static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * u));
-        }
-    }
-    return stops.back().second;
-}
-
-// Counts that span more than a few dozen (occupancy above all: crowded doors
-// against empty corners) are shown on a logarithmic scale, others linearly.
-bool LogarithmicScale(std::int64_t most, MapLayer layer)
-{
-    return most > 30 && layer != MapLayer::FireArrival;  // a generation is a time, not a count
-}
-
-// Where a value from 1 to `most` lies on the colour scale, from 0 to 1.
-double ScalePosition(std::int64_t value, std::int64_t most, MapLayer layer)
-{
-    if (most <= 1) {
-        return 1.0;
-    }
-    if (LogarithmicScale(most, layer)) {
-        return std::log(static_cast<double>(value)) / std::log(static_cast<double>(most));
-    }
-    return static_cast<double>(value - 1) / static_cast<double>(most - 1);
-}
+// The maps' one scale, shared with the window's map.
+using paint::LogarithmicScale;
+using paint::ScalePosition;
 
 bool OnFrame(const Study& study, int col, int row)
 {
@@ -111,7 +69,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     most = std::max(most, picture.scaleTop);
     // The cells go into one image first: an SVG of one rectangle per cell
     // would be megabytes for the largest board, and the page shows many maps.
-    const QGradientStops stops = ScaleStops(picture.layer);
+    const QGradientStops stops = paint::ScaleStops();
     QImage cells(cols * cell, rows * cell, QImage::Format_RGB32);
     QPainter cellPainter(&cells);
     for (int r = 0; r < rows; ++r) {
@@ -122,9 +80,9 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
             if (ch == '1') {
                 colour = WallGrey;
             } else if (OnFrame(study, c, r)) {
-                colour = ExitGreen;
+                colour = ExitColour;
             } else if (v > 0) {
-                colour = ScaleColour(stops, ScalePosition(v, most, picture.layer));
+                colour = paint::MapColour(v, most);
             }
             cellPainter.fillRect(QRect(c * cell, r * cell, cell, cell), colour);
         }
@@ -152,17 +110,17 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
             }
             const int x = origin.x() + c * cell;
             const int y = origin.y() + r * cell;
-            if (r == 0) painter.fillRect(QRect(x, origin.y() - 7, cell, 5), ExitGreen);
-            if (r == rows - 1) painter.fillRect(QRect(x, origin.y() + rows * cell + 2, cell, 5), ExitGreen);
-            if (c == 0) painter.fillRect(QRect(origin.x() - 7, y, 5, cell), ExitGreen);
-            if (c == cols - 1) painter.fillRect(QRect(origin.x() + cols * cell + 2, y, 5, cell), ExitGreen);
+            if (r == 0) painter.fillRect(QRect(x, origin.y() - 7, cell, 5), ExitColour);
+            if (r == rows - 1) painter.fillRect(QRect(x, origin.y() + rows * cell + 2, cell, 5), ExitColour);
+            if (c == 0) painter.fillRect(QRect(origin.x() - 7, y, 5, cell), ExitColour);
+            if (c == cols - 1) painter.fillRect(QRect(origin.x() + cols * cell + 2, y, 5, cell), ExitColour);
         }
     }
 
     // The colour scale, largest value on top.
     const int scaleX = origin.x() + cols * cell + 22;
     const int scaleHeight = std::clamp(rows * cell - 70, 60, 220);
-    QLinearGradient gradient(0, origin.y() + scaleHeight, 0, origin.y());
+    QLinearGradient gradient(0, origin.y() + scaleHeight, 0, origin.y());  // few at the bottom
     gradient.setStops(stops);
     painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
     painter.setBrush(gradient);
@@ -172,7 +130,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     const QString top = QString::number(std::max<std::int64_t>(most, 1));
     painter.drawText(QPoint(scaleX + 22, origin.y() + 9), top);
     painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight), most > 1 ? "1" : "");
-    if (LogarithmicScale(most, picture.layer)) {
+    if (LogarithmicScale(most)) {
         const auto middle = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(most))));
         painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight / 2 + 4), QString::number(middle));
     }
@@ -181,11 +139,11 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     } else {
         painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
     }
-    if (LogarithmicScale(most, picture.layer)) {
+    if (LogarithmicScale(most)) {
         painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 32), "skala logarytmiczna");
     }
     const int keyY = origin.y() + scaleHeight + 44;
-    const std::pair<QColor, const char*> keys[] = {{Floor, "0"}, {WallGrey, "ściana"}, {ExitGreen, "wyjście"}};
+    const std::pair<QColor, const char*> keys[] = {{Floor, "0"}, {WallGrey, "ściana"}, {ExitColour, "wyjście"}};
     for (std::size_t k = 0; k < std::size(keys); ++k) {
         const int y = keyY + static_cast<int>(k) * 18;
         painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));

@@ -1,7 +1,7 @@
 #pragma once
 // A map of the board: each open cell coloured by how many deaths, crushings
 // or person-generations it saw over all runs of a setting, walls grey, exits
-// green, with the colour scale beside it.
+// orange, with the colour scale beside it.
 
 class QPainter;
 

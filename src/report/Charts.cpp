@@ -3,6 +3,8 @@
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QLocale>
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -51,16 +53,54 @@ std::unique_ptr<QChart> NewChart(const Picture& picture)
     return chart;
 }
 
+// An on/off setting on an axis: its two values as the categories
+// "wyłączony" and "włączony", not as numbers with ticks between them.
+QCategoryAxis* AddOnOffAxis(QChart& chart, const QString& title)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setTitleText(title);
+    axis->setTitleFont(QFont(ChartFontFamily, 9));
+    axis->setLabelsFont(QFont(ChartFontFamily, 8));
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(-0.5, 1.5);
+    axis->setStartValue(-0.5);
+    axis->append(QStringLiteral("wyłączony"), 0);
+    axis->append(QStringLiteral("włączony"), 1);
+    chart.addAxis(axis, Qt::AlignBottom);
+    return axis;
+}
+
 // A second, smaller title line.
 void AddSubtitle(QChart& chart, const QString& text)
 {
     chart.setTitle(chart.title() + "<br><small>" + text + "</small>");
 }
 
+// A number as a person reads it here: with a decimal comma.
+QString AxisNumber(double value, int decimals)
+{
+    return QLocale(QLocale::Polish, QLocale::Poland).toString(value, 'f', decimals);
+}
+
+// The decimals the steps of an axis need: none for whole steps, else as
+// few as show every tick apart.
+int StepDecimals(double step)
+{
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6)
+            return decimals;
+    }
+    return 6;
+}
+
 QValueAxis* AddValueAxis(QChart& chart, Qt::Alignment where, const QString& title, double low, double high,
                          const char* format)
 {
-    auto* axis = new QValueAxis;
+    const bool counts = std::string_view(format) == "%d";
+    // Axes whose ticks may fall between whole numbers carry their numbers as
+    // labels of their own, written with a decimal comma.
+    QValueAxis* axis = counts ? new QValueAxis : new QCategoryAxis;
     axis->setTitleText(title);
     axis->setTitleFont(QFont(ChartFontFamily, 9));
     axis->setLabelsFont(QFont(ChartFontFamily, 8));
@@ -70,10 +110,23 @@ QValueAxis* AddValueAxis(QChart& chart, Qt::Alignment where, const QString& titl
     }
     axis->setRange(low, high);
     // Counts up to ten get a tick at every whole number; larger ranges nice round steps.
-    if (std::string_view(format) == "%d" && low == std::floor(low) && high == std::floor(high) && high - low <= 10) {
+    if (counts && low == std::floor(low) && high == std::floor(high) && high - low <= 10) {
         axis->setTickCount(static_cast<int>(high - low) + 1);
     } else {
         axis->applyNiceNumbers();
+    }
+    if (auto* labelled = qobject_cast<QCategoryAxis*>(axis)) {
+        const double first = labelled->min();
+        const double last = labelled->max();
+        const int ticks = std::max(2, labelled->tickCount());
+        const double step = (last - first) / (ticks - 1);
+        const int decimals = std::string_view(format) == "%.0f" ? 0 : StepDecimals(step);
+        labelled->setStartValue(first);
+        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        for (int k = 0; k < ticks; ++k) {
+            const double value = k + 1 == ticks ? last : first + k * step;
+            labelled->append(AxisNumber(value, decimals), value);
+        }
     }
     chart.addAxis(axis, where);
     return axis;
@@ -291,8 +344,10 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
     const double pad = std::max<double>(0.5, static_cast<double>(last - first) * 0.06);
     const SweepAxis& axis = study.Info.Sweeps[picture.axis];
     const QString xTitle = Q(SettingTitle(SettingRow(axis.Name)) + " (" + SweepNameText(axis.Name) + ")");
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
-                                 static_cast<double>(last) + pad, "%g");
+    const bool onOff = axis.Name == SweepName::Group && first >= 0 && last <= 1;
+    QAbstractAxis* x = onOff ? static_cast<QAbstractAxis*>(AddOnOffAxis(*chart, xTitle))
+                             : AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
+                                            static_cast<double>(last) + pad, "%g");
     const bool time = picture.measure == Measure::EvacuationTime;
     AddSubtitle(*chart, "średnia i 95 % przedział ufności");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, time ? "Pokolenie" : "Liczba ludzi", std::max(0.0, low), high,

@@ -143,7 +143,7 @@ std::string MapLayerTitle(MapLayer layer)
     case MapLayer::Deaths: return "gdzie ludzie zmarli w pożarze";
     case MapLayer::Crushings: return "gdzie ludzie zostali zmiażdżeni";
     case MapLayer::Occupancy: return "obecność ludzi (pokolenia z człowiekiem na polu)";
-    case MapLayer::FireArrival: return "kiedy dotarł ogień (pokolenie, mediana z przebiegów; puste: w połowie przebiegów nie dotarł)";
+    case MapLayer::FireArrival: return "kiedy dotarł ogień (pokolenie, mediana przebiegów)";
     }
     return {};
 }

@@ -49,12 +49,12 @@ int TStringGrid::TopRow() const { return verticalScrollBar()->value(); }
 // fall outside the inner area.
 int TStringGrid::FullyVisibleCols() const
 {
-    return std::max(1, (viewport()->width() + GridLine) / Pitch);
+    return std::max(1, (viewport()->width() + GridLine) / PitchPx());
 }
 
 int TStringGrid::FullyVisibleRows() const
 {
-    return std::max(1, (viewport()->height() + GridLine) / Pitch);
+    return std::max(1, (viewport()->height() + GridLine) / PitchPx());
 }
 
 // Scroll bars appear only when the board does not fit. Which ones are
@@ -64,8 +64,9 @@ void TStringGrid::UpdateScrollRanges()
 {
     const QSize full = maximumViewportSize();
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int boardWidth = colCount_ * Pitch - GridLine;
-    const int boardHeight = rowCount_ * Pitch - GridLine;
+    const int pitch = PitchPx();
+    const int boardWidth = colCount_ * pitch - GridLine;
+    const int boardHeight = rowCount_ * pitch - GridLine;
     bool needH = boardWidth > full.width();
     bool needV = boardHeight > full.height();
     if (needH && !needV)
@@ -74,8 +75,8 @@ void TStringGrid::UpdateScrollRanges()
         needH = boardWidth > full.width() - extent;
     const int width = full.width() - (needV ? extent : 0);
     const int height = full.height() - (needH ? extent : 0);
-    const int cols = std::max(1, (width + GridLine) / Pitch);
-    const int rows = std::max(1, (height + GridLine) / Pitch);
+    const int cols = std::max(1, (width + GridLine) / pitch);
+    const int rows = std::max(1, (height + GridLine) / pitch);
     horizontalScrollBar()->setRange(0, std::max(0, colCount_ - cols));
     horizontalScrollBar()->setPageStep(cols);
     horizontalScrollBar()->setSingleStep(1);
@@ -112,8 +113,8 @@ void TStringGrid::SelectCell(int col, int row)
 
 void TStringGrid::MouseToCell(int x, int y, int& col, int& row) const
 {
-    col = x < 0 ? -1 : LeftCol() + x / Pitch;
-    row = y < 0 ? -1 : TopRow() + y / Pitch;
+    col = x < 0 ? -1 : LeftCol() + x / PitchPx();
+    row = y < 0 ? -1 : TopRow() + y / PitchPx();
     if (col >= colCount_)
         col = -1;
     if (row >= rowCount_)
@@ -126,7 +127,21 @@ void TStringGrid::MouseToCell(int x, int y, int& col, int& row) const
 
 QRect TStringGrid::CellRect(int col, int row) const
 {
-    return QRect((col - LeftCol()) * Pitch, (row - TopRow()) * Pitch, CellSize, CellSize);
+    return QRect((col - LeftCol()) * PitchPx(), (row - TopRow()) * PitchPx(), cellPx_, cellPx_);
+}
+
+void TStringGrid::SetCellPx(int px)
+{
+    px = std::max(1, px);
+    if (px == cellPx_)
+        return;
+    const int middleCol = LeftCol() + FullyVisibleCols() / 2;
+    const int middleRow = TopRow() + FullyVisibleRows() / 2;
+    cellPx_ = px;
+    UpdateScrollRanges();
+    horizontalScrollBar()->setValue(middleCol - FullyVisibleCols() / 2);
+    verticalScrollBar()->setValue(middleRow - FullyVisibleRows() / 2);
+    viewport()->update();
 }
 
 void TStringGrid::InvalidateCell(int col, int row)
@@ -159,24 +174,32 @@ void TStringGrid::paintEvent(QPaintEvent* event)
 
     // The board's part of the inner area, trailing grid lines included; the
     // rest shows the window colour.
-    const QRect board(0, 0, (colCount_ - left) * Pitch, (rowCount_ - top) * Pitch);
+    const int pitch = PitchPx();
+    const QRect board(0, 0, (colCount_ - left) * pitch, (rowCount_ - top) * pitch);
     const QRect boardArea = area & board;
     const QRegion beyond = QRegion(area) - QRegion(boardArea);
     for (const QRect& r : beyond)
         painter.fillRect(r, BackgroundColor());
     if (boardArea.isEmpty())
         return;
-    painter.fillRect(boardArea, GridLineColor());
 
-    const int firstCol = left + boardArea.left() / Pitch;
-    const int lastCol = std::min(colCount_ - 1, left + boardArea.right() / Pitch);
-    const int firstRow = top + boardArea.top() / Pitch;
-    const int lastRow = std::min(rowCount_ - 1, top + boardArea.bottom() / Pitch);
-    if (OnDrawCell) {
-        for (int c = firstCol; c <= lastCol; ++c)
-            for (int r = firstRow; r <= lastRow; ++r)
-                OnDrawCell(painter, c, r, CellRect(c, r));
+    const int firstCol = left + boardArea.left() / pitch;
+    const int lastCol = std::min(colCount_ - 1, left + boardArea.right() / pitch);
+    const int firstRow = top + boardArea.top() / pitch;
+    const int lastRow = std::min(rowCount_ - 1, top + boardArea.bottom() / pitch);
+    if (const BlockCellHandler* block = OnDrawCell.target<BlockCellHandler>()) {
+        block->painter->PaintBlock(painter, firstCol, firstRow, lastCol - firstCol + 1, lastRow - firstRow + 1,
+                                   CellRect(firstCol, firstRow).topLeft(), cellPx_, GridLineColor());
+    } else {
+        painter.fillRect(boardArea, GridLineColor());
+        if (OnDrawCell) {
+            for (int c = firstCol; c <= lastCol; ++c)
+                for (int r = firstRow; r <= lastRow; ++r)
+                    OnDrawCell(painter, c, r, CellRect(c, r));
+        }
     }
+    if (OnPaintOver)
+        OnPaintOver(painter, firstCol, lastCol, firstRow, lastRow);
 
     // The focus outline goes on top of the selected cell's fill.
     if (hasFocus() && col_ >= firstCol && col_ <= lastCol && row_ >= firstRow && row_ <= lastRow) {

@@ -3,6 +3,7 @@
 // START/STOP button, the brush button and the colour legend, and the menu.
 // It holds the fourteen settings as its own data members.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,10 @@ public:
 
     // True from the start of a run until it has ended.
     bool RunInProgress() const;
+
+    // The next run seeds its random source with `seed` instead of the clock
+    // (a replay of a run); the runs after it take the clock again.
+    void SeedNextRun(std::uint32_t seed);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

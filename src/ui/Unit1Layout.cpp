@@ -19,6 +19,7 @@
 #include "ui/DialogLayout.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/AnalysisMenu.h"
+#include "ui/view/ViewMenu.h"
 #include "ui/movement/MovementMenu.h"
 
 namespace {
@@ -194,6 +195,7 @@ void TForm1::BuildMenu()
     Parametryprogramu1 = opcje1->addAction(QStringLiteral("Parametry programu"));
     Pomoc1 = bar->addAction(QStringLiteral("&O programie"));
     new flarvik::analysis::AnalysisMenu(*this);
+    new flarvik::view::ViewMenu(*this);
     new flarvik::movement::MovementMenu(*this);
 
     // The client area of the design size lies below the menu bar.

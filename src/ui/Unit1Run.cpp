@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,7 +41,16 @@ public:
     void RepaintBoard() override { form_.StringGrid1->Refresh(); }
     void ProcessEvents() override { QApplication::processEvents(); }
     void Sleep(unsigned milliseconds) override { QThread::msleep(milliseconds); }
-    std::uint32_t CalendarSeconds() override { return static_cast<std::uint32_t>(std::time(nullptr)); }
+    std::uint32_t CalendarSeconds() override
+    {
+        if (nextSeed_) {
+            const std::uint32_t seed = *nextSeed_;
+            nextSeed_.reset();
+            return seed;
+        }
+        return static_cast<std::uint32_t>(std::time(nullptr));
+    }
+    void SeedNextRun(std::uint32_t seed) { nextSeed_ = seed; }
 
 private:
     QLineEdit* Field(flarvik::RunField field) const
@@ -56,6 +66,7 @@ private:
     }
 
     TForm1& form_;
+    std::optional<std::uint32_t> nextSeed_;
 };
 
 }  // namespace
@@ -88,6 +99,11 @@ flarvik::RunController& TForm1::RunControl()
 bool TForm1::RunInProgress() const
 {
     return run_->controller.Running();
+}
+
+void TForm1::SeedNextRun(std::uint32_t seed)
+{
+    run_->host.SeedNextRun(seed);
 }
 
 void TForm1::Button2Click()

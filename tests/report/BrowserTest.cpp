@@ -85,10 +85,10 @@ TEST(Browser, ChartsAreDrawnInChromium)
     EXPECT_GT(PixelsNear(image, qRgb(0x2c, 0x9f, 0x2c), 12), 2000) << "rescued (green) lines and bars";
     EXPECT_GT(PixelsNear(image, qRgb(0x1f, 0x6f, 0xb4), 12), 300) << "people on the board (blue) line";
     EXPECT_GT(PixelsNear(image, qRgb(0xd6, 0x27, 0x28), 40), 300) << "dead (red) line and histogram";
-    // The maps: grey walls, green exits and the dark end of the occupancy scale.
+    // The maps: grey walls, orange exits and the dark end of the maps' scale.
     EXPECT_GT(PixelsNear(image, qRgb(0x9e, 0x9e, 0x9e), 4), 5000) << "walls of the maps";
-    EXPECT_GT(PixelsNear(image, qRgb(0x1b, 0x9e, 0x3e), 6), 200) << "exits of the maps";
-    EXPECT_GT(PixelsNear(image, qRgb(0x08, 0x30, 0x6b), 30), 300) << "occupancy scale";
+    EXPECT_GT(PixelsNear(image, qRgb(0xe6, 0x61, 0x00), 6), 200) << "exits of the maps";
+    EXPECT_GT(PixelsNear(image, qRgb(0x44, 0x01, 0x54), 30), 300) << "dark end of the maps' scale";
 }
 
 }  // namespace

@@ -8,9 +8,15 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <array>
+
+#include <QLineEdit>
+
 #include "engine/RunController.h"
 #include "ui/AppMessageBox.h"
+#include "ui/RunWatchers.h"
 #include "ui/Unit1.h"
+#include "ui/Unit1State.h"
 #include "ui/analysis/BoardMapOverlay.h"
 #include "ui/analysis/ChartWindow.h"
 #include "ui/analysis/StudyDialog.h"
@@ -20,10 +26,11 @@ namespace flarvik::analysis {
 
 namespace {
 
-// Calls back on the events of one kind of a watched object.
+// Calls back on the events of one kind of a watched object; when `seen`
+// returns true the event goes no further.
 class EventWatch final : public QObject {
 public:
-    EventWatch(QObject* parent, std::initializer_list<QEvent::Type> types, std::function<void()> seen)
+    EventWatch(QObject* parent, std::initializer_list<QEvent::Type> types, std::function<bool()> seen)
         : QObject(parent), types_(types), seen_(std::move(seen))
     {
     }
@@ -31,14 +38,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
-            seen_();
+        if (std::find(types_.begin(), types_.end(), event->type()) != types_.end() && seen_())
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::vector<QEvent::Type> types_;
-    std::function<void()> seen_;
+    std::function<bool()> seen_;
 };
 
 // A window's title, with the movement model named when it is not the classic one.
@@ -51,7 +58,9 @@ QString TitleWithModel(const QString& title, const TForm1& form)
 
 }  // namespace
 
-AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form), map_(std::make_unique<BoardMapOverlay>(*form.StringGrid1))
+AnalysisMenu::AnalysisMenu(TForm1& form)
+    : QObject(&form), form_(form), window_(HandleOf(form)), watchers_(RunWatchers::Of(form)),
+      map_(std::make_unique<BoardMapOverlay>(*form.StringGrid1))
 {
     setObjectName(QStringLiteral("AnalysisMenu"));
     // The menu bar of the window keeps exactly its own three entries; the
@@ -71,12 +80,16 @@ AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form), map_(std
     // "Zeruj statystyki" starts the chart afresh.
     connect(form.Button1, &QPushButton::clicked, this, [this] {
         if (chartWindow_ != nullptr)
-            chartWindow_->Clear();
+            chartWindow_->Clear(true);
     });
-    // Editing the board turns the map off, so it never shows a stale picture.
+    // Changing the board turns the map off, so it never shows a stale
+    // picture. A press on the board while a map is shown only takes the map
+    // away: the board under it is not edited.
     const auto mapOff = [this] {
-        if (MapShown() != MapKind::None)
-            ShowMap(MapKind::None);
+        if (MapShown() == MapKind::None)
+            return false;
+        ShowMap(MapKind::None);
+        return true;
     };
     form.StringGrid1->viewport()->installEventFilter(
         new EventWatch(this, {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}, mapOff));
@@ -88,8 +101,7 @@ AnalysisMenu::AnalysisMenu(TForm1& form) : QObject(&form), form_(form), map_(std
 // controller is still there to be unhooked from.
 AnalysisMenu::~AnalysisMenu()
 {
-    if (form_.RunControl().Observer() == this)
-        form_.RunControl().SetObserver(nullptr);
+    watchers_.Watch(this, false);
 }
 
 AnalysisMenu* AnalysisMenu::Of(const TForm1& form)
@@ -130,10 +142,10 @@ MapKind AnalysisMenu::MapShown() const
 void AnalysisMenu::ShowMap(MapKind kind)
 {
     if (kind != MapKind::None &&
-        (lastStudy_ == nullptr || lastStudy_->Info.Cols != form_.StringGrid1->ColCount() ||
-         lastStudy_->Info.Rows != form_.StringGrid1->RowCount())) {
+        (lastStudy_ == nullptr || lastStudy_->Info.Cols != window_.View.ColCount() ||
+         lastStudy_->Info.Rows != window_.View.RowCount())) {
         AppMessageBox(QStringLiteral("Plansza ma inny rozmiar niż plansza ostatniego badania."),
-                      QStringLiteral("Mapa"), MB_OK, &form_);
+                      QStringLiteral("Mapa"), MB_OK, &window_.Window);
         kind = MapKind::None;
     }
     map_->Show(lastStudy_, kind);
@@ -144,9 +156,13 @@ void AnalysisMenu::ShowMap(MapKind kind)
 ChartWindow& AnalysisMenu::Chart()
 {
     if (chartWindow_ == nullptr) {
-        chartWindow_ = new ChartWindow(form_);
+        chartWindow_ = new ChartWindow(window_);
+        chartWindow_->SetLargeFonts(largeFonts_);
         chartWindow_->installEventFilter(
-            new EventWatch(this, {QEvent::Show, QEvent::Hide}, [this] { WatchRunsIfNeeded(); }));
+            new EventWatch(this, {QEvent::Show, QEvent::Hide}, [this] {
+                WatchRunsIfNeeded();
+                return false;
+            }));
     }
     return *chartWindow_;
 }
@@ -158,10 +174,10 @@ void AnalysisMenu::OpenChart()
     if (!chart.isVisible())
         chart.Clear();
     // Beside the main window where the screen has room, so neither hides the other.
-    if (first && form_.screen() != nullptr) {
-        const QRect frame = form_.frameGeometry();
+    if (first && window_.Window.screen() != nullptr) {
+        const QRect frame = window_.Window.frameGeometry();
         const QPoint beside(frame.right() + 8, frame.top());
-        if (form_.screen()->availableGeometry().contains(QRect(beside, chart.frameGeometry().size())))
+        if (window_.Window.screen()->availableGeometry().contains(QRect(beside, chart.frameGeometry().size())))
             chart.move(beside);
     }
     ShowMovementModel();
@@ -169,6 +185,13 @@ void AnalysisMenu::OpenChart()
     chart.raise();
     chart.activateWindow();
     WatchRunsIfNeeded();
+}
+
+void AnalysisMenu::SetLargeFonts(bool on)
+{
+    largeFonts_ = on;
+    if (chartWindow_ != nullptr)
+        chartWindow_->SetLargeFonts(on);
 }
 
 void AnalysisMenu::ShowMovementModel()
@@ -182,7 +205,7 @@ void AnalysisMenu::ShowMovementModel()
 StudyDialog& AnalysisMenu::Study()
 {
     if (studyDialog_ == nullptr) {
-        studyDialog_ = new StudyDialog(form_);
+        studyDialog_ = new StudyDialog(window_);
         studyDialog_->OnResult = [this](std::shared_ptr<const flarvik::Study> study) { StudyCompleted(std::move(study)); };
     }
     return *studyDialog_;
@@ -208,13 +231,7 @@ void AnalysisMenu::StudyCompleted(std::shared_ptr<const flarvik::Study> study)
 
 void AnalysisMenu::WatchRunsIfNeeded()
 {
-    RunController& run = form_.RunControl();
-    const bool needed =
-        (chartWindow_ != nullptr && chartWindow_->isVisible()) || map_->Shown() != MapKind::None;
-    if (needed && run.Observer() == nullptr)
-        run.SetObserver(this);
-    else if (!needed && run.Observer() == this)
-        run.SetObserver(nullptr);
+    watchers_.Watch(this, (chartWindow_ != nullptr && chartWindow_->isVisible()) || map_->Shown() != MapKind::None);
 }
 
 void AnalysisMenu::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
@@ -229,10 +246,11 @@ void AnalysisMenu::RunStarted(const CellGrid& cells, const Settings& settings, s
     }
 }
 
-void AnalysisMenu::GenerationCounted(std::int32_t, const Totals& totals, const CellGrid&, const Settings& settings)
+void AnalysisMenu::GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid&,
+                                     const Settings& settings)
 {
     if (chartWindow_ != nullptr && chartWindow_->isVisible())
-        chartWindow_->GenerationCounted(totals, settings);
+        chartWindow_->GenerationCounted(generation, totals, settings);
 }
 
 void AnalysisMenu::RunEnded(std::int32_t)

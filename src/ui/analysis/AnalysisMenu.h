@@ -11,12 +11,14 @@
 
 #include "engine/RunObserver.h"
 #include "study/StudyRecord.h"
+#include "ui/WindowHandle.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QPainter;
 class QRect;
+class RunWatchers;
 class TForm1;
 
 namespace flarvik::analysis {
@@ -38,13 +40,18 @@ public:
     QMenu* Menu() const { return menu_; }
     QAction* ChartAction() const { return chart_; }
     QAction* StudyAction() const { return study_; }
-    QMenu* MapMenu() const { return mapMenu_; }
+    // The bar in the window's menu bar corner that holds this menu; other
+    // menus of additions go beside it.
+    QMenuBar* CornerBar() const { return bar_; }
 
     // The chart window and the study dialog, made on first use.
     ChartWindow& Chart();
     void OpenChart();
     StudyDialog& Study();
     void OpenStudy();
+
+    // Large fonts in the chart window, for a presentation.
+    void SetLargeFonts(bool on);
 
     // The map over the board view: MapKind::None for "Bez mapy".
     QAction* MapAction(MapKind kind) const;
@@ -69,7 +76,9 @@ private:
     void PersonDied(int, int) override {}
     void PersonRescued(int, int) override {}
 
-    TForm1& form_;
+    TForm1& form_;  // for the movement model only: the windows get the handle
+    WindowHandle window_;
+    RunWatchers& watchers_;
     QMenuBar* bar_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* chart_ = nullptr;
@@ -79,6 +88,7 @@ private:
     ChartWindow* chartWindow_ = nullptr;
     StudyDialog* studyDialog_ = nullptr;
     std::shared_ptr<const flarvik::Study> lastStudy_;
+    bool largeFonts_ = false;
     std::unique_ptr<BoardMapOverlay> map_;
 };
 

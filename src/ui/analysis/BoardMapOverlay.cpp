@@ -3,27 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QLabel>
+#include <QBoxLayout>
 #include <QPainter>
-#include <QScrollBar>
 
+#include "paint/MapScale.h"
 #include "ui/BoardView.h"
+#include "ui/analysis/MapLegend.h"
 
 namespace flarvik::analysis {
 
 namespace {
 
 const BoardMapOverlay* ActiveOverlay = nullptr;
-
-// Pale yellow, orange, dark red.
-constexpr QRgb ScaleStops[] = {qRgb(0xff, 0xf3, 0xa0), qRgb(0xfd, 0x8d, 0x3c), qRgb(0xa5, 0x00, 0x26)};
-
-QColor Blend(QRgb a, QRgb b, double t)
-{
-    return QColor(static_cast<int>(std::lround(qRed(a) + (qRed(b) - qRed(a)) * t)),
-                  static_cast<int>(std::lround(qGreen(a) + (qGreen(b) - qGreen(a)) * t)),
-                  static_cast<int>(std::lround(qBlue(a) + (qBlue(b) - qBlue(a)) * t)));
-}
 
 std::int64_t LayerValue(const MapCell& cell, MapKind kind)
 {
@@ -51,12 +42,7 @@ QString KindTitle(MapKind kind)
 
 QColor MapColour(std::int64_t value, std::int64_t highest)
 {
-    double t = highest <= 1 ? 1.0
-               : highest > 30
-                   ? std::log(static_cast<double>(value)) / std::log(static_cast<double>(highest))
-                   : static_cast<double>(value - 1) / static_cast<double>(highest - 1);
-    t = std::clamp(t, 0.0, 1.0);
-    return t < 0.5 ? Blend(ScaleStops[0], ScaleStops[1], t * 2) : Blend(ScaleStops[1], ScaleStops[2], t * 2 - 1);
+    return paint::MapColour(value, highest);
 }
 
 BoardMapOverlay::BoardMapOverlay(TStringGrid& view) : view_(view) {}
@@ -90,31 +76,17 @@ void BoardMapOverlay::Show(const std::shared_ptr<const flarvik::Study>& study, M
     ActiveOverlay = kind_ == MapKind::None ? (ActiveOverlay == this ? nullptr : ActiveOverlay) : this;
 
     if (kind_ == MapKind::None) {
-        if (scale_ != nullptr)
-            scale_->hide();
+        if (legend_ != nullptr)
+            legend_->hide();
     } else {
-        if (scale_ == nullptr) {
-            scale_ = new QLabel(&view_);
-            scale_->setObjectName(QStringLiteral("MapScale"));
-            scale_->setAutoFillBackground(true);
-            scale_->setMargin(3);
-            scale_->setFrameShape(QFrame::Box);
-            // Clicks go through to the board below it.
-            scale_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (legend_ == nullptr) {
+            // Above the view in the window's layout, so it covers no cell.
+            legend_ = new MapLegend(view_.parentWidget());
+            if (auto* layout = qobject_cast<QBoxLayout*>(view_.parentWidget()->layout()))
+                layout->insertWidget(layout->indexOf(&view_), legend_);
         }
-        const QString text = highest_ == 0
-                                 ? QStringLiteral("%1: brak w badaniu").arg(KindTitle(kind_))
-                                 : QStringLiteral("%1 w komórce: <span style='background:%2'>&nbsp;1&nbsp;</span> … "
-                                                  "<span style='background:%3;color:white'>&nbsp;%4&nbsp;</span>%5")
-                                       .arg(KindTitle(kind_), MapColour(1, highest_).name(),
-                                            MapColour(highest_, highest_).name())
-                                       .arg(highest_)
-                                       .arg(highest_ > 30 ? QStringLiteral(" (skala logarytmiczna)") : QString());
-        scale_->setText(text);
-        scale_->adjustSize();
-        scale_->move(view_.width() - scale_->width() - 4 - (view_.verticalScrollBar()->isVisible() ? view_.verticalScrollBar()->width() : 0), 4);
-        scale_->show();
-        scale_->raise();
+        legend_->Set(KindTitle(kind_), highest_);
+        legend_->show();
     }
     view_.Refresh();
 }
@@ -128,6 +100,14 @@ bool BoardMapOverlay::PaintCell(QPainter& painter, int col, int row, const QRect
         return false;
     painter.fillRect(rect, MapColour(value, highest_));
     return true;
+}
+
+QRgb BoardMapOverlay::ColourAt(int col, int row, QRgb own) const
+{
+    if (kind_ == MapKind::None || col < 0 || row < 0 || col >= cols_ || row >= rows_)
+        return own;
+    const std::int64_t value = values_[static_cast<std::size_t>(col * rows_ + row)];
+    return value == 0 ? own : MapColour(value, highest_).rgb();
 }
 
 bool PaintMapCell(QPainter& painter, int col, int row, const QRect& rect)

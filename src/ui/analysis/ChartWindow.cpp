@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCategoryAxis>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -25,11 +29,11 @@
 #include <QValueAxis>
 
 #include "files/BoardFile.h"
+#include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "report/ChartColors.h"
 #include "ui/AppMessageBox.h"
 #include "report/ReportPlan.h"
-#include "ui/Unit1.h"
 #include "ui/analysis/RunSpeed.h"
 
 namespace flarvik::analysis {
@@ -53,11 +57,21 @@ std::int32_t Value(const Totals& t, int k)
     }
 }
 
-std::int32_t FieldValue(const QLineEdit* edit)
+std::int32_t FieldValue(const WindowHandle& window, RunField field)
 {
     bool ok = false;
-    const int value = edit->text().toInt(&ok);
+    const int value = window.FieldText(field).toInt(&ok);
     return ok ? value : 0;
+}
+
+// The generations asked for, read as the run has read them already.
+std::int32_t PlannedGenerations(const WindowHandle& window)
+{
+    try {
+        return StrToInt(window.FieldText(RunField::Generations).toStdString());
+    } catch (const Exception&) {
+        return 0;
+    }
 }
 
 // 1 -> 2 -> 5 -> 10 -> 20 ...
@@ -91,7 +105,7 @@ std::string LocalName(const QString& path)
 
 }  // namespace
 
-ChartWindow::ChartWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
+ChartWindow::ChartWindow(const WindowHandle& window) : QWidget(&window.Window, Qt::Window), window_(window)
 {
     setWindowTitle(QStringLiteral("Wykres przebiegu"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -164,6 +178,20 @@ void ChartWindow::BuildControls()
     note_ = new QLabel;
     note_->setWordWrap(true);
     grid->addWidget(note_, 2, 0, 1, 3);
+    auto* sliderLabel = new QLabel(QStringLiteral("Pokolenie &przebiegu:"));
+    grid->addWidget(sliderLabel, 3, 0);
+    slider_ = new QSlider(Qt::Horizontal);
+    slider_->setFocusPolicy(Qt::StrongFocus);
+    sliderLabel->setBuddy(slider_);
+    grid->addWidget(slider_, 3, 1);
+    sliderNote_ = new QLabel;
+    sliderNote_->setWordWrap(true);
+    grid->addWidget(sliderNote_, 3, 2);
+    slider_->installEventFilter(this);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (slider_->hasFocus() || slider_->isSliderDown())
+            ShowGeneration(value);
+    });
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
@@ -176,7 +204,7 @@ void ChartWindow::BuildControls()
     // The control shows the pause the run has now, so it opens at the
     // window's own pause unless it was set here before.
     for (std::size_t k = 0; k < RunSpeeds.size(); ++k)
-        if (RunSpeeds[k].Plan == form_.RunControl().Pause())
+        if (RunSpeeds[k].Plan == window_.Run.Pause())
             speed_->setCurrentIndex(static_cast<int>(k));
     row->addWidget(speed_);
     row->addStretch(1);
@@ -188,7 +216,7 @@ void ChartWindow::BuildControls()
 
     connect(speed_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(RunSpeeds.size()))
-            form_.RunControl().SetPause(RunSpeeds[static_cast<std::size_t>(index)].Plan);
+            window_.Run.SetPause(RunSpeeds[static_cast<std::size_t>(index)].Plan);
     });
     connect(saveBoard_, &QPushButton::clicked, this, &ChartWindow::AskSaveStartBoard);
     connect(chartButton, &QPushButton::clicked, this, &ChartWindow::AskSaveChart);
@@ -197,31 +225,50 @@ void ChartWindow::BuildControls()
 
 void ChartWindow::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
 {
-    const Totals atStart{FieldValue(form_.Edit1), FieldValue(form_.Edit2), FieldValue(form_.Edit3),
-                         FieldValue(form_.Edit5)};
-    record_.RunStarted(cells, settings, seed, atStart);
+    ShowGeneration(-1);
+    replay_.Forget();
+    exact_ = -1;
+    const Totals atStart{FieldValue(window_, RunField::People), FieldValue(window_, RunField::Dead),
+                         FieldValue(window_, RunField::Crushed), FieldValue(window_, RunField::Rescued)};
+    record_.RunStarted(cells, settings, seed, atStart, PlannedGenerations(window_));
+    record_.StartNext(window_.NextCells);
+    UpdateSlider();
 }
 
-void ChartWindow::GenerationCounted(const Totals& totals, const Settings& settings)
+void ChartWindow::GenerationCounted(std::int32_t, const Totals& totals, const Settings& settings)
 {
     record_.GenerationCounted(totals, settings);
 }
 
 void ChartWindow::RunEnded()
 {
+    record_.RunEnded(window_.Cells);
+    UpdateSlider();
     Flush();
     // The command names the generations the run went through.
     ShowLastRun();
 }
 
-void ChartWindow::Clear()
+void ChartWindow::Clear(bool statisticsZeroed)
 {
-    record_.Clear();
+    ShowGeneration(-1);
+    replay_.Forget();
+    exact_ = -1;
+    // "Zeruj statystyki" may be told before the fields are zeroed.
+    const Totals now = statisticsZeroed ? Totals{FieldValue(window_, RunField::People), 0, 0, 0}
+                                        : Totals{FieldValue(window_, RunField::People), FieldValue(window_, RunField::Dead),
+                                                 FieldValue(window_, RunField::Crushed),
+                                                 FieldValue(window_, RunField::Rescued)};
+    record_.Clear(now);
     for (QLineSeries* s : series_)
         s->clear();
+    for (ChartPoints& c : curves_)
+        c.Clear();
     for (const QString& label : marks_->categoriesLabels())
         marks_->remove(label);
+    takenPoints_ = 0;
     shownPoints_ = 0;
+    boardFileRun_ = 0;
     shownRuns_ = 0;
     highest_ = 0;
     Flush();
@@ -234,16 +281,18 @@ void ChartWindow::Flush()
     const bool newRun = runs.size() != shownRuns_;
     if (points.size() == shownPoints_ && !newRun && shownPoints_ != 0)
         return;
-    for (int k = 0; k < 4; ++k) {
-        QList<QPointF> added;
-        added.reserve(static_cast<qsizetype>(points.size() - shownPoints_));
-        for (std::size_t g = shownPoints_; g < points.size(); ++g) {
+    // The new points go into the bounded curves, which then replace the
+    // series whole: a refresh costs what the bound allows, not the run's length.
+    for (std::size_t g = takenPoints_; g < points.size(); ++g)
+        for (int k = 0; k < 4; ++k) {
             const double v = Value(points[g], k);
             highest_ = std::max(highest_, v);
-            added.append(QPointF(static_cast<double>(g + 1), v));
+            curves_[k].Append(v);
         }
-        if (!added.isEmpty())
-            series_[k]->append(added);
+    if (points.size() != takenPoints_) {
+        takenPoints_ = points.size();
+        for (int k = 0; k < 4; ++k)
+            series_[k]->replace(curves_[k].Points());
     }
     for (std::size_t r = shownRuns_; r < runs.size(); ++r) {
         const double at = static_cast<double>(runs[r].FirstPoint);
@@ -269,6 +318,12 @@ void ChartWindow::Flush()
         marks_->setTitleVisible(!runs.empty());
     if (newRun)
         ShowLastRun();
+    // The speed may have been chosen in the view menu meanwhile.
+    for (std::size_t k = 0; k < RunSpeeds.size(); ++k)
+        if (RunSpeeds[k].Plan == window_.Run.Pause() && speed_->currentIndex() != static_cast<int>(k)) {
+            const QSignalBlocker quiet(speed_);
+            speed_->setCurrentIndex(static_cast<int>(k));
+        }
 }
 
 void ChartWindow::ShowLastRun()
@@ -283,17 +338,89 @@ void ChartWindow::ShowLastRun()
     }
     const RecordedRun& run = runs.back();
     seed_->setText(QStringLiteral("Ziarno ostatniego przebiegu: %1").arg(run.Seed));
-    const QString file = boardFile_.isEmpty() ? QStringLiteral("plansza.txt") : boardFile_;
+    // Only a file saved for this very run holds its start.
+    const bool saved = boardFileRun_ == runs.size();
+    const QString file = saved ? boardFile_ : QStringLiteral("plansza.txt");
     command_->setText(QString::fromStdString(RepeatCommand(run, LocalName(file))));
     command_->setCursorPosition(0);
     QStringList notes;
-    notes << QStringLiteral("Polecenie powtarza przebieg z planszy zapisanej przyciskiem obok, licząc statystyki od zera.");
+    notes << (saved ? QStringLiteral("Polecenie powtarza przebieg z planszy zapisanej przyciskiem obok, licząc statystyki od zera.")
+                    : QStringLiteral("Polecenie powtarza przebieg z planszy startowej, gdy zapisze się ją przyciskiem obok "
+                                     "jako plansza.txt; statystyki liczy od zera."));
+    if (run.ZeroedDuring)
+        notes << QStringLiteral("Wykres i liczby pokazują ten przebieg od chwili otwarcia wykresu albo wyzerowania "
+                                "statystyk w jego trakcie.");
     if (run.BurnedAtStart)
         notes << QStringLiteral("Uwaga: na starcie byli już poparzeni ludzie, a plik planszy nie przechowuje "
                                 "poparzeń, więc powtórzenie nie będzie dokładne.");
     if (run.FireChanged)
         notes << QStringLiteral("Uwaga: parametry ognia zmieniono w czasie przebiegu, więc powtórzenie nie będzie dokładne.");
     note_->setText(notes.join(QLatin1Char(' ')));
+}
+
+void ChartWindow::UpdateSlider()
+{
+    const auto& runs = record_.Runs();
+    const bool usable = !runs.empty() && runs.back().Ended && !runs.back().ZeroedDuring;
+    slider_->setEnabled(usable);
+    if (!usable) {
+        sliderNote_->setText(runs.empty() || !runs.back().Ended ? QString()
+                                                                  : QStringLiteral("Przebiegu nie da się pokazać od startu."));
+        return;
+    }
+    const QSignalBlocker quiet(slider_);
+    slider_->setRange(0, runs.back().Generations);
+    slider_->setValue(runs.back().Generations);
+    sliderNote_->setText(QStringLiteral("przesuń, by obejrzeć dowolne pokolenie"));
+}
+
+void ChartWindow::ShowGeneration(std::int32_t generation)
+{
+    const auto& runs = record_.Runs();
+    if (generation < 0 || runs.empty() || !runs.back().Ended || runs.back().ZeroedDuring) {
+        if (showing_ && window_.ShowCells)
+            window_.ShowCells(nullptr);
+        showing_ = false;
+        return;
+    }
+    if (exact_ < 0)
+        exact_ = replay_.Exact(record_) ? 1 : 0;
+    generation = std::min(generation, runs.back().Generations);
+    const CellGrid& cells = replay_.At(record_, generation);
+    QString note = QStringLiteral("pokolenie %1 z %2").arg(generation).arg(runs.back().Generations);
+    if (exact_ == 0)
+        note += QStringLiteral(" (przebieg bez zmian planszy i ustawień wprowadzonych w jego trakcie)");
+    sliderNote_->setText(note);
+    showing_ = true;
+    if (window_.ShowCells)
+        window_.ShowCells(&cells);
+}
+
+bool ChartWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the slider brings the board as it stands back.
+    if (watched == slider_ && event->type() == QEvent::FocusOut)
+        ShowGeneration(-1);
+    if (watched == slider_ && event->type() == QEvent::FocusIn && slider_->isEnabled())
+        ShowGeneration(slider_->value());
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChartWindow::SetLargeFonts(bool on)
+{
+    const double scale = on ? 2.0 : 1.0;
+    QFont base = QWidget::font();
+    base.setPointSizeF(QApplication::font().pointSizeF() * scale);
+    setFont(base);
+    QFont title = base;
+    title.setBold(true);
+    chart_->setTitleFont(title);
+    chart_->legend()->setFont(base);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(axisX_), static_cast<QAbstractAxis*>(axisY_),
+                                static_cast<QAbstractAxis*>(marks_)}) {
+        axis->setLabelsFont(base);
+        axis->setTitleFont(base);
+    }
 }
 
 bool ChartWindow::SaveChart(const QString& path)
@@ -345,6 +472,7 @@ bool ChartWindow::SaveStartBoard(const QString& path)
         return false;
     }
     boardFile_ = path;
+    boardFileRun_ = runs.size();
     ShowLastRun();
     return true;
 }

@@ -7,11 +7,15 @@
 // figures, and the speed of the runs.
 //
 // The run only hands it numbers; the chart takes them in on a timer a few
-// times a second, so a run goes on at its own pace.
+// times a second, so a run goes on at its own pace. Each curve keeps a
+// bounded number of points however long the runs go.
 
 #include <QWidget>
 
+#include "ui/analysis/ChartPoints.h"
 #include "ui/analysis/RunRecord.h"
+#include "ui/analysis/RunReplay.h"
+#include "ui/WindowHandle.h"
 
 class QCategoryAxis;
 class QChart;
@@ -21,24 +25,27 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QPushButton;
+class QSlider;
 class QTimer;
 class QValueAxis;
-class TForm1;
 
 namespace flarvik::analysis {
 
 class ChartWindow final : public QWidget {
 public:
-    explicit ChartWindow(TForm1& form);
+    explicit ChartWindow(const WindowHandle& window);
     ~ChartWindow() override;
 
     // From the run, through the analysis menu's observer.
     void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed);
-    void GenerationCounted(const Totals& totals, const Settings& settings);
+    void GenerationCounted(std::int32_t generation, const Totals& totals, const Settings& settings);
     void RunEnded();
 
+    // Fonts of twice the size in the chart and the controls, or the usual ones.
+    void SetLargeFonts(bool on);
+
     // Forgets every run: the window opens, or the statistics are zeroed.
-    void Clear();
+    void Clear(bool statisticsZeroed = false);
     // Brings the chart up to date at once (the timer does it otherwise).
     void Flush();
 
@@ -54,10 +61,16 @@ public:
     QLineEdit* CommandField() const { return command_; }
     QLabel* SeedLabel() const { return seed_; }
     QLabel* NoteLabel() const { return note_; }
-    QPushButton* StartBoardButton() const { return saveBoard_; }
-    // The start board's file the command names: the last one saved, or a
-    // placeholder before any.
-    QString CommandBoardFile() const { return boardFile_; }
+    // The slider over the generations of the last run: while it has the
+    // keyboard focus the board view shows the generation it points at.
+    QSlider* GenerationSlider() const { return slider_; }
+    QLabel* SliderLabel() const { return sliderNote_; }
+    // Shows generation `generation` of the last run in the board view, as
+    // the slider does; -1: the board as it stands.
+    void ShowGeneration(std::int32_t generation);
+
+    // The points each curve keeps, at most ChartPoints' bound.
+    const ChartPoints& Curve(int k) const { return curves_[k]; }
 
 private:
     void BuildChart();
@@ -66,13 +79,18 @@ private:
     void AskSaveChart();
     void AskSaveFigures();
     void AskSaveStartBoard();
+    void UpdateSlider();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    TForm1& form_;
+    WindowHandle window_;
     RunRecord record_;
+    ChartPoints curves_[4];
+    std::size_t takenPoints_ = 0;  // points of the record in the curves
     std::size_t shownPoints_ = 0;
     std::size_t shownRuns_ = 0;
     double highest_ = 0;
     QString boardFile_;
+    std::size_t boardFileRun_ = 0;  // the number of the run it holds the start of; 0: none
 
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
@@ -87,6 +105,11 @@ private:
     QLineEdit* command_ = nullptr;
     QPushButton* saveBoard_ = nullptr;
     QComboBox* speed_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* sliderNote_ = nullptr;
+    RunReplay replay_;
+    int exact_ = -1;  // whether the replay is the run: -1 not known yet
+    bool showing_ = false;
 };
 
 }  // namespace flarvik::analysis

@@ -1,6 +1,7 @@
 #include "ui/analysis/RunRecord.h"
 
 #include <cctype>
+#include <optional>
 
 namespace flarvik::analysis {
 
@@ -38,20 +39,38 @@ std::string ShellWord(const std::string& word)
 
 }  // namespace
 
-RunRecord::RunRecord() : startBoard_(std::make_unique<CellGrid>()) {}
-
-void RunRecord::Clear()
+RunRecord::RunRecord()
+    : startBoard_(std::make_unique<CellGrid>()), startNext_(std::make_unique<CellGrid>()),
+      endBoard_(std::make_unique<CellGrid>())
 {
-    points_.clear();
-    runs_.clear();
 }
 
-void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart)
+void RunRecord::Clear(const Totals& now)
+{
+    const bool going = RunGoingOn();
+    std::optional<RecordedRun> current;
+    if (going)
+        current = runs_.back();
+    points_.clear();
+    runs_.clear();
+    if (current) {
+        current->FirstPoint = 0;
+        current->FirstGeneration += current->Generations;
+        current->Generations = 0;
+        current->AtStart = now;
+        current->ZeroedDuring = true;
+        runs_.push_back(*current);
+    }
+}
+
+void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart,
+                           std::int32_t planned)
 {
     *startBoard_ = cells;
     RecordedRun run;
     run.Seed = seed;
     run.FirstPoint = points_.size();
+    run.Planned = planned;
     run.AtStart = atStart;
     run.SettingsAtStart = settings;
     run.BurnedAtStart = SomebodyBurned(cells, settings);
@@ -69,10 +88,18 @@ void RunRecord::GenerationCounted(const Totals& totals, const Settings& settings
         run.FireChanged = true;
 }
 
+void RunRecord::RunEnded(const CellGrid& cells)
+{
+    if (!runs_.empty())
+        runs_.back().Ended = true;
+    *endBoard_ = cells;
+}
+
 std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile)
 {
     const Settings& s = run.SettingsAtStart;
-    std::string command = "flarvik-batch " + ShellWord(boardFile) + " -g " + std::to_string(run.Generations) +
+    const std::int32_t generations = run.Ended ? run.FirstGeneration - 1 + run.Generations : run.Planned;
+    std::string command = "flarvik-batch " + ShellWord(boardFile) + " -g " + std::to_string(generations) +
                           " -s " + std::to_string(run.Seed) + " --exit-seek " + std::to_string(s.ExitSeekPercent) +
                           " --burns " + std::to_string(s.BurnsToDeath);
     if (s.GroupEffect)
@@ -84,11 +111,19 @@ std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile)
 
 std::string FiguresCsv(const RunRecord& record)
 {
-    std::string csv = "generation,people,dead,crushed,rescued\n";
-    std::size_t generation = 0;
-    for (const Totals& t : record.Points()) {
-        csv += std::to_string(++generation) + "," + std::to_string(t.People) + "," + std::to_string(t.Dead) + "," +
-               std::to_string(t.Crushed) + "," + std::to_string(t.Rescued) + "\n";
+    std::string csv = "run,seed,generation,people,dead,crushed,rescued\n";
+    const auto& points = record.Points();
+    const auto& runs = record.Runs();
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const RecordedRun& run = runs[r];
+        const Totals& start = run.AtStart;
+        const std::string prefix = std::to_string(r + 1) + "," + std::to_string(run.Seed) + ",";
+        for (std::int32_t k = 0; k < run.Generations; ++k) {
+            const Totals& t = points[run.FirstPoint + static_cast<std::size_t>(k)];
+            csv += prefix + std::to_string(run.FirstGeneration + k) + "," + std::to_string(t.People) + "," +
+                   std::to_string(t.Dead - start.Dead) + "," + std::to_string(t.Crushed - start.Crushed) + "," +
+                   std::to_string(t.Rescued - start.Rescued) + "\n";
+        }
     }
     return csv;
 }

@@ -18,38 +18,58 @@ namespace flarvik::analysis {
 struct RecordedRun {
     std::uint32_t Seed = 0;
     std::size_t FirstPoint = 0;   // index in Points() of its first generation
+    std::int32_t FirstGeneration = 1;  // the run's number of that generation
+    std::int32_t Planned = 0;     // the generations asked for at START
     std::int32_t Generations = 0; // run so far
+    bool Ended = false;
     Totals AtStart{};             // the statistics fields at START
     Settings SettingsAtStart{};
     bool BurnedAtStart = false;   // somebody already burned on the board at START
     bool FireChanged = false;     // the fire settings were changed during the run
+    bool ZeroedDuring = false;    // recorded only from the middle of the run
 };
 
 class RunRecord {
 public:
     RunRecord();
 
-    void Clear();
-    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart);
+    // Forgets every run; a run still going keeps an entry that counts from
+    // here, from the statistics `now` (zeroed, or as they stand when the
+    // chart is opened during a run).
+    void Clear(const Totals& now = {});
+    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart,
+                    std::int32_t planned);
+    // The second grid as it stood at START (its leftovers are part of the start).
+    void StartNext(const CellGrid& next) { *startNext_ = next; }
     void GenerationCounted(const Totals& totals, const Settings& settings);
+    // `cells`: the board at the end of the run.
+    void RunEnded(const CellGrid& cells);
+    bool RunGoingOn() const { return !runs_.empty() && !runs_.back().Ended; }
 
     const std::vector<Totals>& Points() const { return points_; }
     const std::vector<RecordedRun>& Runs() const { return runs_; }
     // The board of the last run at its START (only with at least one run).
     const CellGrid& StartBoard() const { return *startBoard_; }
+    const CellGrid& StartNextCells() const { return *startNext_; }
+    const CellGrid& EndBoard() const { return *endBoard_; }
 
 private:
     std::vector<Totals> points_;
     std::vector<RecordedRun> runs_;
     std::unique_ptr<CellGrid> startBoard_;  // large: on the heap, made once
+    std::unique_ptr<CellGrid> startNext_;
+    std::unique_ptr<CellGrid> endBoard_;
 };
 
 // The flarvik-batch command that repeats `run` from its start board saved
-// as `boardFile`: its generations, seed and people and fire settings.
+// as `boardFile`: its seed, people and fire settings and the generations
+// asked for, or run when it has ended.
 std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile);
 
-// The figures as flarvik-batch prints a run: generation,people,dead,crushed,
-// rescued, the generations counted on over all recorded runs.
+// The figures of every recorded run: run,seed and then flarvik-batch's
+// columns generation,people,dead,crushed,rescued, the generation counted
+// within the run and the dead, crushed and rescued from the run's start, so
+// a run's rows are what flarvik-batch prints for it.
 std::string FiguresCsv(const RunRecord& record);
 
 }  // namespace flarvik::analysis

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -16,12 +15,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -41,10 +45,7 @@
 #include "study/StudySettings.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
-#include "ui/Unit1.h"
-#include "ui/Unit1State.h"
 #include "ui/analysis/StudyComparison.h"
-#include "ui/movement/MovementMenu.h"
 
 namespace flarvik::analysis {
 
@@ -63,9 +64,10 @@ std::vector<const StudySettingRow*> SweepChoices()
     return rows;
 }
 
+// Numbers for people read with a decimal comma.
 QString Number(double value)
 {
-    return QString::number(value, 'f', 1);
+    return QLocale(QLocale::Polish, QLocale::Poland).toString(value, 'f', 1);
 }
 
 QString IntervalText(const report::MeanInterval& m)
@@ -79,6 +81,10 @@ QString IntervalText(const report::MeanInterval& m)
 
 QString TimeText(double seconds)
 {
+    if (seconds < 1)
+        return QStringLiteral("%1 s").arg(QLocale(QLocale::Polish, QLocale::Poland).toString(seconds, 'f', 2));
+    if (seconds < 10)
+        return QStringLiteral("%1 s").arg(Number(seconds));
     if (seconds < 60)
         return QStringLiteral("%1 s").arg(static_cast<int>(seconds + 0.5));
     if (seconds < 3600)
@@ -93,6 +99,35 @@ unsigned StudyThreads()
     return UsableCores();
 }
 
+// The table's column of a measure, in the glossary's short words; the
+// header's tip gives the whole title.
+QString ColumnTitle(report::Measure measure)
+{
+    switch (measure) {
+    case report::Measure::Dead: return QStringLiteral("Zmarli w pożarze");
+    case report::Measure::Crushed: return QStringLiteral("Zmiażdżeni");
+    case report::Measure::Rescued: return QStringLiteral("Uratowani");
+    case report::Measure::EvacuationTime: return QStringLiteral("Czas ewakuacji [pokolenia]");
+    default: return QString::fromStdString(report::MeasureTitle(measure));
+    }
+}
+
+// A row of a sweep in the glossary's words: "poparzenia do śmierci: 3",
+// and an on/off setting as "wyłączony" or "włączony".
+QString RowLabel(const Study& study, int setting)
+{
+    const StudySetting& values = study.Info.Settings[static_cast<std::size_t>(setting - 1)];
+    QStringList parts;
+    for (const SweepAxis& axis : study.Info.Sweeps) {
+        const std::int64_t value = SettingValue(values, axis.Name);
+        const QString shown = axis.Name == SweepName::Group
+                                  ? (value != 0 ? QStringLiteral("włączony") : QStringLiteral("wyłączony"))
+                                  : QString::number(value);
+        parts << QStringLiteral("%1: %2").arg(QString::fromStdString(SettingTitle(SettingRow(axis.Name))), shown);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 void Refuse(QWidget* parent, const QString& text)
 {
     AppMessageBox(text, QStringLiteral("Badanie planszy"), MB_OK, parent);
@@ -100,7 +135,7 @@ void Refuse(QWidget* parent, const QString& text)
 
 }  // namespace
 
-StudyDialog::StudyDialog(TForm1& form) : QDialog(&form), form_(form)
+StudyDialog::StudyDialog(const WindowHandle& window) : QDialog(&window.Window), window_(window)
 {
     setWindowTitle(QStringLiteral("Badanie planszy"));
     setModal(false);
@@ -108,7 +143,11 @@ StudyDialog::StudyDialog(TForm1& form) : QDialog(&form), form_(form)
     timer_ = new QTimer(this);
     timer_->setInterval(PollMs);
     connect(timer_, &QTimer::timeout, this, &StudyDialog::Poll);
-    resize(820, 720);
+    // Large enough for the table and a whole chart, within the screen.
+    QSize size(900, 820);
+    if (screen() != nullptr)
+        size = size.boundedTo(screen()->availableGeometry().size() - QSize(40, 60));
+    resize(size);
     SetComparedBoards({});
     UpdateButtons();
 }
@@ -150,8 +189,11 @@ void StudyDialog::BuildForm()
     compareRow->addWidget(compare_);
     compareRow->addWidget(comparedList_, 1);
     form->addRow(QStringLiteral("Plansze:"), compareRow);
-    threads_ = new QLabel(QStringLiteral("%1 (wszystkie rdzenie)").arg(StudyThreads()));
-    form->addRow(QStringLiteral("Wątki:"), threads_);
+    threads_ = new QSpinBox;
+    threads_->setRange(1, static_cast<int>(std::max(StudyThreads(), 64u)));
+    threads_->setValue(static_cast<int>(StudyThreads()));
+    threads_->setSuffix(QStringLiteral(" z %1 rdzeni").arg(StudyThreads()));
+    form->addRow(QStringLiteral("&Wątki:"), threads_);
     layout->addLayout(form);
     auto* note = new QLabel(QStringLiteral("Badana jest kopia bieżącej planszy z bieżącymi ustawieniami; zmiany "
                                            "planszy w czasie badania go nie dotyczą."));
@@ -176,29 +218,53 @@ void StudyDialog::BuildForm()
     status_ = new QLabel;
     layout->addWidget(status_);
 
+    // The table and the charts share the rest, the table as tall as its
+    // rows up to half of it; the divider between them can be moved.
+    auto* results = new QSplitter(Qt::Vertical);
+    auto* tablePart = new QWidget;
+    auto* tableLayout = new QVBoxLayout(tablePart);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    intervalNote_ = new QLabel(QStringLiteral("Średnia na przebieg, w nawiasie 95 % przedział ufności średniej."));
+    tableLayout->addWidget(intervalNote_);
     table_ = new QTableWidget;
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setMinimumHeight(90);
-    table_->setMaximumHeight(180);
-    layout->addWidget(table_);
+    table_->setMinimumHeight(60);
+    table_->verticalHeader()->hide();
+    tableLayout->addWidget(table_);
     comparisonView_ = new QLabel;
     comparisonView_->setTextFormat(Qt::RichText);
     comparisonView_->setWordWrap(true);
     comparisonView_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     comparisonView_->hide();
-    layout->addWidget(comparisonView_);
-
+    tableLayout->addWidget(comparisonView_);
+    results->addWidget(tablePart);
+    auto* chartPart = new QWidget;
+    auto* chartLayout = new QVBoxLayout(chartPart);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->addWidget(new QLabel(QStringLiteral("Wykresy ustawienia:")));
     pictureSetting_ = new QComboBox;
     pictureRow->addWidget(pictureSetting_, 1);
-    layout->addLayout(pictureRow);
-    auto* scroll = new QScrollArea;
+    chartLayout->addLayout(pictureRow);
+    scroll_ = new QScrollArea;
     auto* holder = new QWidget;
     pictures_ = new QVBoxLayout(holder);
-    scroll->setWidget(holder);
-    scroll->setWidgetResizable(true);
-    layout->addWidget(scroll, 2);
+    scroll_->setWidget(holder);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chartLayout->addWidget(scroll_, 1);
+    results->addWidget(chartPart);
+    results->setStretchFactor(0, 0);
+    results->setStretchFactor(1, 1);
+    results->setChildrenCollapsible(false);
+    splitter_ = results;
+    layout->addWidget(results, 1);
+    // The charts follow the width of their area, drawn anew once a resize is over.
+    redraw_ = new QTimer(this);
+    redraw_->setSingleShot(true);
+    redraw_->setInterval(150);
+    connect(redraw_, &QTimer::timeout, this, &StudyDialog::ShowPictures);
+    scroll_->viewport()->installEventFilter(this);
 
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(cancel_, &QPushButton::clicked, this, &StudyDialog::Cancel);
@@ -232,17 +298,11 @@ void StudyDialog::showEvent(QShowEvent* event)
 {
     if (!Running()) {
         bool ok = false;
-        const int count = form_.Edit4->text().toInt(&ok);
+        const int count = window_.FieldText(RunField::Generations).toInt(&ok);
         generations_->setValue(ok && count >= 0 ? count : 50);
         seed_->setText(QString::number(static_cast<std::uint32_t>(std::time(nullptr))));
     }
     QDialog::showEvent(event);
-}
-
-// A study goes on while the dialog is closed; it is ended only by Cancel.
-void StudyDialog::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
 }
 
 bool StudyDialog::Start()
@@ -259,8 +319,8 @@ bool StudyDialog::Start()
     request.Generations = generations_->value();
     request.Runs = static_cast<std::uint32_t>(runs_->value());
     request.FirstSeed = static_cast<std::uint32_t>(seed);
-    request.Base = FromSettings(form_);
-    request.Movement = movement::WindowMovement(form_);
+    request.Base = FromSettings(window_.Settings);
+    request.Movement = window_.Movement();
     const QString sweepText = sweepName_->currentData().toString() + QLatin1Char('=') + sweepValues_->text().trimmed();
     if (sweepOn_->isChecked()) {
         try {
@@ -305,9 +365,9 @@ bool StudyDialog::Start()
         return false;
     }
     auto board = std::make_unique<StudyBoard>();
-    board->Settings = form_;
-    board->Cells = Cells;
-    board->NextCells = NextCells;
+    board->Settings = window_.Settings;
+    board->Cells = window_.Cells;
+    board->NextCells = window_.NextCells;
 
     result_.reset();
     comparison_.reset();
@@ -318,12 +378,11 @@ bool StudyDialog::Start()
     auto ended = [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); };
     const std::string path = QFile::encodeName(folder_->path()).toStdString();
     if (compared.empty()) {
-        job_ = std::make_unique<StudyJob>(path, std::move(board), std::move(plan), std::move(identity), StudyThreads(),
-                                          ended);
+        job_ = std::make_unique<StudyJob>(path, std::move(board), std::move(plan), std::move(identity), static_cast<unsigned>(threads_->value()), ended);
     } else {
         compared.insert(compared.begin(), std::move(board));
         job_ = std::make_unique<StudyJob>(path, std::move(compared), labels, files, std::move(plan),
-                                          std::move(identity), StudyThreads(), ended);
+                                          std::move(identity), static_cast<unsigned>(threads_->value()), ended);
     }
     clock_.start();
     progress_->setValue(0);
@@ -385,7 +444,7 @@ void StudyDialog::Finished()
             return;
         }
         progress_->setValue(1000);
-        status_->setText(QStringLiteral("Badanie zakończone: %1 przebiegów w %2.")
+        status_->setText(QStringLiteral("Badanie zakończone: %1 z %1 przebiegów w %2.")
                              .arg(total)
                              .arg(TimeText(seconds)));
         ShowResult();
@@ -429,14 +488,17 @@ void StudyDialog::ShowResult()
     const Study& study = *result_;
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
     for (const report::Measure m : report::ChartedMeasures)
-        headers << QString::fromStdString(report::MeasureTitle(m));
+        headers << ColumnTitle(m);
     table_->setColumnCount(static_cast<int>(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
+    int column = 2;
+    for (const report::Measure m : report::ChartedMeasures)
+        table_->horizontalHeaderItem(column++)->setToolTip(QString::fromStdString(report::MeasureTitle(m)));
     table_->setRowCount(study.SettingCount());
     for (int s = 1; s <= study.SettingCount(); ++s) {
         // Without a sweep every run has the window's settings.
         const QString name = study.Info.Sweeps.empty() ? QStringLiteral("bieżące ustawienia")
-                                                      : QString::fromStdString(report::SettingLabel(study, s));
+                                                      : RowLabel(study, s);
         table_->setItem(s - 1, 0, new QTableWidgetItem(name));
         table_->setItem(s - 1, 1, new QTableWidgetItem(QString::number(study.RunsOf(s).size())));
         int column = 2;
@@ -451,8 +513,11 @@ void StudyDialog::ShowResult()
         }
         pictureSetting_->addItem(name);
     }
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table_->setToolTip(QStringLiteral("Średnia i 95-procentowy przedział ufności średniej"));
+    FitTable();
     // The charts are drawn right after the table is on screen.
     QTimer::singleShot(0, this, &StudyDialog::ShowPictures);
 }
@@ -475,24 +540,58 @@ void StudyDialog::ShowPictures()
         const bool ofSetting = picture.setting == setting || picture.setting == 0;
         if (!ofSetting || picture.kind == report::PictureKind::Map)
             continue;
-        QPixmap pixmap(picture.width, picture.height);
+        // As wide as the area where it is wider, so nothing of it is cut;
+        // the chart carries its own title.
+        report::Picture fitted = picture;
+        // The vertical scroll bar counted in whether it shows yet or not.
+        const int room = scroll_->width() - 2 * scroll_->frameWidth() - scroll_->verticalScrollBar()->sizeHint().width() -
+                         pictures_->contentsMargins().left() - pictures_->contentsMargins().right();
+        if (room > 200 && fitted.width > room) {
+            fitted.height = fitted.height * room / fitted.width;
+            fitted.width = room;
+        }
+        QPixmap pixmap(fitted.width, fitted.height);
         pixmap.fill(Qt::white);
         {
-            const report::ChartDrawing chart(*result_, picture);
+            const report::ChartDrawing chart(*result_, fitted);
             QPainter painter(&pixmap);
             painter.setRenderHint(QPainter::Antialiasing);
             chart.Paint(painter);
         }
-        auto* title = new QLabel(QString::fromStdString(picture.title));
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        pictures_->addWidget(title);
         auto* shown = new QLabel;
+        shown->setObjectName(QString::fromStdString(picture.stem));
         shown->setPixmap(pixmap);
+        shown->setFixedSize(pixmap.size());
         pictures_->addWidget(shown);
     }
     pictures_->addStretch(1);
+    pictures_->activate();
+}
+
+// The table as tall as its rows, up to half of the results' room.
+void StudyDialog::FitTable()
+{
+    int height = table_->horizontalHeader()->height() + 2 * table_->frameWidth();
+    for (int r = 0; r < table_->rowCount(); ++r)
+        height += table_->rowHeight(r);
+    if (table_->horizontalScrollBar()->maximum() > 0)
+        height += table_->horizontalScrollBar()->sizeHint().height();
+    const int tablePart = height + intervalNote_->sizeHint().height() + 6;
+    const int total = splitter_->height() > 0 ? splitter_->height() : 400;
+    const int shown = std::min(tablePart, total / 2);
+    splitter_->setSizes({shown, std::max(total - shown, 100)});
+}
+
+bool StudyDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && result_ != nullptr && watched == scroll_->viewport()) {
+        const int width = static_cast<QResizeEvent*>(event)->size().width();
+        if (width != picturesWidth_) {
+            picturesWidth_ = width;
+            redraw_->start();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int StudyDialog::PictureCount() const

@@ -17,18 +17,20 @@
 
 #include "study/StudyRecord.h"
 #include "ui/analysis/StudyJob.h"
+#include "ui/WindowHandle.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
+class QSplitter;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
-class TForm1;
 
 namespace flarvik::analysis {
 
@@ -36,7 +38,7 @@ struct ComparisonResult;
 
 class StudyDialog final : public QDialog {
 public:
-    explicit StudyDialog(TForm1& form);
+    explicit StudyDialog(const WindowHandle& window);
     ~StudyDialog() override;
 
     // Called on the window's thread when a study has completed.
@@ -60,6 +62,8 @@ public:
     QStringList Command() const { return command_; }
 
     QSpinBox* RunsBox() const { return runs_; }
+    QSpinBox* ThreadsBox() const { return threads_; }
+    QLabel* IntervalNote() const { return intervalNote_; }
     QSpinBox* GenerationsBox() const { return generations_; }
     QLineEdit* SeedField() const { return seed_; }
     QCheckBox* SweepCheck() const { return sweepOn_; }
@@ -68,7 +72,6 @@ public:
     QProgressBar* Progress() const { return progress_; }
     QLabel* Status() const { return status_; }
     QTableWidget* Table() const { return table_; }
-    QPushButton* StartButton() const { return start_; }
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* SaveButton() const { return save_; }
     // Saved boards that the next study runs beside the current one, as one
@@ -85,7 +88,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildForm();
@@ -95,8 +97,10 @@ private:
     void AskSave();
     void UpdateButtons();
     void AskComparedBoards();
+    void FitTable();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    TForm1& form_;
+    WindowHandle window_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<StudyJob> job_;
     std::shared_ptr<const flarvik::Study> result_;
@@ -110,13 +114,18 @@ private:
     QCheckBox* sweepOn_ = nullptr;
     QComboBox* sweepName_ = nullptr;
     QLineEdit* sweepValues_ = nullptr;
-    QLabel* threads_ = nullptr;
+    QSpinBox* threads_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* save_ = nullptr;
+    QLabel* intervalNote_ = nullptr;
     QTableWidget* table_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QTimer* redraw_ = nullptr;
+    int picturesWidth_ = 0;
     QComboBox* pictureSetting_ = nullptr;
     QVBoxLayout* pictures_ = nullptr;
     QStringList compared_;

@@ -174,8 +174,8 @@ CellPos BoardTools::CellAt(const QPoint& p) const
     const auto down = [](int v, int step) { return v >= 0 ? v / step : -((-v + step - 1) / step); };
     const editing::Board b = CurrentBoard();
     // A drag off the board keeps to its edge.
-    return {std::clamp(grid.LeftCol() + down(p.x(), TStringGrid::Pitch), 0, b.Cols() - 1),
-            std::clamp(grid.TopRow() + down(p.y(), TStringGrid::Pitch), 0, b.Rows() - 1)};
+    return {std::clamp(grid.LeftCol() + down(p.x(), grid.PitchPx()), 0, b.Cols() - 1),
+            std::clamp(grid.TopRow() + down(p.y(), grid.PitchPx()), 0, b.Rows() - 1)};
 }
 
 bool BoardTools::eventFilter(QObject* watched, QEvent* event)

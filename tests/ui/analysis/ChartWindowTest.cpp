@@ -193,12 +193,20 @@ private slots:
                                   .arg(t.Rescued - start.Rescued));
         }
 
-        // The figures file has flarvik-batch's columns; from zeroed
-        // statistics it is the very output of the command.
+        // The figures file has the run and its seed, then flarvik-batch's
+        // columns: after them, each run's rows are the output of its command.
         QVERIFY(chart.SaveFigures(dir.filePath("figures.csv")));
         QFile csv(dir.filePath("figures.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLatin1(csv.readAll()).split('\n', Qt::SkipEmptyParts), rows);
+        QStringList saved = QString::fromLatin1(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(saved.value(0), QString("run,seed,") + rows[0]);
+        const QString prefix = QString("1,%1,").arg(chart.Record().Runs().back().Seed);
+        for (int g = 1; g < saved.size(); ++g) {
+            QVERIFY(saved[g].startsWith(prefix));
+            saved[g].remove(0, prefix.size());
+        }
+        saved[0] = rows[0];
+        QCOMPARE(saved, rows);
     }
 
     void burnsAtStartAreToldOf()

@@ -1,0 +1,40 @@
+#pragma once
+// Pause and single step of the window's run. The run is held right after a
+// generation has been counted: the board of that generation is shown, and
+// the window's events go on being handled, so the board can be edited and
+// dialogs opened as in the run's own pause. A step lets one more generation
+// run; going on, STOP and closing the window let the run go.
+
+#include <cstdint>
+
+#include <QObject>
+
+class TStringGrid;
+
+namespace flarvik::view {
+
+class RunPause final : public QObject {
+public:
+    RunPause(QObject* parent, TStringGrid& view, const bool& stopRequested);
+
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // Lets one generation run, then holds again; also from a run not held.
+    void Step();
+    bool Holding() const { return holding_; }
+
+    // After generation `generation` has been counted: holds while paused.
+    void GenerationCounted(std::int32_t generation);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TStringGrid& view_;
+    const bool& stopRequested_;
+    bool paused_ = false;
+    bool holding_ = false;
+    bool released_ = false;  // a step or going on ended the hold
+};
+
+}  // namespace flarvik::view
