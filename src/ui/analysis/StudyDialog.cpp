@@ -339,7 +339,7 @@ bool StudyDialog::Start()
     }
 
     std::vector<std::unique_ptr<StudyBoard>> compared;
-    if (QString error; !LoadComparedBoards(compared_, form_, compared, error)) {
+    if (QString error; !LoadComparedBoards(compared_, window_.Settings, compared, error)) {
         Refuse(this, error);
         return false;
     }
