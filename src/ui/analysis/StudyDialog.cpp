@@ -235,8 +235,15 @@ void StudyDialog::BuildForm()
     comparisonView_->setTextFormat(Qt::RichText);
     comparisonView_->setWordWrap(true);
     comparisonView_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    comparisonView_->hide();
-    tableLayout->addWidget(comparisonView_);
+    comparisonView_->setContentsMargins(0, 0, 8, 0);
+    // The comparison scrolls within the table's part of the dialog.
+    comparisonScroll_ = new QScrollArea;
+    comparisonScroll_->setWidget(comparisonView_);
+    comparisonScroll_->setWidgetResizable(true);
+    comparisonScroll_->setFrameShape(QFrame::NoFrame);
+    comparisonScroll_->setMinimumHeight(200);
+    comparisonScroll_->hide();
+    tableLayout->addWidget(comparisonScroll_, 1);
     results->addWidget(tablePart);
     auto* chartPart = new QWidget;
     auto* chartLayout = new QVBoxLayout(chartPart);
@@ -477,13 +484,13 @@ void StudyDialog::ShowResult()
     const QSignalBlocker quiet(pictureSetting_);
     pictureSetting_->clear();
     if (result_ == nullptr) {
-        comparisonView_->hide();
+        comparisonScroll_->hide();
         table_->setRowCount(0);
         table_->setColumnCount(0);
         ShowPictures();
         return;
     }
-    comparisonView_->setVisible(comparison_ != nullptr);
+    comparisonScroll_->setVisible(comparison_ != nullptr);
     comparisonView_->setText(comparison_ ? ComparisonHtml(*comparison_) : QString());
     const Study& study = *result_;
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QScrollArea;
+class QScrollArea;
 class QSplitter;
 class QPushButton;
 class QSpinBox;
@@ -132,6 +133,7 @@ private:
     QPushButton* compare_ = nullptr;
     QLabel* comparedList_ = nullptr;
     QLabel* comparisonView_ = nullptr;
+    QScrollArea* comparisonScroll_ = nullptr;
     std::shared_ptr<const ComparisonResult> comparison_;
 };
 
