@@ -116,7 +116,8 @@ std::string VerdictSentence(const Variant& variant, const PairedDifference& pair
         return sentence + (time ? "brak par przebiegów, w których wszyscy ocaleni wyszli" : "brak par przebiegów");
     }
     if (d.low == 0 && d.high == 0) {
-        return sentence + (time ? "wyjście wszystkich ocalałych tak samo długie" : std::string("tyle samo ") + words.counted) +
+        return sentence +
+               (time ? "wyjście wszystkich ocalałych tak samo długie" : std::string("tyle samo ") + words.counted) +
                " w każdej parze przebiegów";
     }
     const bool less = d.mean < 0;

@@ -18,7 +18,7 @@ struct Variant {
     std::string name;   // short: the board's label, "1", or "label/1"
     std::string board;  // the board's label ("" for a study of one board)
     const Study* study = nullptr;
-    int setting = 1;    // from 1
+    int setting = 1;  // from 1
 
     std::span<const RunRow> Runs() const { return study->RunsOf(setting); }
 };
@@ -40,10 +40,7 @@ struct PairedDifference {
     int pairs = 0;
     int left = 0;
     // The interval is away from 0 (and there are two pairs at least).
-    bool Distinguishable() const
-    {
-        return difference.count > 1 && (difference.low > 0 || difference.high < 0);
-    }
+    bool Distinguishable() const { return difference.count > 1 && (difference.low > 0 || difference.high < 0); }
 };
 std::optional<double> OutcomeOf(const RunRow& run, Outcome outcome);
 PairedDifference PairedDifferenceOf(const Variant& variant, const Variant& reference, Outcome outcome);

@@ -214,8 +214,7 @@ void PaintSpread(QPainter& painter, QSize size, const std::string& title, const 
                          Q(variants[k].name));
         const std::vector<double>& sorted = values[k];
         if (sorted.empty()) {
-            painter.drawText(QRect(plot.left() + 6, y - 10, plot.width(), 20), Qt::AlignVCenter,
-                             "w żadnym przebiegu");
+            painter.drawText(QRect(plot.left() + 6, y - 10, plot.width(), 20), Qt::AlignVCenter, "w żadnym przebiegu");
             continue;
         }
         const QColor colour = SeriesColour(static_cast<int>(k));

@@ -34,8 +34,8 @@ std::string Count(const MeanInterval& m, double scale = 1.0)
     }
     std::string cell = PolishNumber(m.mean * scale, 1);
     if (m.count > 1 && m.high > m.low) {
-        cell += "<br><span class=\"note\">" + PolishNumber(m.low * scale, 1) + " – " +
-                PolishNumber(m.high * scale, 1) + "</span>";
+        cell += "<br><span class=\"note\">" + PolishNumber(m.low * scale, 1) + " – " + PolishNumber(m.high * scale, 1) +
+                "</span>";
     }
     return cell;
 }
@@ -69,8 +69,9 @@ std::string VariantsTable(const std::vector<Variant>& variants, std::size_t refe
     for (std::size_t k = 0; k < variants.size(); ++k) {
         const Variant& v = variants[k];
         const Headline h = HeadlineOf(v.Runs());
-        page += "<tr><td class=\"name\">" + E(v.name) + (k == reference ? " <span class=\"note\">(odniesienie)</span>" : "") +
-                "</td><td>" + Percent(h.rescuedShare) + "</td><td>" + Percent(h.deadShare) + "</td><td>" +
+        page += "<tr><td class=\"name\">" + E(v.name) +
+                (k == reference ? " <span class=\"note\">(odniesienie)</span>" : "") + "</td><td>" +
+                Percent(h.rescuedShare) + "</td><td>" + Percent(h.deadShare) + "</td><td>" +
                 Count(MeanOf(v.Runs(), Outcome::Dead)) + "</td><td>" + Count(MeanOf(v.Runs(), Outcome::Crushed)) +
                 "</td><td>" + Count(h.clearTime, scale) + "<br><span class=\"note\">w " +
                 std::to_string(h.clearTime.count) + " z " + std::to_string(h.runs) + "</span></td><td>" +
@@ -114,8 +115,8 @@ std::string DifferencesTable(const std::vector<Variant>& variants, std::size_t r
         page += "<tr><td class=\"name\">" + E(variants[k].name) + "</td>";
         for (const Outcome outcome : ComparedOutcomes) {
             const double scale = outcome == Outcome::ClearTime && step ? *step : 1.0;
-            page += "<td>" + DifferenceCell(PairedDifferenceOf(variants[k], variants[reference], outcome), scale) +
-                    "</td>";
+            page +=
+                "<td>" + DifferenceCell(PairedDifferenceOf(variants[k], variants[reference], outcome), scale) + "</td>";
         }
         page += "</tr>\n";
     }
@@ -170,9 +171,10 @@ std::string Figure(const Picture& p)
 {
     const std::string svg = "report/" + p.stem + ".svg";
     const std::string png = "report/" + p.stem + ".png";
-    return std::string(p.wide ? "<figure class=\"wide\">" : "<figure>") + "<a href=\"" + svg + "\"><img src=\"" +
-           svg + "\" width=\"" + std::to_string(p.width) + "\" height=\"" + std::to_string(p.height) + "\" alt=\"" +
-           E(p.title) + "\"></a><figcaption>" + E(p.title) + " · <a href=\"" + png + "\">PNG</a></figcaption></figure>\n";
+    return std::string(p.wide ? "<figure class=\"wide\">" : "<figure>") + "<a href=\"" + svg + "\"><img src=\"" + svg +
+           "\" width=\"" + std::to_string(p.width) + "\" height=\"" + std::to_string(p.height) + "\" alt=\"" +
+           E(p.title) + "\"></a><figcaption>" + E(p.title) + " · <a href=\"" + png +
+           "\">PNG</a></figcaption></figure>\n";
 }
 
 }  // namespace
@@ -195,7 +197,8 @@ std::optional<std::size_t> FindReference(const std::vector<Variant>& variants, c
 std::string ComparisonSection(const std::vector<Variant>& variants, std::size_t reference,
                               std::optional<double> stepTime)
 {
-    std::string page = "<h3>Wnioski względem wariantu " + E(variants[reference].name) + "</h3>\n<ul class=\"verdicts\">\n";
+    std::string page =
+        "<h3>Wnioski względem wariantu " + E(variants[reference].name) + "</h3>\n<ul class=\"verdicts\">\n";
     for (std::size_t k = 0; k < variants.size(); ++k) {
         if (k == reference) {
             continue;
@@ -220,7 +223,8 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
     page += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>Raport badania: porównanie wariantów</title>\n<style>" +
-            std::string(ReportPageStyle()) + "</style>\n</head>\n<body>\n<h1>Raport badania: porównanie wariantów</h1>\n";
+            std::string(ReportPageStyle()) +
+            "</style>\n</head>\n<body>\n<h1>Raport badania: porównanie wariantów</h1>\n";
     page += "<p class=\"lead\">" + std::to_string(input.boards.size()) + " plansz, " +
             std::to_string(info.Settings.size()) + " ustawień, " + std::to_string(input.variants.size()) +
             " wariantów; " + std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) +
@@ -249,8 +253,7 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
     }
     page += "</div>\n</section>\n";
 
-    page += "<section id=\"warianty\"><h2>Ustawienia wariantów</h2>\n" + SettingsTable(input.variants) +
-            "</section>\n";
+    page += "<section id=\"warianty\"><h2>Ustawienia wariantów</h2>\n" + SettingsTable(input.variants) + "</section>\n";
 
     page += "<section id=\"badanie\"><h2>Badanie</h2>\n<table class=\"facts\">\n";
     page += "<tr><th>Program</th><td>" + E(input.program) + "</td></tr>\n";

@@ -153,7 +153,8 @@ std::vector<std::string> Fields(std::string_view line)
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = line.find(',', start);
-        fields.emplace_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        fields.emplace_back(
+            line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) {
             return fields;
         }
@@ -278,7 +279,8 @@ std::string WhyNotBoardLabel(const std::string& label)
     if (!ValidUtf8(label)) {
         return "a board's label is not UTF-8 text";
     }
-    if (!std::all_of(label.begin(), label.end(), [](char c) { return PlainLabelByte(static_cast<unsigned char>(c)); })) {
+    if (!std::all_of(label.begin(), label.end(),
+                     [](char c) { return PlainLabelByte(static_cast<unsigned char>(c)); })) {
         return "a board's label holds a space, a comma, a quote, a slash or a control character: '" + label + "'";
     }
     return "";
@@ -313,7 +315,8 @@ bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard
         std::error_code error;
         fs::create_directories(fs::path(fresh) / BoardsFolder, error);
         fs::create_directories(fs::path(fresh) / BoardStudiesFolder, error);
-        if (!fs::is_directory(fs::path(fresh) / BoardsFolder) || !fs::is_directory(fs::path(fresh) / BoardStudiesFolder)) {
+        if (!fs::is_directory(fs::path(fresh) / BoardsFolder) ||
+            !fs::is_directory(fs::path(fresh) / BoardStudiesFolder)) {
             throw StudyFolderError("cannot create the folder " + dir);
         }
         std::vector<std::string> labels;
@@ -336,8 +339,8 @@ bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard
             }
             StudyIdentity single = identity;
             single.Command = StudyCommandLine(plan.Request, boards[k].File);
-            if (!WriteStudyFolder(FolderFile(fresh, StudyPath(boards[k].Label).c_str()), *boards[k].Board, plan,
-                                  single, own)) {
+            if (!WriteStudyFolder(FolderFile(fresh, StudyPath(boards[k].Label).c_str()), *boards[k].Board, plan, single,
+                                  own)) {
                 return false;
             }
         }
@@ -363,8 +366,9 @@ std::vector<BoardSetEntry> ReadBoardSetEntries(const std::string& dir)
 {
     const Json json = ReadJson(dir);
     if (json.contains("shard")) {
-        throw StudyFolderError(std::string(StudyFile) +
-                               ": the folder holds one shard of a study; join the shards with flarvik-batch --merge first");
+        throw StudyFolderError(
+            std::string(StudyFile) +
+            ": the folder holds one shard of a study; join the shards with flarvik-batch --merge first");
     }
     std::vector<BoardSetEntry> entries;
     const std::vector<std::string> labels = LabelsOf(json);
@@ -412,7 +416,8 @@ void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>
             throw StudyFolderError(shards[k] + ": a shard of another study than " + shards[0]);
         }
         for (const std::string& label : labels) {
-            if (ReadStudyFile(shards[k], BoardPath(label).c_str()) != ReadStudyFile(shards[0], BoardPath(label).c_str())) {
+            if (ReadStudyFile(shards[k], BoardPath(label).c_str()) !=
+                ReadStudyFile(shards[0], BoardPath(label).c_str())) {
                 throw StudyFolderError(FolderFile(shards[k], BoardPath(label).c_str()) + " differs from " +
                                        FolderFile(shards[0], BoardPath(label).c_str()));
             }

@@ -58,8 +58,8 @@ bool IsBoardSetFolder(const std::string& dir);
 // each board's own study. Throws StudyFolderError.
 struct BoardSetEntry {
     std::string Label;
-    std::string File;   // as the command named it
-    std::string Folder; // studies/LABEL inside the study folder
+    std::string File;    // as the command named it
+    std::string Folder;  // studies/LABEL inside the study folder
 };
 std::vector<BoardSetEntry> ReadBoardSetEntries(const std::string& dir);
 

@@ -22,14 +22,13 @@ namespace flarvik::testing {
 namespace {
 
 // Two exits, and the same hall with the top one walled up.
-const char* const TwoExits =
-    "1110011111111\r\n"
-    "1030303030301\r\n"
-    "1303030303031\r\n"
-    "1000022000001\r\n"
-    "1303030303031\r\n"
-    "1030303030301\r\n"
-    "1111111110011\r\n";
+const char* const TwoExits = "1110011111111\r\n"
+                             "1030303030301\r\n"
+                             "1303030303031\r\n"
+                             "1000022000001\r\n"
+                             "1303030303031\r\n"
+                             "1030303030301\r\n"
+                             "1111111110011\r\n";
 
 std::string OneExit()
 {
@@ -85,7 +84,8 @@ ByHand Differences(const std::vector<double>& d)
     for (const double x : d) {
         squares += (x - hand.mean) * (x - hand.mean);
     }
-    const double half = report::StudentT975(hand.pairs - 1) * std::sqrt(squares / (hand.pairs - 1)) / std::sqrt(hand.pairs);
+    const double half =
+        report::StudentT975(hand.pairs - 1) * std::sqrt(squares / (hand.pairs - 1)) / std::sqrt(hand.pairs);
     hand.low = hand.mean - half;
     hand.high = hand.mean + half;
     return hand;
@@ -101,8 +101,8 @@ TEST(ComparisonProgram, DifferencesOnThePageAreThoseOfRunsCsvSeedBySeed)
                               Quoted(temp.Path() / "one.txt") + " -g 30 -r 24 -s 9 --out " + Quoted(dir) +
                               " 2>/dev/null";
     ASSERT_EQ(std::system(batch.c_str()), 0) << batch;
-    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH
-                               "' --reference one " + Quoted(dir) + " >/dev/null 2>&1";
+    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH "' --reference one " +
+                               Quoted(dir) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(report.c_str()), 0) << report;
     const std::string page = ReadBytes((dir / "report.html").string());
 
@@ -126,8 +126,8 @@ TEST(ComparisonProgram, DifferencesOnThePageAreThoseOfRunsCsvSeedBySeed)
             times.push_back(number(two, "evacuation_time") - number(one, "evacuation_time"));
         }
     }
-    for (const auto& [what, values] : {std::pair{"deaths", deaths}, std::pair{"rescued", rescued},
-                                       std::pair{"times", times}}) {
+    for (const auto& [what, values] :
+         {std::pair{"deaths", deaths}, std::pair{"rescued", rescued}, std::pair{"times", times}}) {
         ASSERT_GE(values.size(), 2u) << what;
         const ByHand hand = Differences(values);
         const std::string cell = (hand.mean > 0 ? "+" : "") + report::PolishNumber(hand.mean, 2) +
@@ -163,8 +163,8 @@ TEST(ComparisonProgram, AnUnknownReferenceIsRefused)
     const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "two.txt") + " " +
                               Quoted(temp.Path() / "one.txt") + " -g 5 -r 2 -s 9 --out " + Quoted(dir) + " 2>/dev/null";
     ASSERT_EQ(std::system(batch.c_str()), 0);
-    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH
-                               "' --reference three " + Quoted(dir) + " >/dev/null 2>&1";
+    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH "' --reference three " +
+                               Quoted(dir) + " >/dev/null 2>&1";
     const int status = std::system(report.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "report.html"));

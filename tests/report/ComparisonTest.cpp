@@ -62,10 +62,17 @@ TEST(Comparison, VerdictsFollowTheInterval)
         std::optional<double> step;
         const char* verdict;
     } cases[] = {
-        {{{5, 1, 7, 3}, {4, 3, 6, 2}}, Outcome::Deaths, std::nullopt,
+        {{{5, 1, 7, 3}, {4, 3, 6, 2}},
+         Outcome::Deaths,
+         std::nullopt,
          "2: o 0,2 mniej zmarłych (95 %: od 2,6 mniej do 2,1 więcej), różnica nie do odróżnienia od zera"},
-        {{{5, 1, 7, 3}, {5, 1, 7, 3}}, Outcome::Deaths, std::nullopt, "2: tyle samo zmarłych w każdej parze przebiegów"},
-        {{{5, 1, 7, 3}, {5, 1, 7, 3}}, Outcome::ClearTime, 0.5,
+        {{{5, 1, 7, 3}, {5, 1, 7, 3}},
+         Outcome::Deaths,
+         std::nullopt,
+         "2: tyle samo zmarłych w każdej parze przebiegów"},
+        {{{5, 1, 7, 3}, {5, 1, 7, 3}},
+         Outcome::ClearTime,
+         0.5,
          "2: wyjście wszystkich ocalałych tak samo długie w każdej parze przebiegów"},
     };
     for (const auto& c : cases) {

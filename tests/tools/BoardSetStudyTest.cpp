@@ -21,20 +21,18 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 // Exits at the top and the bottom, a fire, twelve people.
-const char* const TwoExits =
-    "1100111111\r\n"
-    "1330300331\r\n"
-    "1032203001\r\n"
-    "1302200301\r\n"
-    "1003033001\r\n"
-    "1111111101\r\n";
+const char* const TwoExits = "1100111111\r\n"
+                             "1330300331\r\n"
+                             "1032203001\r\n"
+                             "1302200301\r\n"
+                             "1003033001\r\n"
+                             "1111111101\r\n";
 // Another size, one exit on the right.
-const char* const OneExit =
-    "1111111\r\n"
-    "1303031\r\n"
-    "1020300\r\n"
-    "1330301\r\n"
-    "1111111\r\n";
+const char* const OneExit = "1111111\r\n"
+                            "1303031\r\n"
+                            "1020300\r\n"
+                            "1330301\r\n"
+                            "1111111\r\n";
 
 // Every file under `dir` by its path inside it.
 std::map<std::string, std::string> TreeBytes(const std::string& dir)
@@ -76,9 +74,9 @@ TEST_F(BoardSetStudy, EveryBoardsPartIsTheStudyOfThatBoardAlone)
                                tmp.File("set") + "\n");
     for (const auto& [board, label] : {std::pair{first, "dwa"}, std::pair{second, "jedno"}}) {
         const std::string alone = tmp.File(std::string("alone-") + label);
-        ASSERT_EQ(RunProgram(tmp, {board, "-g", "12", "-r", "3", "-s", "40", "--sweep", "burns=2,5", "--out", alone})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            RunProgram(tmp, {board, "-g", "12", "-r", "3", "-s", "40", "--sweep", "burns=2,5", "--out", alone}).status,
+            0);
         EXPECT_EQ(TreeBytes(tmp.File(std::string("set/studies/") + label)), TreeBytes(alone)) << label;
         EXPECT_EQ(ReadBytes(tmp.File(std::string("set/boards/") + label + ".txt")), ReadBytes(alone + "/board.txt"));
     }
@@ -96,7 +94,8 @@ TEST_F(BoardSetStudy, EveryBoardsPartIsTheStudyOfThatBoardAlone)
     }
     const std::string alone = ReadBytes(tmp.File("alone-jedno/maps.csv"));
     const std::string maps = ReadBytes(tmp.File("set/maps.csv"));
-    const std::string firstCell = alone.substr(alone.find('\n') + 1, alone.find('\n', alone.find('\n') + 1) - alone.find('\n'));
+    const std::string firstCell =
+        alone.substr(alone.find('\n') + 1, alone.find('\n', alone.find('\n') + 1) - alone.find('\n'));
     EXPECT_NE(maps.find("\njedno," + firstCell), std::string::npos) << firstCell;
     EXPECT_TRUE(ReadBytes(tmp.File("set/flows.csv")).starts_with("board,setting,generation,exit,rescued\ndwa,1,1,"));
 
