@@ -4,7 +4,6 @@ import io
 import json
 import os
 import shutil
-import tempfile
 import time
 
 from . import _core
@@ -133,14 +132,12 @@ class Study:
             studies[board["board"]] = Study(files)
         return studies
 
-    def write(self, folder):
-        """Writes the study folder (the folder is made when missing)."""
-        folder = os.fspath(folder)
-        os.makedirs(folder, exist_ok=True)
-        for name, data in self.files.items():
-            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(data)
+    def write(self, folder, overwrite=False):
+        """Writes the study folder: a new folder beside `folder`, put in its
+        place when complete. A `folder` that is not empty is refused
+        (StudyFolderError) unless `overwrite`; it stays as it was until the
+        new one is complete."""
+        _core.write_folder(os.fspath(folder), self.files, overwrite)
         return folder
 
     def __repr__(self):
@@ -266,8 +263,10 @@ def _sweep_texts(sweep):
 
 def _run_shard(board, request, index, count):
     """One shard on a worker: the shard folder's files as bytes."""
-    with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
-        folder = os.path.join(scratch, "shard")
+    # A worker killed on the way leaves its folder; the next shard on the
+    # machine removes it.
+    with _core.ScratchFolder("shard") as scratch:
+        folder = os.path.join(scratch.path, "shard")
         if isinstance(board, list):
             _core.write_board_set(folder, board, request, threads=1, shard=(index, count))
             return _read_tree(folder)
@@ -296,7 +295,9 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         here. Without a client it runs on `threads` threads (None or 0: one
         per CPU this process may use, as its affinity mask says).
     out: a new or empty folder; one that holds files only with overwrite=True
-        (it stays as it was until the new study is complete).
+        (it stays as it was until the new study is complete, as does any
+        `out` of a study that fails or is stopped; a second writer of the
+        same `out` is refused).
     cell_size, step_time: the physical scale the folder records, metres per
         cell and seconds per generation (flarvik-batch's --cell-size and
         --step-time); None for none.
@@ -332,21 +333,21 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     }
     total = _core.plan_study(request)  # checks the request before anything runs
 
-    with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch, \
+    with _core.ScratchFolder("study") as scratch, \
             Progress(progress, "runs" if client is None else "shards") as told:
-        folder = os.fspath(out) if out is not None else os.path.join(scratch, "study")
+        folder = os.fspath(out) if out is not None else os.path.join(scratch.path, "study")
         several = isinstance(board, list)
         if client is None and several:
             _core.write_board_set(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         elif client is None:
             _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         else:
-            _run_on_cluster(client, board, request, total, shards, folder, scratch, told)
+            _run_on_cluster(client, board, request, total, shards, folder, scratch.path, told, bool(overwrite))
         files = _read_tree(folder) if several else _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 
-def _run_on_cluster(client, board, request, total, shards, folder, scratch, progress):
+def _run_on_cluster(client, board, request, total, shards, folder, scratch, progress, overwrite):
     if shards is None:
         cluster_threads = sum(w["nthreads"] for w in client.scheduler_info()["workers"].values())
         shards = max(1, min(total, 4 * max(cluster_threads, 1)))
@@ -357,7 +358,7 @@ def _run_on_cluster(client, board, request, total, shards, folder, scratch, prog
     except BaseException:
         client.cancel(list(futures))  # an interrupt, a failed shard or progress said stop
         raise
-    _core.merge_study(folder, shard_folders)
+    _core.merge_study(folder, shard_folders, overwrite)
     for shard_folder in shard_folders:
         shutil.rmtree(shard_folder)
 

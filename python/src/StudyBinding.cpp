@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <map>
 #include <tuple>
 #include <memory>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "study/StudyReader.h"
 #include "study/StudySettings.h"
 #include "study/StudyFolder.h"
+#include "study/NewStudyFolder.h"
 #include "study/StudyMerge.h"
 #include "study/Sweep.h"
 
@@ -77,6 +80,39 @@ StudyPlan PlanOf(const py::dict& request, const std::optional<std::pair<std::uin
     } catch (const std::invalid_argument& e) {
         throw py::value_error(e.what());  // SweepError too
     }
+}
+
+// A scratch folder that Python may close before it collects the object.
+struct Scratch {
+    std::optional<ScratchFolder> folder;
+};
+
+ExistingFolder Existing(bool overwrite)
+{
+    return overwrite ? ExistingFolder::Replace : ExistingFolder::Refuse;
+}
+
+// The files of a study (name: bytes) as a new study folder.
+void WriteFiles(const std::string& folder, const std::map<std::string, py::bytes>& files, bool overwrite)
+{
+    NewStudyFolder out(folder, Existing(overwrite));
+    for (const auto& [name, data] : files) {
+        // A study of several boards has its boards and their studies in folders.
+        const std::filesystem::path path(name);
+        const bool plain = !name.empty() && path.is_relative() &&
+                           std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
+                               return part.empty() || part == "." || part == "..";
+                           });
+        if (!plain || name.back() == '/') {
+            throw py::value_error("not a file name of a study folder: '" + name + "'");
+        }
+        std::error_code made;
+        std::filesystem::create_directories((std::filesystem::path(out.Dir()) / path).parent_path(), made);
+        OutputFile file(FolderFile(out.Dir(), name.c_str()));
+        file.Write(std::string(data));
+        file.Close();
+    }
+    out.Commit();
 }
 
 // Runs the study with the interpreter lock released. Now and then (the
@@ -190,7 +226,8 @@ void BindStudy(py::module_& m)
           "Checks a study request; returns the number of runs of the whole study.");
     m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("request"), py::arg("threads") = 1,
           py::arg("shard") = py::none(), py::arg("progress") = py::none(), py::arg("overwrite") = false,
-          "Runs the study (or shard (index, count)) into `folder`; progress(done, total) now and then.");
+          "Runs the study (or shard (index, count)) into `folder`, a new folder put in place when complete; "
+          "progress(done, total) now and then. A folder that is not empty is replaced only with overwrite.");
     m.def("write_board_set", &WriteBoardSet, py::arg("folder"), py::arg("boards"), py::arg("request"),
           py::arg("threads") = 1, py::arg("shard") = py::none(), py::arg("progress") = py::none(),
           py::arg("overwrite") = false,
@@ -199,14 +236,35 @@ void BindStudy(py::module_& m)
           "Whether the folder holds a study of several boards.");
     m.def("board_labels", &DefaultBoardLabels, py::arg("files"),
           "The labels flarvik-batch gives boards loaded from these files.");
-    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards) {
+    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards, bool overwrite) {
         const py::gil_scoped_release unlocked;
         if (!shards.empty() && IsBoardSetFolder(shards[0])) {
-            MergeBoardSetFolders(out, shards);
+            MergeBoardSetFolders(out, shards, Existing(overwrite));
         } else {
-            MergeStudyFolders(out, shards);
+            MergeStudyFolders(out, shards, Existing(overwrite));
         }
-    }, py::arg("out"), py::arg("shards"), "Joins the shard folders of one study into `out`.");
+    }, py::arg("out"), py::arg("shards"), py::arg("overwrite") = false,
+          "Joins the shard folders of one study into `out`.");
+    m.def("write_folder", &WriteFiles, py::arg("folder"), py::arg("files"), py::arg("overwrite") = false,
+          "Writes {name: bytes} as a new study folder, put in place when complete.");
+    py::class_<Scratch>(m, "ScratchFolder",
+                        "A locked folder flarvik-KIND-... in the temporary directory, removed by close(), at exit, "
+                        "and by the next one of its kind once its process was killed.")
+        .def(py::init([](const std::string& kind) {
+                 auto scratch = std::make_unique<Scratch>();
+                 scratch->folder.emplace(kind);
+                 return scratch;
+             }),
+             py::arg("kind"))
+        .def_property_readonly("path", [](const Scratch& self) {
+            if (!self.folder) {
+                throw py::value_error("the scratch folder is closed");
+            }
+            return self.folder->Path();
+        })
+        .def("close", [](Scratch& self) { self.folder.reset(); })
+        .def("__enter__", [](Scratch& self) -> Scratch& { return self; }, py::return_value_policy::reference)
+        .def("__exit__", [](Scratch& self, const py::args&) { self.folder.reset(); });
     m.def("check_study", [](const std::string& folder) {
         const py::gil_scoped_release unlocked;
         if (IsBoardSetFolder(folder)) {

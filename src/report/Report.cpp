@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "files/AtomicFileWrite.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
 #include "report/BoardMap.h"
@@ -17,7 +16,9 @@
 #include "report/PictureFiles.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
+#include "study/NewStudyFolder.h"
 #include "study/StudyReader.h"
+#include "study/TemporaryFolders.h"
 
 namespace flarvik::report {
 
@@ -86,15 +87,34 @@ bool WriteReport(const std::string& dir, const std::string& reference, std::stri
             referenceSetting = *found;
         }
         const std::vector<Picture> pictures = PlanPictures(study);
-        const QString folder = QString::fromStdString((std::filesystem::path(dir) / "report").string());
-        if (!QDir().mkpath(folder)) {
+        // The pictures go into a new folder put in place of report/, and the
+        // page through a new file renamed over report.html: a link of either
+        // name in the folder is replaced, never written through.
+        std::string fresh;
+        try {
+            fresh = MakeFolderFor(dir, "report");
+        } catch (const StudyFolderError&) {
             throw ReportWriteError("report: the folder cannot be made");
         }
-        WritePictures(study, pictures, folder);
+        struct Leftover {
+            std::string path;
+            ~Leftover()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+                ForgetTemporaryFolder(path);
+            }
+        } leftover{fresh};
+        WritePictures(study, pictures, QString::fromStdString(fresh));
         const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion(), referenceSetting);
         try {
-            WriteFileAtomically((std::filesystem::path(dir) / "report.html").string(), page);
-        } catch (const Exception&) {
+            ReplaceFolderEntry(dir, "report", fresh);
+        } catch (const StudyFolderError&) {
+            throw ReportWriteError("report: the folder cannot be put in place");
+        }
+        try {
+            WriteFolderFile(dir, "report.html", page);
+        } catch (const StudyFolderError&) {
             throw ReportWriteError("report.html: cannot be written");
         }
         return true;

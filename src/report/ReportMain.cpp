@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/Report.h"
+#include "study/TemporaryFolders.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     if (folders.size() != 1) {
         return UsageMistake(folders.empty() ? "no study folder given" : "give one study folder");
     }
+
+    flarvik::RemoveTemporaryFoldersOnSignals();  // before Qt starts a thread
 
     // The report needs no screen: draw on Qt's offscreen platform unless one is chosen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

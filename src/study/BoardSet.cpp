@@ -311,7 +311,9 @@ std::vector<std::string> BoardSetCommandLine(const StudyRequest& request, const 
 bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard>& boards, const StudyPlan& plan,
                          const StudyIdentity& identity, const StudyControl& control)
 {
-    return WriteFolderInPlace(dir, control.Replace, [&](const std::string& fresh) {
+    NewStudyFolder folder(dir, control.Replace ? ExistingFolder::Replace : ExistingFolder::Refuse);
+    const std::string& fresh = folder.Dir();
+    {
         std::error_code error;
         fs::create_directories(fs::path(fresh) / BoardsFolder, error);
         fs::create_directories(fs::path(fresh) / BoardStudiesFolder, error);
@@ -348,8 +350,9 @@ bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard
         OutputFile json(FolderFile(fresh, StudyFile));
         json.Write(Dump(StudyJsonOf(identity, plan, boards)));
         json.Close();
-        return true;
-    });
+    }
+    folder.Commit();
+    return true;
 }
 
 bool IsBoardSetFolder(const std::string& dir)
@@ -396,7 +399,7 @@ std::vector<std::string> BoardSetCommand(const std::string& dir)
     return command;
 }
 
-void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>& shards)
+void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>& shards, ExistingFolder existing)
 {
     if (shards.empty()) {
         throw StudyFolderError("no shard folders to join");
@@ -424,47 +427,26 @@ void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>
         }
     }
 
-    // What this merge made, taken away again when it fails.
-    std::vector<fs::path> made;
+    NewStudyFolder folder(out, existing);
+    const std::string& fresh = folder.Dir();
     std::error_code error;
-    const auto make = [&](const fs::path& folder) {
-        if (!fs::exists(folder, error)) {
-            fs::create_directories(folder, error);
-            made.push_back(folder);
+    fs::create_directories(fs::path(fresh) / BoardsFolder, error);
+    fs::create_directories(fs::path(fresh) / BoardStudiesFolder, error);
+    for (const std::string& label : labels) {
+        std::vector<std::string> parts;
+        for (const std::string& shard : shards) {
+            parts.push_back(FolderFile(shard, StudyPath(label).c_str()));
         }
-    };
-    try {
-        make(fs::path(out));
-        make(fs::path(out) / BoardsFolder);
-        make(fs::path(out) / BoardStudiesFolder);
-        fs::remove(FolderFile(out, StudyFile), error);
-        for (const std::string& label : labels) {
-            std::vector<std::string> parts;
-            for (const std::string& shard : shards) {
-                parts.push_back(FolderFile(shard, StudyPath(label).c_str()));
-            }
-            const fs::path study = fs::path(out) / StudyPath(label);
-            make(study);
-            MergeStudyFolders(study.string(), parts);
-            const std::string boardFile = FolderFile(out, BoardPath(label).c_str());
-            made.push_back(boardFile);
-            OutputFile text(boardFile);
-            text.Write(ReadStudyFile(shards[0], BoardPath(label).c_str()));
-            text.Close();
-        }
-        for (const char* name : CombinedFiles) {
-            made.push_back(FolderFile(out, name));
-        }
-        WriteCombinedFiles(out, labels);
-        OutputFile json(FolderFile(out, StudyFile));
-        json.Write(Dump(whole));
-        json.Close();
-    } catch (...) {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-            fs::remove_all(*it, error);
-        }
-        throw;
+        MergeStudyFolders(FolderFile(fresh, StudyPath(label).c_str()), parts);
+        OutputFile text(FolderFile(fresh, BoardPath(label).c_str()));
+        text.Write(ReadStudyFile(shards[0], BoardPath(label).c_str()));
+        text.Close();
     }
+    WriteCombinedFiles(fresh, labels);
+    OutputFile json(FolderFile(fresh, StudyFile));
+    json.Write(Dump(whole));
+    json.Close();
+    folder.Commit();
 }
 
 }  // namespace flarvik

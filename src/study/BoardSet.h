@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "study/NewStudyFolder.h"
 #include "study/Study.h"
 #include "study/StudyJson.h"
 
@@ -69,6 +70,7 @@ std::vector<std::string> BoardSetCommand(const std::string& dir);
 // Joins the shard folders of one study of several boards into `out`, byte
 // for byte the folder the whole study writes. Throws StudyFolderError and
 // leaves no file of its own in `out` then.
-void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>& shards);
+void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>& shards,
+                          ExistingFolder existing = ExistingFolder::Refuse);
 
 }  // namespace flarvik

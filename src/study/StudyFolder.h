@@ -4,11 +4,11 @@
 // for a shard, board.txt at the start and study.json at the end, so a
 // folder with study.json is complete.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "study/Exits.h"
+#include "study/NewStudyFolder.h"
 #include "study/OutputFile.h"
 #include "study/Study.h"
 #include "study/StudyJson.h"
@@ -45,17 +45,13 @@ private:
 
 // Runs the plan into the folder `dir`: true when complete, false when
 // cancelled. The study is written into a fresh folder beside `dir` and put
-// in its place only once complete, study.json last, so `dir` is either as it
+// in its place only once complete (NewStudyFolder), study.json last, so `dir` is either as it
 // was or the whole new study, and nothing is written through a link. A
 // `dir` that holds files is refused unless control.Replace; a second writer
 // on the same `dir` is refused while the first runs. Throws
 // StudyFolderError, leaving `dir` as it was.
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
                       const StudyIdentity& identity, const StudyControl& control = {});
-
-// The same for any folder: `write` fills a fresh folder beside `dir`
-// (false: cancelled, nothing kept), which is then put in its place.
-bool WriteFolderInPlace(const std::string& dir, bool replace, const std::function<bool(const std::string&)>& write);
 
 // The path of `name` inside folder `dir`.
 std::string FolderFile(const std::string& dir, const char* name);

@@ -315,14 +315,14 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
 void CheckStudyOptions(const BatchOptions& options)
 {
     if (!options.OutDir) {
+        if (options.Force) {
+            throw UsageError("--force needs --out DIR or --merge");
+        }
         if (!options.Sweeps.empty()) {
             throw UsageError("--sweep needs --out DIR");
         }
         if (options.Shard) {
             throw UsageError("--shard needs --out DIR");
-        }
-        if (options.Force) {
-            throw UsageError("--force needs --out DIR");
         }
         if (options.StepTime) {
             throw UsageError("--step-time needs --out DIR");
@@ -420,12 +420,13 @@ const std::string& BatchUsage()
         "                              or with --model extended one of its parameters (cell-size, friction, ...),\n"
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
-        "      --force               with --out: replace DIR even when it holds files (kept until the new study is complete)\n"
         "      --step-time S         with --out: a generation lasts S seconds (default: no physical scale)\n"
         "      --board-list FILE     with --out: also the boards named in FILE, one a line (relative to its folder)\n"
         "      --label NAME          with several boards: the board's name in the files and the report,\n"
         "                              once per board in order (default: its file name without .txt)\n"
         "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
+        "      --force               with --out or --merge: replace a folder that is not empty (it stays as\n"
+        "                              it was until the new study is complete)\n"
         "  -h, --help                usage\n"
         "      --version             version\n"
         "\n"
@@ -497,8 +498,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         } else if (attached) {
             throw UsageError("option " + shown + " takes no value");
         }
-        if (found->option != Option::Merge && found->option != Option::Help && found->option != Option::Version &&
-            !otherThanMerge) {
+        if (found->option != Option::Merge && found->option != Option::Force && found->option != Option::Help &&
+            found->option != Option::Version && !otherThanMerge) {
             otherThanMerge = shown;
         }
         if (!Apply(options, *found, shown, value)) {

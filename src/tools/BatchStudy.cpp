@@ -11,6 +11,7 @@
 #include "study/StudyCommand.h"
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
+#include "study/TemporaryFolders.h"
 #include "tools/ProgressBar.h"
 
 namespace flarvik {
@@ -34,10 +35,21 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     return request;
 }
 
+ExistingFolder Existing(const BatchOptions& options)
+{
+    return options.Force ? ExistingFolder::Replace : ExistingFolder::Refuse;
+}
+
+void Refusal(const StudyFolderError& e)
+{
+    std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+}
+
 }  // namespace
 
 int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uint32_t firstSeed)
 {
+    RemoveTemporaryFoldersOnSignals();  // before the study's threads start
     const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
 
     std::unique_ptr<ProgressBar> progress;
@@ -55,7 +67,7 @@ int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uin
         if (progress) {
             progress->Clear();
         }
-        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        Refusal(e);
         return ExitFailure;
     }
     if (progress) {
@@ -128,15 +140,16 @@ int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyB
 
 int MergeBatchStudy(const BatchOptions& options)
 {
+    RemoveTemporaryFoldersOnSignals();
     const std::vector<std::string> shards(options.MergeFolders.begin() + 1, options.MergeFolders.end());
     try {
         if (IsBoardSetFolder(shards[0])) {
-            MergeBoardSetFolders(options.MergeFolders[0], shards);
+            MergeBoardSetFolders(options.MergeFolders[0], shards, Existing(options));
         } else {
-            MergeStudyFolders(options.MergeFolders[0], shards);
+            MergeStudyFolders(options.MergeFolders[0], shards, Existing(options));
         }
     } catch (const StudyFolderError& e) {
-        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+        Refusal(e);
         return ExitFailure;
     }
     std::fprintf(stderr, "%zu shards joined in %s\n", shards.size(), options.MergeFolders[0].c_str());

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
@@ -42,6 +44,7 @@
 #include "study/StudyReader.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFolder.h"
 #include "study/StudySettings.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
@@ -131,6 +134,20 @@ QString RowLabel(const Study& study, int setting)
 void Refuse(QWidget* parent, const QString& text)
 {
     AppMessageBox(text, QStringLiteral("Badanie planszy"), MB_OK, parent);
+}
+
+// Nothing but an explicit yes replaces a folder that holds anything.
+bool AskReplaceFolder(QWidget* parent, const QString& dir)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Badanie planszy"));
+    box.setText(QStringLiteral("Folder %1 nie jest pusty. Zastąpić całą jego zawartość tym badaniem?").arg(dir));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* replace = box.addButton(QStringLiteral("&Zastąp"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 }  // namespace
@@ -366,8 +383,10 @@ bool StudyDialog::Start()
     identity.Version = ProgramVersion;
     identity.Command = command;
 
-    auto folder = std::make_unique<QTemporaryDir>();
-    if (!folder->isValid()) {
+    std::unique_ptr<ScratchFolder> folder;
+    try {
+        folder = std::make_unique<ScratchFolder>("window-study");
+    } catch (const StudyFolderError&) {
         Refuse(this, QStringLiteral("Nie można utworzyć folderu tymczasowego badania."));
         return false;
     }
@@ -383,9 +402,10 @@ bool StudyDialog::Start()
     // The result is taken in at once, not at the next poll; a call still
     // queued when the dialog goes is dropped.
     auto ended = [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); };
-    const std::string path = QFile::encodeName(folder_->path()).toStdString();
+    const std::string path = StudyPath();
     if (compared.empty()) {
-        job_ = std::make_unique<StudyJob>(path, std::move(board), std::move(plan), std::move(identity), static_cast<unsigned>(threads_->value()), ended);
+        job_ = std::make_unique<StudyJob>(path, std::move(board), std::move(plan), std::move(identity),
+                                          static_cast<unsigned>(threads_->value()), ended);
     } else {
         compared.insert(compared.begin(), std::move(board));
         job_ = std::make_unique<StudyJob>(path, std::move(compared), labels, files, std::move(plan),
@@ -436,7 +456,7 @@ void StudyDialog::Finished()
     job_.reset();
     if (outcome == StudyJob::State::Complete) {
         try {
-            const std::string path = QFile::encodeName(folder_->path()).toStdString();
+            const std::string path = StudyPath();
             if (IsBoardSetFolder(path)) {
                 // The table and charts show the current board; the comparison all boards.
                 comparison_ = std::make_shared<const ComparisonResult>(ReadComparison(path));
@@ -610,57 +630,121 @@ int StudyDialog::PictureCount() const
     return count;
 }
 
-bool StudyDialog::SaveTo(const QString& dir, QString& error)
+std::string StudyDialog::StudyPath() const
+{
+    return folder_->Path() + "/study";
+}
+
+bool StudyDialog::SaveTo(const QString& dir, QString& error, ExistingFolder existing)
 {
     if (result_ == nullptr || folder_ == nullptr) {
         error = QStringLiteral("Nie ma wyników badania do zapisania.");
         return false;
     }
-    const QDir target(dir);
-    if (!target.exists() && !QDir().mkpath(dir)) {
-        error = QStringLiteral("Nie można utworzyć folderu %1").arg(dir);
+    const std::string target = QFile::encodeName(dir).toStdString();
+    try {
+        NewStudyFolder out(target, existing);
+        // study.json last, so the new folder is a study only once whole.
+        if (comparison_ != nullptr && !CopyStudyTree(StudyPath(), out.Dir(), error))
+            return false;
+        for (const char* name : StudyFolderFiles) {
+            if (comparison_ != nullptr)
+                break;
+            const QString from = QFile::decodeName((StudyPath() + "/" + name).c_str());
+            const QString to = QFile::decodeName(FolderFile(out.Dir(), name).c_str());
+            if (!QFile::copy(from, to)) {
+                error = QStringLiteral("Nie można zapisać pliku %1").arg(QDir(dir).filePath(QString::fromLatin1(name)));
+                return false;
+            }
+        }
+        out.Commit();
+    } catch (const StudyFolderBusy&) {
+        error = QStringLiteral("W folderze %1 zapisywane jest właśnie inne badanie.").arg(dir);
+        return false;
+    } catch (const StudyFolderNotEmpty&) {
+        error = QStringLiteral("Folder %1 nie jest pusty.").arg(dir);
+        return false;
+    } catch (const StudyFolderError& e) {
+        error = QStringLiteral("Nie można zapisać badania w %1: %2").arg(dir, QString::fromStdString(e.what()));
         return false;
     }
-    if (comparison_ != nullptr) {
-        std::string reportError;
-        if (!CopyStudyTree(QFile::encodeName(folder_->path()).toStdString(), QFile::encodeName(dir).toStdString(), error))
-            return false;
-        if (!report::WriteReport(QFile::encodeName(dir).toStdString(), reportError)) {
-            error = QStringLiteral("Nie można zapisać raportu: %1").arg(QString::fromStdString(reportError));
-            return false;
-        }
-        return true;
-    }
-    // study.json goes last and only over complete files, so the folder
-    // never looks like a finished study before it is one.
-    const QString json = target.filePath(QString::fromLatin1(StudyFile));
-    QFile::remove(json);
-    for (const char* name : StudyFolderFiles) {
-        const QString from = QDir(folder_->path()).filePath(QString::fromLatin1(name));
-        const QString to = target.filePath(QString::fromLatin1(name));
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(from, part) || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(part, to)) {
-            QFile::remove(part);
-            error = QStringLiteral("Nie można zapisać pliku %1").arg(to);
-            return false;
-        }
-    }
     std::string reportError;
-    if (!report::WriteReport(QFile::encodeName(dir).toStdString(), reportError)) {
+    if (!report::WriteReport(target, reportError)) {
         error = QStringLiteral("Nie można zapisać raportu: %1").arg(QString::fromStdString(reportError));
         return false;
     }
     return true;
 }
 
+namespace {
+
+// Qt's own chooser keeps an entry of its list selected after a name is typed
+// over it and then takes that entry, or the typed words as a list of quoted
+// names: here the folder is only ever what the name field says.
+class StudyFolderChooser final : public QFileDialog {
+public:
+    explicit StudyFolderChooser(QWidget* parent) : QFileDialog(parent, QStringLiteral("Folder badania")) {}
+
+    void accept() override
+    {
+        if (ChosenStudyFolder(*this).isEmpty()) {
+            Refuse(this, QStringLiteral("Podaj nazwę jednego folderu badania (nie cudzysłowy, nie folder główny)."));
+            return;
+        }
+        QDialog::accept();
+    }
+};
+
+}  // namespace
+
+QFileDialog* MakeStudyFolderChooser(QWidget* parent)
+{
+    auto* chooser = new StudyFolderChooser(parent);
+    chooser->setOption(QFileDialog::DontUseNativeDialog);  // its accept is the one above
+    chooser->setAcceptMode(QFileDialog::AcceptSave);
+    chooser->setFileMode(QFileDialog::AnyFile);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    chooser->setOption(QFileDialog::DontConfirmOverwrite);  // the dialog asks about a folder that is not empty
+    chooser->setLabelText(QFileDialog::FileName, QStringLiteral("Nowy folder:"));
+    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
+    return chooser;
+}
+
+QString ChosenStudyFolder(const QFileDialog& chooser)
+{
+    const auto* typed = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString name = typed == nullptr ? QString() : typed->text().trimmed();
+    if (name.contains(QLatin1Char('"')))
+        return {};
+    // No name: the folder the chooser shows.
+    const QString chosen = QDir::cleanPath(name.isEmpty() ? chooser.directory().absolutePath()
+                                                          : chooser.directory().absoluteFilePath(name));
+    if (chosen.isEmpty() || QDir(chosen).isRoot())
+        return {};
+    return chosen;
+}
+
 void StudyDialog::AskSave()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder badania"));
+    std::unique_ptr<QFileDialog> chooser(MakeStudyFolderChooser(this));
+    if (chooser->exec() != QDialog::Accepted)
+        return;
+    const QString dir = ChosenStudyFolder(*chooser);
     if (dir.isEmpty())
         return;
+    const QFileInfo info(dir);
+    if (info.exists() && !info.isDir()) {
+        Refuse(this, QStringLiteral("%1 nie jest folderem.").arg(dir));
+        return;
+    }
+    ExistingFolder existing = ExistingFolder::Refuse;
+    if (info.isDir() && !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!AskReplaceFolder(this, dir))
+            return;
+        existing = ExistingFolder::Replace;
+    }
     QString error;
-    if (!SaveTo(dir, error))
+    if (!SaveTo(dir, error, existing))
         Refuse(this, error);
     else
         status_->setText(QStringLiteral("Badanie zapisane w %1 (raport: report.html).").arg(dir));

@@ -12,14 +12,17 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "study/NewStudyFolder.h"
 #include "study/StudyRecord.h"
 #include "ui/analysis/StudyJob.h"
 #include "ui/WindowHandle.h"
 
 class QCheckBox;
+class QFileDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +39,13 @@ class QVBoxLayout;
 namespace flarvik::analysis {
 
 struct ComparisonResult;
+// The chooser of "Zapisz badanie...": a folder named by the user, new or
+// existing (it can make one), taken from its name field alone; it refuses to
+// close on a name that is no one folder.
+QFileDialog* MakeStudyFolderChooser(QWidget* parent);
+// The folder the chooser's name field names (the folder shown when it is
+// empty); empty for quoted names (a list) or the root.
+QString ChosenStudyFolder(const QFileDialog& chooser);
 
 class StudyDialog final : public QDialog {
 public:
@@ -54,9 +64,11 @@ public:
     void Poll();
     bool Running() const { return job_ != nullptr; }
 
-    // Writes the last result as a study folder with its report into `dir`;
-    // false with `error` set when it could not be written.
-    bool SaveTo(const QString& dir, QString& error);
+    // Writes the last result as a study folder with its report into `dir`,
+    // a new folder put in place when complete; a `dir` that holds anything is
+    // replaced only when `existing` says so. False with `error` set when it
+    // could not be written; `dir` is then as it was.
+    bool SaveTo(const QString& dir, QString& error, ExistingFolder existing = ExistingFolder::Refuse);
 
     std::shared_ptr<const flarvik::Study> Result() const { return result_; }
     // The command of flarvik-batch that makes the same study (without --out).
@@ -83,7 +95,7 @@ public:
     // The comparison of the last study of several boards; hidden otherwise.
     QLabel* ComparisonView() const { return comparisonView_; }
     // The folder the running or last study is written into; empty when none.
-    QString WorkFolder() const { return folder_ ? folder_->path() : QString(); }
+    QString WorkFolder() const { return folder_ ? QFile::decodeName(folder_->Path().c_str()) : QString(); }
     // The pictures shown under the table.
     int PictureCount() const;
 
@@ -96,13 +108,15 @@ private:
     void ShowResult();
     void ShowPictures();
     void AskSave();
+    // The study folder inside the work folder.
+    std::string StudyPath() const;
     void UpdateButtons();
     void AskComparedBoards();
     void FitTable();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     WindowHandle window_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ScratchFolder> folder_;  // removed at exit too (ZAKOŃCZ during a study)
     std::unique_ptr<StudyJob> job_;
     std::shared_ptr<const flarvik::Study> result_;
     QStringList command_;
