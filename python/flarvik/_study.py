@@ -65,6 +65,9 @@ class Study:
         checked file by file as flarvik-report checks them (StudyFolderError
         names the file at fault). A folder written before flows.csv has none."""
         folder = os.fspath(folder)
+        if _core.is_board_set(folder):
+            _core.check_study(folder)
+            return cls(_read_tree(folder), folder=folder)
         names = tuple(name for name in FILES
                       if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
         try:
@@ -109,6 +112,25 @@ class Study:
     @property
     def flows(self):
         return self._table(_core.FLOWS_FILE)
+
+    def compare(self, reference=None):
+        """flarvik.compare(self, reference): the differences from the reference on the same seeds."""
+        from ._compare import compare
+
+        return compare(self, reference)
+
+    @property
+    def boards(self):
+        """For a study of several boards, {label: Study} of each board's own
+        study (the same as a study of that board alone); else None."""
+        if "boards" not in self.info:
+            return None
+        studies = {}
+        for board in self.info["boards"]:
+            prefix = board["study"] + "/"
+            files = {name[len(prefix):]: data for name, data in self.files.items() if name.startswith(prefix)}
+            studies[board["board"]] = Study(files)
+        return studies
 
     def write(self, folder, overwrite=False):
         """Writes the study folder: a new folder beside `folder`, put in its
@@ -181,6 +203,40 @@ def _read_folder(folder, names=FILES):
     return files
 
 
+def _read_tree(folder):
+    """Every file of a study of several boards, by its path inside the folder."""
+    files = {}
+    for root, dirs, names in os.walk(folder):
+        dirs[:] = sorted(d for d in dirs if d != "report")
+        for name in sorted(names):
+            if name.endswith(".html"):
+                continue
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
+    return files
+
+
+def _boards_of(boards):
+    """[(label, file as the command names it, Board)] of a list or dict of boards."""
+    from . import Board
+
+    if isinstance(boards, dict):
+        named = [(str(label), board) for label, board in boards.items()]
+    else:
+        named = [(None, board) for board in boards]
+    loaded = []
+    for label, board in named:
+        if isinstance(board, Board):
+            loaded.append((label, "board.txt", board))
+        else:
+            path = os.fspath(board)
+            loaded.append((label, path, Board.load(path)))
+    defaults = _core.board_labels([file for _, file, _ in loaded])
+    return [(label if label is not None else default, file, board)
+            for (label, file, board), default in zip(loaded, defaults)]
+
+
 def _sweep_value(label, value, name):
     if name == "group":
         return int(switch(label, value))
@@ -211,6 +267,9 @@ def _run_shard(board, request, index, count):
     # machine removes it.
     with _core.ScratchFolder("shard") as scratch:
         folder = os.path.join(scratch.path, "shard")
+        if isinstance(board, list):
+            _core.write_board_set(folder, board, request, threads=1, shard=(index, count))
+            return _read_tree(folder)
         _core.write_study(folder, board, request, threads=1, shard=(index, count))
         return _read_folder(folder, FILES + _core.SHARD_FILES)
 
@@ -221,7 +280,10 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
 
     board: a Board, or the path of a board file (str or os.PathLike; the
         command in study.json then names that path; for a Board it names
-        board.txt).
+        board.txt). A list of them, or a dict {label: board}, compares the
+        boards: every board runs every setting with the same seeds, as
+        flarvik-batch A.txt B.txt ... --out does (a list labels each board
+        by its file name without .txt, as flarvik-batch does).
     settings: the Settings of every run (the defaults when None); `sweep`
         varies some of them: {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)},
         the first name varying slowest, names as in Settings.
@@ -249,7 +311,10 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     from . import Board, Settings
 
     board_file = "board.txt"
-    if not isinstance(board, Board):
+    if isinstance(board, (list, tuple, dict)):
+        board = _boards_of(board)
+        board_file = board[0][1]
+    elif not isinstance(board, Board):
         board_file = os.fspath(board)
         board = Board.load(board_file)
     if settings is None:
@@ -271,11 +336,14 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     with _core.ScratchFolder("study") as scratch, \
             Progress(progress, "runs" if client is None else "shards") as told:
         folder = os.fspath(out) if out is not None else os.path.join(scratch.path, "study")
-        if client is None:
+        several = isinstance(board, list)
+        if client is None and several:
+            _core.write_board_set(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
+        elif client is None:
             _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         else:
             _run_on_cluster(client, board, request, total, shards, folder, scratch.path, told, bool(overwrite))
-        files = _read_folder(folder)
+        files = _read_tree(folder) if several else _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 
@@ -305,6 +373,7 @@ def _gather_shards(client, futures, scratch, shards, progress):
         shard_folder = os.path.join(scratch, f"shard{futures[future]}")
         os.makedirs(shard_folder)
         for name, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(shard_folder, name)), exist_ok=True)
             with open(os.path.join(shard_folder, name), "wb") as f:
                 f.write(data)
         shard_folders.append(shard_folder)

@@ -10,6 +10,9 @@
 #include "platform/Version.h"
 #include "report/BoardMap.h"
 #include "report/Charts.h"
+#include "report/ComparisonPage.h"
+#include "report/ComparisonReport.h"
+#include "study/BoardSet.h"
 #include "report/PictureFiles.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
@@ -59,13 +62,30 @@ const char* ReportVersion()
 
 bool WriteReport(const std::string& dir, std::string& error)
 {
+    return WriteReport(dir, std::string(), error);
+}
+
+bool WriteReport(const std::string& dir, const std::string& reference, std::string& error)
+{
     // Qt Charts' items are graphics widgets: without a QApplication they would crash.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         error = "the report is drawn with Qt Widgets and needs a QApplication";
         return false;
     }
+    if (IsBoardSetFolder(dir)) {
+        return WriteComparisonReport(dir, reference, error);
+    }
     try {
         const Study study = ReadStudyFolder(dir);
+        std::size_t referenceSetting = 0;
+        if (!reference.empty()) {
+            const auto found = FindReference(VariantsOf({{std::string(), &study}}), reference);
+            if (!found) {
+                error = "no setting is numbered '" + reference + "'";
+                return false;
+            }
+            referenceSetting = *found;
+        }
         const std::vector<Picture> pictures = PlanPictures(study);
         // The pictures go into a new folder put in place of report/, and the
         // page through a new file renamed over report.html: a link of either
@@ -86,7 +106,7 @@ bool WriteReport(const std::string& dir, std::string& error)
             }
         } leftover{fresh};
         WritePictures(study, pictures, QString::fromStdString(fresh));
-        const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion());
+        const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion(), referenceSetting);
         try {
             ReplaceFolderEntry(dir, "report", fresh);
         } catch (const StudyFolderError&) {

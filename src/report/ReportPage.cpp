@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "report/ComparisonPage.h"
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -256,6 +258,16 @@ bool IsFlag(const std::string& word)
 
 }  // namespace
 
+std::string EscapeHtml(const std::string& text)
+{
+    return Escape(text);
+}
+
+const char* ReportPageStyle()
+{
+    return PageStyle;
+}
+
 std::string PolishNumber(double value, int decimals)
 {
     char text[64];
@@ -330,7 +342,7 @@ std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, 
 }
 
 std::string ReportPage(const Study& study, const std::vector<Picture>& pictures, const std::string& folderName,
-                       const std::string& version)
+                       const std::string& version, std::size_t reference)
 {
     const StudyInfo& info = study.Info;
     const std::uint32_t lastSeed = info.FirstSeed + static_cast<std::uint32_t>(info.Runs - 1);
@@ -401,6 +413,7 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
 
     if (!info.Sweeps.empty() || study.SettingCount() > 1) {
         page += "<section id=\"porownanie\"><h2>Porównanie ustawień</h2>\n";
+        page += ComparisonSection(VariantsOf({{std::string(), &study}}), reference, info.StepTime);
         Pictures(pictures, 0, true, page);
         page += "</section>\n";
     }

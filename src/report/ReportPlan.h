@@ -2,6 +2,7 @@
 // The pictures of a report and their Polish titles, decided from the study
 // alone: the page lists them and the renderer draws them from the same list.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Picture {
     int width = 640;  // pixels of the PNG, and the SVG's size
     int height = 400;
     bool wide = false;  // takes a whole row of the page
+    // The top of a map's colour scale, so that maps side by side share one;
+    // 0: the map's own largest value.
+    std::int64_t scaleTop = 0;
 };
 
 std::vector<Picture> PlanPictures(const Study& study);

@@ -40,6 +40,7 @@
 #include "report/Outcomes.h"
 #include "report/Report.h"
 #include "report/ReportPlan.h"
+#include "study/BoardSet.h"
 #include "study/StudyReader.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
@@ -47,6 +48,7 @@
 #include "study/StudySettings.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
+#include "ui/analysis/StudyComparison.h"
 
 namespace flarvik::analysis {
 
@@ -163,6 +165,7 @@ StudyDialog::StudyDialog(const WindowHandle& window) : QDialog(&window.Window), 
     if (screen() != nullptr)
         size = size.boundedTo(screen()->availableGeometry().size() - QSize(40, 60));
     resize(size);
+    SetComparedBoards({});
     UpdateButtons();
 }
 
@@ -196,6 +199,13 @@ void StudyDialog::BuildForm()
     sweepRow->addWidget(sweepName_);
     sweepRow->addWidget(sweepValues_, 1);
     form->addRow(QStringLiteral("Ustawienia:"), sweepRow);
+    auto* compareRow = new QHBoxLayout;
+    compare_ = new QPushButton(QStringLiteral("Porów&naj z planszami..."));
+    comparedList_ = new QLabel;
+    comparedList_->setWordWrap(true);
+    compareRow->addWidget(compare_);
+    compareRow->addWidget(comparedList_, 1);
+    form->addRow(QStringLiteral("Plansze:"), compareRow);
     threads_ = new QSpinBox;
     threads_->setRange(1, static_cast<int>(std::max(StudyThreads(), 64u)));
     threads_->setValue(static_cast<int>(StudyThreads()));
@@ -238,6 +248,19 @@ void StudyDialog::BuildForm()
     table_->setMinimumHeight(60);
     table_->verticalHeader()->hide();
     tableLayout->addWidget(table_);
+    comparisonView_ = new QLabel;
+    comparisonView_->setTextFormat(Qt::RichText);
+    comparisonView_->setWordWrap(true);
+    comparisonView_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    comparisonView_->setContentsMargins(0, 0, 8, 0);
+    // The comparison scrolls within the table's part of the dialog.
+    comparisonScroll_ = new QScrollArea;
+    comparisonScroll_->setWidget(comparisonView_);
+    comparisonScroll_->setWidgetResizable(true);
+    comparisonScroll_->setFrameShape(QFrame::NoFrame);
+    comparisonScroll_->setMinimumHeight(200);
+    comparisonScroll_->hide();
+    tableLayout->addWidget(comparisonScroll_, 1);
     results->addWidget(tablePart);
     auto* chartPart = new QWidget;
     auto* chartLayout = new QVBoxLayout(chartPart);
@@ -270,8 +293,29 @@ void StudyDialog::BuildForm()
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(cancel_, &QPushButton::clicked, this, &StudyDialog::Cancel);
     connect(save_, &QPushButton::clicked, this, &StudyDialog::AskSave);
+    connect(compare_, &QPushButton::clicked, this, &StudyDialog::AskComparedBoards);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(pictureSetting_, &QComboBox::currentIndexChanged, this, [this] { ShowPictures(); });
+}
+
+void StudyDialog::SetComparedBoards(const QStringList& files)
+{
+    compared_ = files;
+    if (files.isEmpty()) {
+        comparedList_->setText(QStringLiteral("tylko bieżąca"));
+        return;
+    }
+    QStringList names;
+    for (const std::string& label : ComparisonLabels(files))
+        names << QString::fromStdString(label);
+    comparedList_->setText(names.join(QStringLiteral(", ")));
+}
+
+void StudyDialog::AskComparedBoards()
+{
+    // Choosing no file goes back to the current board alone.
+    SetComparedBoards(QFileDialog::getOpenFileNames(this, QStringLiteral("Plansze do porównania"), QString(),
+                                                    QStringLiteral("Plansze (*.txt);;Wszystkie pliki (*)")));
 }
 
 void StudyDialog::showEvent(QShowEvent* event)
@@ -318,9 +362,19 @@ bool StudyDialog::Start()
         return false;
     }
 
+    std::vector<std::unique_ptr<StudyBoard>> compared;
+    if (QString error; !LoadComparedBoards(compared_, window_.Settings, compared, error)) {
+        Refuse(this, error);
+        return false;
+    }
     // The command of flarvik-batch that makes the same study, run in the
-    // saved folder on its board.txt.
-    const std::vector<std::string> command = StudyCommandLine(request, BoardFile);
+    // saved folder on its board.txt (its boards/ when boards are compared).
+    const std::vector<std::string> labels = ComparisonLabels(compared_);
+    std::vector<std::string> files;
+    for (const std::string& label : labels)
+        files.push_back(std::string(BoardsFolder) + "/" + label + ".txt");
+    const std::vector<std::string> command =
+        compared.empty() ? StudyCommandLine(request, BoardFile) : BoardSetCommandLine(request, files, labels);
     command_.clear();
     for (const std::string& word : command)
         command_ << QString::fromStdString(word);
@@ -342,14 +396,21 @@ bool StudyDialog::Start()
     board->NextCells = window_.NextCells;
 
     result_.reset();
+    comparison_.reset();
     ShowResult();
     folder_ = std::move(folder);
-    job_ = std::make_unique<StudyJob>(StudyPath(), std::move(board), std::move(plan), std::move(identity),
-                                      static_cast<unsigned>(threads_->value()), [this] {
-                                          // The result is taken in at once, not at the next poll; a
-                                          // call still queued when the dialog goes is dropped.
-                                          QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection);
-                                      });
+    // The result is taken in at once, not at the next poll; a call still
+    // queued when the dialog goes is dropped.
+    auto ended = [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); };
+    const std::string path = StudyPath();
+    if (compared.empty()) {
+        job_ = std::make_unique<StudyJob>(path, std::move(board), std::move(plan), std::move(identity),
+                                          static_cast<unsigned>(threads_->value()), ended);
+    } else {
+        compared.insert(compared.begin(), std::move(board));
+        job_ = std::make_unique<StudyJob>(path, std::move(compared), labels, files, std::move(plan),
+                                          std::move(identity), static_cast<unsigned>(threads_->value()), ended);
+    }
     clock_.start();
     progress_->setValue(0);
     status_->setText(QStringLiteral("Badanie trwa: 0 z %1 przebiegów.").arg(job_->RunsTotal()));
@@ -395,7 +456,14 @@ void StudyDialog::Finished()
     job_.reset();
     if (outcome == StudyJob::State::Complete) {
         try {
-            result_ = std::make_shared<const Study>(ReadStudyFolder(StudyPath()));
+            const std::string path = StudyPath();
+            if (IsBoardSetFolder(path)) {
+                // The table and charts show the current board; the comparison all boards.
+                comparison_ = std::make_shared<const ComparisonResult>(ReadComparison(path));
+                result_ = std::make_shared<const Study>(*comparison_->studies.front());
+            } else {
+                result_ = std::make_shared<const Study>(ReadStudyFolder(path));
+            }
         } catch (const std::exception& e) {
             status_->setText(QStringLiteral("Nie można odczytać wyników badania: %1").arg(QString::fromStdString(e.what())));
             folder_.reset();
@@ -425,6 +493,7 @@ void StudyDialog::UpdateButtons()
     start_->setEnabled(!Running());
     cancel_->setEnabled(Running());
     save_->setEnabled(!Running() && result_ != nullptr);
+    compare_->setEnabled(!Running());
 }
 
 void StudyDialog::ShowResult()
@@ -435,11 +504,14 @@ void StudyDialog::ShowResult()
     const QSignalBlocker quiet(pictureSetting_);
     pictureSetting_->clear();
     if (result_ == nullptr) {
+        comparisonScroll_->hide();
         table_->setRowCount(0);
         table_->setColumnCount(0);
         ShowPictures();
         return;
     }
+    comparisonScroll_->setVisible(comparison_ != nullptr);
+    comparisonView_->setText(comparison_ ? ComparisonHtml(*comparison_) : QString());
     const Study& study = *result_;
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
     for (const report::Measure m : report::ChartedMeasures)
@@ -485,6 +557,11 @@ void StudyDialog::ShowPictures()
     }
     if (result_ == nullptr)
         return;
+    if (comparison_ != nullptr) {
+        auto* curves = new QLabel;
+        curves->setPixmap(ComparisonCurves(*comparison_));
+        pictures_->addWidget(curves);
+    }
     const int setting = pictureSetting_->currentIndex() + 1;
     for (const report::Picture& picture : report::PlanPictures(*result_)) {
         const bool ofSetting = picture.setting == setting || picture.setting == 0;
@@ -568,7 +645,11 @@ bool StudyDialog::SaveTo(const QString& dir, QString& error, ExistingFolder exis
     try {
         NewStudyFolder out(target, existing);
         // study.json last, so the new folder is a study only once whole.
+        if (comparison_ != nullptr && !CopyStudyTree(StudyPath(), out.Dir(), error))
+            return false;
         for (const char* name : StudyFolderFiles) {
+            if (comparison_ != nullptr)
+                break;
             const QString from = QFile::decodeName((StudyPath() + "/" + name).c_str());
             const QString to = QFile::decodeName(FolderFile(out.Dir(), name).c_str());
             if (!QFile::copy(from, to)) {

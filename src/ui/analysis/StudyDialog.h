@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include "study/NewStudyFolder.h"
 #include "study/StudyRecord.h"
@@ -26,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QScrollArea;
+class QScrollArea;
 class QSplitter;
 class QPushButton;
 class QSpinBox;
@@ -35,6 +38,7 @@ class QVBoxLayout;
 
 namespace flarvik::analysis {
 
+struct ComparisonResult;
 // The chooser of "Zapisz badanie...": a folder named by the user, new or
 // existing (it can make one), taken from its name field alone; it refuses to
 // close on a name that is no one folder.
@@ -83,6 +87,13 @@ public:
     QTableWidget* Table() const { return table_; }
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* SaveButton() const { return save_; }
+    // Saved boards that the next study runs beside the current one, as one
+    // study compared on the same seeds; none: the current board alone.
+    void SetComparedBoards(const QStringList& files);
+    QStringList ComparedBoards() const { return compared_; }
+    QPushButton* CompareButton() const { return compare_; }
+    // The comparison of the last study of several boards; hidden otherwise.
+    QLabel* ComparisonView() const { return comparisonView_; }
     // The folder the running or last study is written into; empty when none.
     QString WorkFolder() const { return folder_ ? QFile::decodeName(folder_->Path().c_str()) : QString(); }
     // The pictures shown under the table.
@@ -100,6 +111,7 @@ private:
     // The study folder inside the work folder.
     std::string StudyPath() const;
     void UpdateButtons();
+    void AskComparedBoards();
     void FitTable();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -131,6 +143,12 @@ private:
     int picturesWidth_ = 0;
     QComboBox* pictureSetting_ = nullptr;
     QVBoxLayout* pictures_ = nullptr;
+    QStringList compared_;
+    QPushButton* compare_ = nullptr;
+    QLabel* comparedList_ = nullptr;
+    QLabel* comparisonView_ = nullptr;
+    QScrollArea* comparisonScroll_ = nullptr;
+    std::shared_ptr<const ComparisonResult> comparison_;
 };
 
 }  // namespace flarvik::analysis

@@ -132,6 +132,7 @@ private slots:
     {
         ResetWindow();
         Menu().ShowMap(MapKind::None);
+        Menu().Study().SetComparedBoards({});
     }
 
     void mnemonicsDoNotClash()
@@ -195,6 +196,42 @@ private slots:
             }
         }
         // The histograms and the evacuation curve are shown.
+        QTRY_VERIFY(dialog.PictureCount() >= 5);
+    }
+
+    // Saved boards beside the current one: one study of all of them, the
+    // same as flarvik-batch's of the saved boards, and its comparison shown.
+    void comparedBoardsAreTheBatchStudyOfAllBoards()
+    {
+        BuildAnalysisBoard();
+        QTemporaryDir plans;
+        const QString other = plans.filePath("hall.txt");
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1111111\r\n1303031\r\n1020300\r\n1330301\r\n1111111\r\n");
+        file.close();
+        StudyDialog& dialog = OpenStudy(12, 15, "7");
+        dialog.SetComparedBoards({other});
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        QVERIFY(dialog.Result() != nullptr);
+        QVERIFY(dialog.ComparisonView()->isVisibleTo(&dialog));
+        const QString shown = dialog.ComparisonView()->text();
+        QVERIFY2(shown.contains("Wnioski względem wariantu bieżąca") && shown.contains("<li>hall: "), qPrintable(shown));
+
+        QTemporaryDir saved;
+        QString error;
+        QVERIFY2(dialog.SaveTo(saved.path(), error), qPrintable(error));
+        QVERIFY(QFileInfo::exists(saved.filePath("report.html")));
+        QVERIFY(QFileInfo::exists(saved.filePath("studies/hall/report.html")));
+        QCOMPARE(FileBytes(saved.filePath("boards/hall.txt")), FileBytes(other));
+        QTemporaryDir batch;
+        QVERIFY(RunBatchStudy(dialog, saved.path(), batch.path()));
+        for (const char* name : {"runs.csv", "generations.csv", "maps.csv", "flows.csv", "studies/hall/runs.csv",
+                                 "studies/bieżąca/maps.csv", "boards/bieżąca.txt"})
+            QCOMPARE(FileBytes(saved.filePath(QString::fromUtf8(name))), FileBytes(batch.filePath(QString::fromUtf8(name))));
+        QCOMPARE(WithoutProgramLine(FileBytes(saved.filePath("study.json"))),
+                 WithoutProgramLine(FileBytes(batch.filePath("study.json"))));
         QTRY_VERIFY(dialog.PictureCount() >= 5);
     }
 
