@@ -461,12 +461,13 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
         folders.push_back(ReadShardFolder(dir));
     }
     const MergedStudy study = CheckShards(folders);
-    // Every file of every shard is checked before anything is written.
+
+    NewStudyFolder output(out, existing);
+    // Every file of every shard is checked before a byte is written; the
+    // target is locked meanwhile, and a refusal leaves it as it was.
     for (const ShardFolder& f : folders) {
         CheckShardFiles(f.Dir, f.Info, f.FirstRun, f.LastRun);
     }
-
-    NewStudyFolder output(out, existing);
     const std::string& dir = output.Dir();
     OutputFile runs(FolderFile(dir, RunsFile));
     MergeRuns(folders, runs);
