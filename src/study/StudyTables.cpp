@@ -33,13 +33,15 @@ std::int32_t OptionalGeneration(const CsvReader& csv, std::size_t k, std::int32_
     return static_cast<std::int32_t>(Bounded(csv, k, 1, generations));
 }
 
-// A figure of generations.csv: a count of people or cells of the board.
-double BoundedFigure(const CsvReader& csv, std::size_t k, double cells)
+// A figure of generations.csv: people are at most the cells of the board;
+// every figure is a whole number of a run's.
+double BoundedFigure(const CsvReader& csv, std::size_t k, GenerationFigure figure, double cells)
 {
     const double value = csv.Real(k);
-    if (value < 0 || value > cells) {
+    const double most = figure == GenerationFigure::Burning ? INT32_MAX : cells;
+    if (value < 0 || value > most) {
         csv.Fail(std::string(csv.Header()[k]) + " " + std::string(csv.Fields()[k]) + " is not from 0 to " +
-                 std::to_string(static_cast<std::int64_t>(cells)));
+                 std::to_string(static_cast<std::int64_t>(most)));
     }
     return value;
 }
@@ -57,11 +59,9 @@ void CheckRunAddsUp(const CsvReader& csv, const RunRow& row, std::int64_t throug
     }
 }
 
-// What the runs of each setting add up to, when runs.csv has been read:
-// the maps and flows cannot hold more.
+// What the runs of each setting rescued through each exit, when runs.csv
+// has been read: flows.csv cannot hold more.
 struct RunTotals {
-    std::vector<std::int64_t> Dead;  // per setting
-    std::vector<std::int64_t> Crushed;
     std::vector<std::int64_t> ExitRescues;  // per setting and exit
 };
 
@@ -72,12 +72,9 @@ std::optional<RunTotals> TotalsOfRuns(const Study& study)
     if (study.Runs.empty() || study.Runs.size() != settings * study.Info.Runs) {
         return std::nullopt;
     }
-    RunTotals totals{std::vector<std::int64_t>(settings), std::vector<std::int64_t>(settings),
-                     std::vector<std::int64_t>(settings * exits)};
+    RunTotals totals{std::vector<std::int64_t>(settings * exits)};
     for (const RunRow& run : study.Runs) {
         const auto s = static_cast<std::size_t>(run.Setting - 1);
-        totals.Dead[s] += run.Dead;
-        totals.Crushed[s] += run.Crushed;
         for (std::size_t e = 0; e < exits && e < run.ExitRescues.size(); ++e) {
             totals.ExitRescues[s * exits + e] += run.ExitRescues[e];
         }
@@ -290,12 +287,12 @@ void ReadGenerationsTable(std::string_view text, Study& study)
         }
         seen[index] = 1;
         FigureSummary& row = study.Figures[index];
-        row.Mean = BoundedFigure(csv, 3, cells);
-        row.Sd = BoundedFigure(csv, 4, cells);
-        row.Min = BoundedFigure(csv, 5, cells);
-        row.Max = BoundedFigure(csv, 6, cells);
-        row.P5 = BoundedFigure(csv, 7, cells);
-        row.P95 = BoundedFigure(csv, 8, cells);
+        row.Mean = BoundedFigure(csv, 3, *figure, cells);
+        row.Sd = BoundedFigure(csv, 4, *figure, cells);
+        row.Min = BoundedFigure(csv, 5, *figure, cells);
+        row.Max = BoundedFigure(csv, 6, *figure, cells);
+        row.P5 = BoundedFigure(csv, 7, *figure, cells);
+        row.P95 = BoundedFigure(csv, 8, *figure, cells);
     }
     for (std::size_t index = 0; index < total; ++index) {
         if (seen[index] == 0) {
@@ -364,12 +361,14 @@ void ReadMapsTable(std::string_view text, Study& study)
     const std::size_t total = static_cast<std::size_t>(settings) * cells;
     study.Maps.assign(total, MapCell{});
     std::vector<char> seen(total, 0);
-    // The deaths and crushings of a setting's map are within those of its
-    // runs; without runs.csv read, small enough that no sum overflows.
-    const std::optional<RunTotals> totals = TotalsOfRuns(study);
-    std::vector<std::int64_t> deaths(static_cast<std::size_t>(settings), 0);
-    std::vector<std::int64_t> crushings(static_cast<std::size_t>(settings), 0);
-    const std::int64_t perCell = INT64_MAX / 4 / static_cast<std::int64_t>(std::max<std::size_t>(total, 1));
+    // Every run has at most a person per cell to lose: no sum over a map
+    // overflows.
+    const std::int64_t perCell = static_cast<std::int64_t>(info.Runs) * info.Cols * info.Rows;
+    // With the runs read, a person on a cell at most once a generation of
+    // each run; alone, small enough that no sum overflows.
+    const std::int64_t presence = !study.Runs.empty()
+                                      ? static_cast<std::int64_t>(info.Runs) * (info.Generations + 1LL)
+                                      : INT64_MAX / static_cast<std::int64_t>(std::max<std::size_t>(total, 1));
     while (csv.Next()) {
         const auto s = static_cast<std::size_t>(Bounded(csv, 0, 1, settings));
         const auto col = static_cast<std::size_t>(Bounded(csv, 1, 0, info.Cols - 1));
@@ -381,17 +380,9 @@ void ReadMapsTable(std::string_view text, Study& study)
         }
         seen[index] = 1;
         MapCell& cell = study.Maps[index];
-        if (totals) {
-            cell.Deaths = Bounded(csv, 3, 0, totals->Dead[s - 1] - deaths[s - 1]);
-            cell.Crushings = Bounded(csv, 4, 0, totals->Crushed[s - 1] - crushings[s - 1]);
-            cell.Occupancy = Bounded(csv, 5, 0, static_cast<std::int64_t>(info.Runs) * (info.Generations + 1LL));
-            deaths[s - 1] += cell.Deaths;
-            crushings[s - 1] += cell.Crushings;
-        } else {
-            cell.Deaths = Bounded(csv, 3, 0, perCell);
-            cell.Crushings = Bounded(csv, 4, 0, perCell);
-            cell.Occupancy = Bounded(csv, 5, 0, perCell);
-        }
+        cell.Deaths = Bounded(csv, 3, 0, perCell);
+        cell.Crushings = Bounded(csv, 4, 0, perCell);
+        cell.Occupancy = Bounded(csv, 5, 0, presence);
         if (fire) {
             cell.FireRuns = Bounded(csv, 6, 0, info.Runs);
             cell.FireArrival = OptionalGeneration(csv, 7, info.Generations);

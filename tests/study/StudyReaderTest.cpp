@@ -212,7 +212,7 @@ TEST(StudyReader, RefusesWhatTheStudyCannotHold)
     const Case cases[] = {
         {GenerationsFile, 2, 3, "1e300", "generations.csv line 2: mean 1e300 is not from 0 to 40"},
         {GenerationsFile, 3, 4, "-1", "generations.csv line 3: sd -1 is not from 0 to 40"},
-        {MapsFile, 2, 3, "9223372036854775807", "maps.csv line 2: deaths 9223372036854775807 is not from 0 to "},
+        {MapsFile, 2, 3, "9223372036854775807", "maps.csv line 2: deaths 9223372036854775807 is not from 0 to 160"},
         {MapsFile, 2, 5, "9223372036854775807", "maps.csv line 2: occupancy 9223372036854775807 is not from 0 to 40"},
         {RunsFile, 2, 14, "30", "runs.csv line 2: dead, rescued and left are more than the 7 people"},
     };
