@@ -306,6 +306,20 @@ private:
 
 }  // namespace
 
+std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format)
+{
+    std::string text = "model " + model + "\n";
+    for (const char* name : {RunsFile, CountsFile, MapsFile, FlowsFile, FireCountsFile, BoardFile}) {
+        const bool laterFile = std::string_view(name) == FlowsFile || std::string_view(name) == FireCountsFile;
+        if (laterFile && format < 2) {
+            continue;
+        }
+        const std::string bytes = ReadStudyFile(dir, name);
+        text.append(name).append(" ").append(std::to_string(bytes.size())).append("\n").append(bytes);
+    }
+    return BoardChecksum(text);
+}
+
 void CheckShardFiles(const std::string& dir, const StudyInfo& info, std::uint64_t firstRun, std::uint64_t lastRun)
 {
     try {

@@ -15,4 +15,9 @@ namespace flarvik {
 // [firstRun, lastRun] (from 1, across the settings). Throws StudyFolderError.
 void CheckShardFiles(const std::string& dir, const StudyInfo& info, std::uint64_t firstRun, std::uint64_t lastRun);
 
+// The checksum a shard's study.json carries of its other files and its
+// movement model: any change to them after the shard was written shows.
+// Throws StudyFolderError when a file cannot be read.
+std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format);
+
 }  // namespace flarvik

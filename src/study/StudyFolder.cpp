@@ -5,7 +5,9 @@
 
 #include "files/BoardFile.h"
 #include "study/NewStudyFolder.h"
+#include "study/ShardCheck.h"
 #include "study/StudyFiles.h"
+#include "study/StudyReader.h"
 
 namespace flarvik {
 
@@ -80,8 +82,15 @@ void StudyFolderWriter::Finish()
     flows_.Close();
     counts_.Close();
     fireCounts_.Close();
+    std::string filesChecksum;
+    if (plan_.Request.Shard) {
+        // The model as a reader of the file names it.
+        std::optional<ShardInfo> shard;
+        const std::string model = ParseStudyJson(FormatStudyJson(identity_, plan_, boardInfo_, exits_), &shard).Model;
+        filesChecksum = ShardFilesChecksum(dir_, model, StudyFormat);
+    }
     OutputFile json(FolderFile(dir_, StudyFile));
-    json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_));
+    json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_, filesChecksum));
     json.Close();
 }
 

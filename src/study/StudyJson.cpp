@@ -69,8 +69,13 @@ std::string ShardJsonLine(const StudyPlan& plan)
     return ShardJsonLine(*plan.Request.Shard, plan.Range.First + 1, plan.Range.End);
 }
 
+std::string ShardFilesJsonLine(const std::string& filesChecksum)
+{
+    return ",\n  \"shard_files\": " + JsonString(filesChecksum);
+}
+
 std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan, const StudyBoardInfo& board,
-                            const std::vector<Exit>& exits)
+                            const std::vector<Exit>& exits, const std::string& filesChecksum)
 {
     const StudyRequest& request = plan.Request;
     std::string command = "[";
@@ -126,6 +131,9 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"sweep\": " + sweep + ",\n";
     out += "  \"settings\": " + settings + ",\n";
     out += "  \"exits\": " + exitList;
+    if (!filesChecksum.empty()) {
+        out += ShardFilesJsonLine(filesChecksum);
+    }
     out += ShardJsonLine(plan);
     out += "\n}\n";
     return out;

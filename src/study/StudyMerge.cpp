@@ -32,6 +32,7 @@ struct ShardFolder {
     flarvik::Shard Shard;
     std::uint64_t FirstRun = 0;  // study runs, from 1
     std::uint64_t LastRun = 0;
+    std::string Files;  // the checksum of the shard's files
     std::string Board;  // board.txt
     StudyInfo Info;
 };
@@ -75,13 +76,15 @@ ShardFolder ReadShardFolder(const std::string& dir)
     }
     // The shard key is the writer's last line; without it the file is the
     // whole study's, byte for byte.
-    const std::string tail = ShardJsonLine(shard->Part, shard->FirstRun, shard->LastRun) + "\n}\n";
+    const std::string tail = (shard->Files.empty() ? "" : ShardFilesJsonLine(shard->Files)) +
+                             ShardJsonLine(shard->Part, shard->FirstRun, shard->LastRun) + "\n}\n";
     if (!json.ends_with(tail)) {
         throw StudyFolderError(jsonPath + " has a damaged shard");
     }
     folder.Shard = shard->Part;
     folder.FirstRun = shard->FirstRun;
     folder.LastRun = shard->LastRun;
+    folder.Files = shard->Files;
     folder.WholeJson = json.substr(0, json.size() - tail.size()) + "\n}\n";
     folder.Board = ReadWhole(FolderFile(dir, BoardFile));
     return folder;
@@ -467,6 +470,12 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
     // target is locked meanwhile, and a refusal leaves it as it was.
     for (const ShardFolder& f : folders) {
         CheckShardFiles(f.Dir, f.Info, f.FirstRun, f.LastRun);
+        if (f.Files.empty()) {
+            throw StudyFolderError(FolderFile(f.Dir, StudyFile) + " has no checksum of the shard's files");
+        }
+        if (ShardFilesChecksum(f.Dir, f.Info.Model, f.Info.Format) != f.Files) {
+            throw StudyFolderError(f.Dir + ": the files differ from their checksum in " + StudyFile);
+        }
     }
     const std::string& dir = output.Dir();
     OutputFile runs(FolderFile(dir, RunsFile));

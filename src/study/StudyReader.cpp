@@ -130,6 +130,9 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
             Refuse("the folder holds one shard of a study; join the shards with flarvik-batch --merge first");
         }
         *shard = ReadShard(root);
+        if (root.contains("shard_files")) {
+            (*shard)->Files = Text(root, "shard_files");
+        }
     } else if (shard != nullptr) {
         shard->reset();
     }

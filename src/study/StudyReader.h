@@ -20,6 +20,7 @@ struct ShardInfo {
     flarvik::Shard Part;
     std::uint64_t FirstRun = 0;  // study runs, from 1
     std::uint64_t LastRun = 0;
+    std::string Files;  // ShardFilesChecksum as the writer found it; empty from older writers
 };
 
 // Reads study.json. Throws StudyFolderError ("study.json: ...") when the

@@ -455,5 +455,35 @@ TEST_F(TamperedShard, NegativePeopleAndHostileCounts)
     ExpectRefused(dirs, file + ": line 2: value 250000000 is not from 0 to 60");
 }
 
+TEST_F(TamperedShard, FilesDifferingFromTheirChecksum)
+{
+    // A value still within what the board can hold.
+    const std::string maps = dirs[2] + "/maps.csv";
+    EditField(maps, "occupancy", [](const std::string& v) { return v == "0"; }, "1");
+    ExpectRefused(dirs, dirs[2] + ": the files differ from their checksum in study.json");
+}
+
+TEST_F(TamperedShard, ModelDifferingFromTheChecksum)
+{
+    for (const std::string& dir : dirs) {
+        std::string json = ReadBytes(dir + "/study.json");
+        // A classic study names no model.
+        ASSERT_EQ(json.find("\"model\""), std::string::npos);
+        json.insert(json.find("  \"generations\""), "  \"model\": \"extended\",\n");
+        WriteBytes(dir + "/study.json", json);
+    }
+    ExpectRefused(dirs, dirs[0] + ": the files differ from their checksum in study.json");
+}
+
+TEST_F(TamperedShard, ChecksumTakenAway)
+{
+    std::string json = ReadBytes(dirs[1] + "/study.json");
+    const std::size_t at = json.find(",\n  \"shard_files\": ");
+    ASSERT_NE(at, std::string::npos);
+    json.erase(at, json.find(",\n  \"shard\"") - at);
+    WriteBytes(dirs[1] + "/study.json", json);
+    ExpectRefused(dirs, dirs[1] + "/study.json has no checksum of the shard's files");
+}
+
 }  // namespace
 }  // namespace flarvik
