@@ -233,15 +233,21 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
     std::int32_t offFloor = 0;
     const int lastCol = settings.SpanCols - 2;
     const int lastRow = settings.SpanRows - 2;
+    // Straight through the planes, a column at a time, with no branch.
+    std::int32_t standing = 0;
     for (int i = 1; i <= lastCol; ++i) {
+        const std::int8_t* person = cells.PersonPlane.Column(i);
+        const std::uint8_t* wall = cells.WallPlane.Column(i);
         for (int j = 1; j <= lastRow; ++j) {
-            if (cells[i][j].Person == 0) {
-                continue;
+            standing += person[j] != 0 ? 1 : 0;
+        }
+        if (i > 1 && i < lastCol) {
+            for (int j = 2; j < lastRow; ++j) {
+                people += person[j] != 0 && wall[j] == 0 ? 1 : 0;
             }
-            const bool floor = i > 1 && j > 1 && i < lastCol && j < lastRow && cells[i][j].Wall == 0;
-            (floor ? people : offFloor) += 1;
         }
     }
+    offFloor = standing - people;
     row_.PeopleStart = people;
     row_.PeopleOffFloor = offFloor;
     if (figures_ != nullptr) {
@@ -277,6 +283,28 @@ void FigureObserver::FitScan(const Settings& settings)
     freshFire_.assign(cells, 0);
     fireGenerations_.assign(cells, 0);
     freshCount_ = 0;
+    // The cells of the ring next to the frame that have an exit beside them.
+    exitNeighbours_.clear();
+    const Chunks chunks = ChunksOf(rows);
+    for (int i = 2; i < cols; ++i) {
+        for (int j = 2; j < rows; ++j) {
+            if (i > 2 && j > 2 && i < cols - 1 && j < rows - 1) {
+                continue;
+            }
+            const int t = chunks.count == 2 && j >= ChunkRows ? 1 : 0;
+            const ExitNeighbour cell{0, 2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(t),
+                                     std::uint64_t{1} << (j - chunks.from[t])};
+            for (int dc = -1; dc <= 1; ++dc) {
+                for (int dr = -1; dr <= 1; ++dr) {
+                    if (const int exit = exits_.At(i + dc, j + dr); exit >= 0) {
+                        ExitNeighbour near = cell;
+                        near.Exit = static_cast<std::size_t>(exit);
+                        exitNeighbours_.push_back(near);
+                    }
+                }
+            }
+        }
+    }
 }
 
 void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
@@ -325,20 +353,12 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     const std::int32_t inFire = scan.inFire;
     std::fill(fireGenerations_.begin() + static_cast<std::ptrdiff_t>(seenBefore),
               fireGenerations_.begin() + static_cast<std::ptrdiff_t>(freshCount_), generation);
-    for (std::size_t f = seenBefore; f < freshCount_; ++f) {
-        // Cells column k / GridCapacity + 2, row k % GridCapacity; on the
-        // ring next to the frame an exit may be beside it.
-        const std::uint32_t k = freshFire_[f];
-        const int col = static_cast<int>(k / GridCapacity) + 2;
-        const int row = static_cast<int>(k % GridCapacity);
-        if (col > 2 && row > 2 && col < scanCols_ - 1 && row < scanRows_ - 1) {
-            continue;
-        }
-        for (int dc = -1; dc <= 1; ++dc) {
-            for (int dr = -1; dr <= 1; ++dr) {
-                if (const int exit = exits_.At(col + dc, row + dr); exit >= 0 && row_.ExitFireReached[exit] == 0) {
-                    row_.ExitFireReached[static_cast<std::size_t>(exit)] = generation;
-                }
+    // Fire has reached an exit when it has burned on one of the interior
+    // cells next to it.
+    if (freshCount_ != seenBefore) {
+        for (const ExitNeighbour& near : exitNeighbours_) {
+            if (row_.ExitFireReached[near.Exit] == 0 && (ever_[near.Word] & near.Bit) != 0) {
+                row_.ExitFireReached[near.Exit] = generation;
             }
         }
     }

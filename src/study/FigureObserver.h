@@ -73,6 +73,13 @@ private:
     // of 64 rows a column); the cells it burned, by occupancy index, in the
     // order it first did, with the generation.
     std::vector<std::uint64_t> ever_;
+    // An exit and an interior cell beside it, as the word and bit of ever_.
+    struct ExitNeighbour {
+        std::size_t Exit;
+        std::size_t Word;
+        std::uint64_t Bit;
+    };
+    std::vector<ExitNeighbour> exitNeighbours_;
     std::vector<std::uint32_t> freshFire_;
     std::vector<std::int32_t> fireGenerations_;
     std::size_t freshCount_ = 0;
