@@ -26,8 +26,8 @@ std::uint64_t RowsBelow(int n)
 // What one scan of the interior works on: Cells columns 2 to cols - 1, rows
 // 2 to rows - 1. `occupancy` has a byte per cell, (col - 2) * GridCapacity +
 // row; `ever` the cells that have burned in this run, a bit per row of each
-// chunk, two chunks a column; `fresh` gets the cells that newly burn, by
-// their occupancy index.
+// chunk, two chunks a column; `arrival` gets the generation for the cells
+// that newly burn, by their occupancy index, and `freshCount` counts them.
 struct InteriorScan {
     const std::uint8_t* fire;    // FirePlane.Column(0)
     const std::int8_t* person;   // PersonPlane.Column(0)
@@ -35,7 +35,8 @@ struct InteriorScan {
     int rows;
     std::uint8_t* occupancy;
     std::uint64_t* ever;
-    std::uint32_t* fresh;
+    std::int32_t* arrival;
+    std::int32_t generation;
     std::size_t freshCount;
     std::int32_t burning;
     std::int32_t inFire;
@@ -61,7 +62,8 @@ inline void AddFresh(InteriorScan& scan, std::uint64_t& ever, std::uint64_t bits
 {
     ever |= bits;
     for (; bits != 0; bits &= bits - 1) {
-        scan.fresh[scan.freshCount++] = first + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+        scan.arrival[first + static_cast<std::uint32_t>(__builtin_ctzll(bits))] = scan.generation;
+        ++scan.freshCount;
     }
 }
 
@@ -255,7 +257,6 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
         FitScan(settings);
         std::fill(occupancy_.begin(), occupancy_.end(), 0);
         std::fill(ever_.begin(), ever_.end(), 0);
-        freshCount_ = 0;
         const std::size_t cells = figures_->Maps().Deaths.size();
         ClearCounts(deaths_, cells, anyDeaths_);
         ClearCounts(crushings_, cells, anyCrushings_);
@@ -280,9 +281,7 @@ void FigureObserver::FitScan(const Settings& settings)
     const std::size_t cells = static_cast<std::size_t>(cols - 2) * GridCapacity + ChunkRows;
     occupancy_.assign(cells, 0);
     ever_.assign(2 * static_cast<std::size_t>(cols - 2), 0);
-    freshFire_.assign(cells, 0);
-    fireGenerations_.assign(cells, 0);
-    freshCount_ = 0;
+    arrival_.assign(cells, 0);
     // The cells of the ring next to the frame that have an exit beside them.
     exitNeighbours_.clear();
     const Chunks chunks = ChunksOf(rows);
@@ -344,18 +343,14 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     }
 
     FitScan(settings);
-    const std::size_t seenBefore = freshCount_;
     InteriorScan scan{cells.FirePlane.Column(0), cells.PersonPlane.Column(0), scanCols_, scanRows_,
-                      occupancy_.data(), ever_.data(), freshFire_.data(), freshCount_, 0, 0};
+                      occupancy_.data(), ever_.data(), arrival_.data(), generation, 0, 0, 0};
     TheScan(scan);
-    freshCount_ = scan.freshCount;
     const std::int32_t burning = scan.burning;
     const std::int32_t inFire = scan.inFire;
-    std::fill(fireGenerations_.begin() + static_cast<std::ptrdiff_t>(seenBefore),
-              fireGenerations_.begin() + static_cast<std::ptrdiff_t>(freshCount_), generation);
     // Fire has reached an exit when it has burned on one of the interior
     // cells next to it.
-    if (freshCount_ != seenBefore) {
+    if (scan.freshCount != 0) {
         for (const ExitNeighbour& near : exitNeighbours_) {
             if (row_.ExitFireReached[near.Exit] == 0 && (ever_[near.Word] & near.Bit) != 0) {
                 row_.ExitFireReached[near.Exit] = generation;
@@ -394,11 +389,18 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
         FlushCellCounts();
         CellMaps& maps = figures_->Maps();
         if (maps.Rows == scanMapRows_) {
-            for (std::size_t f = 0; f < freshCount_; ++f) {
-                const std::uint32_t k = freshFire_[f];
-                const int col = static_cast<int>(k / GridCapacity) + 1;  // of the maps
-                const int row = static_cast<int>(k % GridCapacity) - 1;
-                maps.FireArrival[maps.Index(col, row)].Add(fireGenerations_[f]);
+            // Cell by cell, where the counts lie one after the other.
+            const Chunks chunks = ChunksOf(scanRows_);
+            for (int i = 2; i < scanCols_; ++i) {
+                const std::size_t base = static_cast<std::size_t>(i - 2) * GridCapacity;
+                for (int t = 0; t < chunks.count; ++t) {
+                    const int from = chunks.from[t];
+                    for (std::uint64_t bits = ever_[2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(t)];
+                         bits != 0; bits &= bits - 1) {
+                        const int row = from + __builtin_ctzll(bits);
+                        maps.FireArrival[maps.Index(i - 1, row - 1)].Add(arrival_[base + static_cast<std::size_t>(row)]);
+                    }
+                }
             }
         }
     }

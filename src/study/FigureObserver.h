@@ -70,8 +70,7 @@ private:
     // layout: a small array that a casualty touches stays in the cache.
     std::vector<std::uint8_t> occupancy_;
     // A bit per interior cell where fire has burned in this run (two words
-    // of 64 rows a column); the cells it burned, by occupancy index, in the
-    // order it first did, with the generation.
+    // of 64 rows a column); the generation it first did, by occupancy index.
     std::vector<std::uint64_t> ever_;
     // An exit and an interior cell beside it, as the word and bit of ever_.
     struct ExitNeighbour {
@@ -80,9 +79,7 @@ private:
         std::uint64_t Bit;
     };
     std::vector<ExitNeighbour> exitNeighbours_;
-    std::vector<std::uint32_t> freshFire_;
-    std::vector<std::int32_t> fireGenerations_;
-    std::size_t freshCount_ = 0;
+    std::vector<std::int32_t> arrival_;
     std::vector<std::uint8_t> deaths_;
     std::vector<std::uint8_t> crushings_;
     bool anyDeaths_ = false;  // whether deaths_ holds a count, and crushings_
