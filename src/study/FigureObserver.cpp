@@ -257,11 +257,11 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
         const std::int8_t* person = cells.PersonPlane.Column(i);
         const std::uint8_t* wall = cells.WallPlane.Column(i);
         for (int j = 1; j <= lastRow; ++j) {
-            standing += person[j] != 0 ? 1 : 0;
+            standing += static_cast<std::int32_t>(person[j] != 0);
         }
         if (i > 1 && i < lastCol) {
             for (int j = 2; j < lastRow; ++j) {
-                people += person[j] != 0 && wall[j] == 0 ? 1 : 0;
+                people += static_cast<std::int32_t>((person[j] != 0) & (wall[j] == 0));
             }
         }
     }
