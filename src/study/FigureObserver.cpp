@@ -98,22 +98,26 @@ void ScanPlain(InteriorScan& scan)
 #if defined(__x86_64__) && defined(__GNUC__)
 #define FLARVIK_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
 
-// The figures of one chunk. The fire front crosses most columns: fresh
-// cells take masked stores rather than a branch that would often go the
-// other way.
+// A chunk where fire burns for the first time: the occupancy index of its
+// first row and the rows.
+struct FreshChunk {
+    std::size_t First;
+    std::uint64_t Rows;
+};
+
+// The figures of one chunk. The fire front crosses most columns: a fresh
+// chunk is noted without a branch, which would often go the other way.
 FLARVIK_AVX512 inline __attribute__((always_inline)) void TallyChunk(__mmask64 burns, __mmask64 stands,
-                                                                     std::uint64_t& ever, std::int32_t* arrival,
-                                                                     __m512i generation, std::int64_t& burning,
-                                                                     std::int64_t& inFire, std::int64_t& freshCount)
+                                                                     std::uint64_t& ever, std::size_t first,
+                                                                     FreshChunk* fresh, std::size_t& freshCount,
+                                                                     std::int64_t& burning, std::int64_t& inFire)
 {
     burning += __builtin_popcountll(burns);
     inFire += __builtin_popcountll(burns & stands);
-    const std::uint64_t fresh = burns & ~ever;
+    const std::uint64_t rows = burns & ~ever;
     ever |= burns;
-    freshCount += __builtin_popcountll(fresh);
-    for (int q = 0; q < ChunkRows / 16; ++q) {
-        _mm512_mask_storeu_epi32(arrival + 16 * q, static_cast<__mmask16>(fresh >> (16 * q)), generation);
-    }
+    fresh[freshCount] = {first, rows};
+    freshCount += rows != 0 ? 1 : 0;
 }
 
 // The same with AVX-512's masks: a comparison gives a bit per row, the
@@ -134,9 +138,8 @@ FLARVIK_AVX512 inline __attribute__((always_inline)) void ScanWideChunks(Interio
     const std::uint64_t interior0 = chunks.interior[0];
     const std::uint64_t interior1 = chunks.interior[1];
     const std::size_t from1 = static_cast<std::size_t>(chunks.from[1]);
-    std::int32_t* const arrival = scan.arrival;
-    const __m512i generation = _mm512_set1_epi32(scan.generation);
-    std::int64_t freshCount = 0;
+    FreshChunk fresh[2 * GridCapacity];
+    std::size_t freshCount = 0;
     for (int i = 2; i < cols; ++i) {
         const std::size_t column = static_cast<std::size_t>(i) * GridCapacity;
         const std::size_t base = static_cast<std::size_t>(i - 2) * GridCapacity;
@@ -155,18 +158,24 @@ FLARVIK_AVX512 inline __attribute__((always_inline)) void ScanWideChunks(Interio
             seen1 = _mm512_mask_sub_epi8(seen1, stands1, seen1, minusOne);
             _mm512_storeu_si512(occupancy + base, seen0);
             _mm512_mask_storeu_epi8(occupancy + base + from1, interior1, seen1);
-            TallyChunk(burns0, stands0, everBits[2 * (i - 2)], arrival + base, generation, burning, inFire, freshCount);
-            TallyChunk(burns1, stands1, everBits[2 * (i - 2) + 1], arrival + base + from1, generation, burning, inFire,
-                       freshCount);
+            TallyChunk(burns0, stands0, everBits[2 * (i - 2)], base, fresh, freshCount, burning, inFire);
+            TallyChunk(burns1, stands1, everBits[2 * (i - 2) + 1], base + from1, fresh, freshCount, burning, inFire);
         } else {
             seen0 = _mm512_mask_sub_epi8(seen0, stands0, seen0, minusOne);
             _mm512_storeu_si512(occupancy + base, seen0);
-            TallyChunk(burns0, stands0, everBits[2 * (i - 2)], arrival + base, generation, burning, inFire, freshCount);
+            TallyChunk(burns0, stands0, everBits[2 * (i - 2)], base, fresh, freshCount, burning, inFire);
+        }
+    }
+    const __m512i generation = _mm512_set1_epi32(scan.generation);
+    for (std::size_t c = 0; c < freshCount; ++c) {
+        for (int q = 0; q < ChunkRows / 16; ++q) {
+            _mm512_mask_storeu_epi32(scan.arrival + fresh[c].First + 16 * q,
+                                     static_cast<__mmask16>(fresh[c].Rows >> (16 * q)), generation);
         }
     }
     scan.burning += static_cast<std::int32_t>(burning);
     scan.inFire += static_cast<std::int32_t>(inFire);
-    scan.freshCount += static_cast<std::size_t>(freshCount);
+    scan.freshCount += freshCount;
 }
 
 FLARVIK_AVX512 void ScanWide(InteriorScan& scan)
