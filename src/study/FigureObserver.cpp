@@ -414,17 +414,27 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
         FlushCellCounts();
         CellMaps& maps = figures_->Maps();
         if (maps.Rows == scanMapRows_) {
-            // Cell by cell, where the counts lie one after the other.
+            // Column by column, where the counts lie one after the other: the
+            // counts a column adds to are asked for in the cache first, most
+            // of them being out of it after a run.
             const Chunks chunks = ChunksOf(scanRows_);
+            std::pair<ValueCounts*, std::int32_t> column[GridCapacity];
             for (int i = 2; i < scanCols_; ++i) {
                 const std::size_t base = static_cast<std::size_t>(i - 2) * GridCapacity;
+                std::size_t burned = 0;
                 for (int t = 0; t < chunks.count; ++t) {
                     const int from = chunks.from[t];
                     for (std::uint64_t bits = ever_[2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(t)];
                          bits != 0; bits &= bits - 1) {
                         const int row = from + __builtin_ctzll(bits);
-                        maps.FireArrival[maps.Index(i - 1, row - 1)].Add(arrival_[base + static_cast<std::size_t>(row)]);
+                        column[burned] = {&maps.FireArrival[maps.Index(i - 1, row - 1)],
+                                          arrival_[base + static_cast<std::size_t>(row)]};
+                        column[burned].first->Prefetch(column[burned].second);
+                        ++burned;
                     }
+                }
+                for (std::size_t k = 0; k < burned; ++k) {
+                    column[k].first->Add(column[k].second);
                 }
             }
         }
