@@ -201,7 +201,7 @@ ScanKernel ChooseScan()
     return ScanPlain;
 }
 
-const ScanKernel TheScan = ChooseScan();
+ScanKernel TheScan = ChooseScan();
 
 // Adds `counts` to `sums` and empties it; nothing to do while `any` is
 // false (most runs crush nobody, say).
@@ -230,6 +230,11 @@ void ClearCounts(std::vector<std::uint8_t>& counts, std::size_t cells, bool& any
 }
 
 }  // namespace
+
+void ScanWithWideRegisters(bool wide)
+{
+    TheScan = wide ? ChooseScan() : ScanPlain;
+}
 
 FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
 {

@@ -16,6 +16,11 @@
 
 namespace flarvik {
 
+// Whether observers scan the board with the widest registers the processor
+// has (the default) or a cell at a time; the figures are the same, which
+// tests check. Only while no study runs.
+void ScanWithWideRegisters(bool wide);
+
 class FigureObserver final : public RunObserver {
 public:
     // `exits` (the exits of the board the runs start from) must outlive the
