@@ -70,7 +70,8 @@ def main():
         command = here.info["command"][1:]
 
         def batch():
-            subprocess.run([args.batch, *command, "--out", os.path.join(scratch, "batch"), "-j", str(args.threads)],
+            subprocess.run([args.batch, *command, "--force", "--out", os.path.join(scratch, "batch"),
+                            "-j", str(args.threads)],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         results = {"flarvik-batch": timed(batch, args.repeat)}

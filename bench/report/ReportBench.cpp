@@ -1,6 +1,7 @@
 // flarvik-report's speed: the whole report (reading and checking the
 // folder, every chart and map as SVG and PNG, the page) of a study on the
-// 100 x 100 board, one setting and a sweep of 20 settings.
+// 100 x 100 board, one setting and a sweep of 20 settings; sweeps of up to
+// 1,010 settings and a study of 50,000 generations, with the bytes written.
 
 #include <QApplication>
 
@@ -78,6 +79,47 @@ void BM_ReportSweepOf20(benchmark::State& state)
     WriteReportOf(state, StudyFolder("sweep", shape));
 }
 BENCHMARK(BM_ReportSweepOf20)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A sweep of many settings on an office-sized board, 10 runs of 100
+// generations each: 101 exit-seek values times burns 1 to N/101. The report
+// draws a bounded spread of the settings, so its time grows with the folder
+// (the reading), not with pictures per setting; 1,010 settings is the target.
+void BM_ReportManySettings(benchmark::State& state)
+{
+    const auto settings = static_cast<int>(state.range(0));
+    SyntheticStudy shape;
+    shape.cols = 36;
+    shape.rows = 28;
+    shape.generations = 100;
+    shape.runs = 10;
+    shape.sweep = {{"exit_seek", {}}, {"burns", {}}};
+    for (int v = 0; v <= 100; ++v) {
+        shape.sweep[0].values.push_back(v);
+    }
+    for (int b = 1; b <= settings / 101; ++b) {
+        shape.sweep[1].values.push_back(b);
+    }
+    const std::string& dir = StudyFolder("many-" + std::to_string(settings), shape);
+    std::uintmax_t folder = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            folder += entry.file_size();
+        }
+    }
+    state.counters["folder_bytes"] = static_cast<double>(folder);
+    WriteReportOf(state, dir);
+}
+BENCHMARK(BM_ReportManySettings)->Arg(202)->Arg(505)->Arg(1010)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 50,000 generations: the curves are thinned to the pixels drawn.
+void BM_ReportLongStudy(benchmark::State& state)
+{
+    SyntheticStudy shape;
+    shape.generations = 50000;
+    shape.runs = 20;
+    WriteReportOf(state, StudyFolder("long", shape));
+}
+BENCHMARK(BM_ReportLongStudy)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

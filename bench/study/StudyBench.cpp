@@ -292,7 +292,7 @@ void BM_MergeShards(benchmark::State& state)
     const std::vector<std::string>& shards = Shards(static_cast<std::uint32_t>(state.range(0)));
     const std::string out = (TheScratch().dir / "merged").string();
     for (auto _ : state) {
-        MergeStudyFolders(out, shards);
+        MergeStudyFolders(out, shards, ExistingFolder::Replace);  // the same folder again and again
     }
 }
 

@@ -142,7 +142,7 @@ void BM_StudyWindowAgainstBatch(benchmark::State& state)
         QProcess process;
         QStringList args = dialog.Command().mid(1);
         args[0] = board;
-        args << "--out" << dir.filePath("out");
+        args << "--force" << "--out" << dir.filePath("out");  // the same folder every iteration
         process.start(FLARVIK_BATCH_PATH, args);
         process.waitForFinished(-1);
         if (process.exitCode() != 0)

@@ -17,6 +17,7 @@ from ._core import __version__
 from . import _board, _core, _settings
 from ._errors import FileOpenError
 from ._integers import NotAnIntegerError, integer as _integer, optional_integer as _optional_integer
+from ._compare import compare
 from ._study import Study, study
 
 _board.install()
@@ -32,6 +33,7 @@ __all__ = [
     "Settings",
     "Study",
     "StudyFolderError",
+    "compare",
     "run",
     "study",
 ]

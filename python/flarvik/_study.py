@@ -4,7 +4,6 @@ import io
 import json
 import os
 import shutil
-import tempfile
 import time
 
 from . import _core
@@ -66,6 +65,9 @@ class Study:
         checked file by file as flarvik-report checks them (StudyFolderError
         names the file at fault). A folder written before flows.csv has none."""
         folder = os.fspath(folder)
+        if _core.is_board_set(folder):
+            _core.check_study(folder)
+            return cls(_read_tree(folder), folder=folder)
         names = tuple(name for name in FILES
                       if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
         try:
@@ -111,13 +113,31 @@ class Study:
     def flows(self):
         return self._table(_core.FLOWS_FILE)
 
-    def write(self, folder):
-        """Writes the study folder (the folder is made when missing)."""
-        folder = os.fspath(folder)
-        os.makedirs(folder, exist_ok=True)
-        for name, data in self.files.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(data)
+    def compare(self, reference=None):
+        """flarvik.compare(self, reference): the differences from the reference on the same seeds."""
+        from ._compare import compare
+
+        return compare(self, reference)
+
+    @property
+    def boards(self):
+        """For a study of several boards, {label: Study} of each board's own
+        study (the same as a study of that board alone); else None."""
+        if "boards" not in self.info:
+            return None
+        studies = {}
+        for board in self.info["boards"]:
+            prefix = board["study"] + "/"
+            files = {name[len(prefix):]: data for name, data in self.files.items() if name.startswith(prefix)}
+            studies[board["board"]] = Study(files)
+        return studies
+
+    def write(self, folder, overwrite=False):
+        """Writes the study folder: a new folder beside `folder`, put in its
+        place when complete. A `folder` that is not empty is refused
+        (StudyFolderError) unless `overwrite`; it stays as it was until the
+        new one is complete."""
+        _core.write_folder(os.fspath(folder), self.files, overwrite)
         return folder
 
     def __repr__(self):
@@ -183,6 +203,40 @@ def _read_folder(folder, names=FILES):
     return files
 
 
+def _read_tree(folder):
+    """Every file of a study of several boards, by its path inside the folder."""
+    files = {}
+    for root, dirs, names in os.walk(folder):
+        dirs[:] = sorted(d for d in dirs if d != "report")
+        for name in sorted(names):
+            if name.endswith(".html"):
+                continue
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
+    return files
+
+
+def _boards_of(boards):
+    """[(label, file as the command names it, Board)] of a list or dict of boards."""
+    from . import Board
+
+    if isinstance(boards, dict):
+        named = [(str(label), board) for label, board in boards.items()]
+    else:
+        named = [(None, board) for board in boards]
+    loaded = []
+    for label, board in named:
+        if isinstance(board, Board):
+            loaded.append((label, "board.txt", board))
+        else:
+            path = os.fspath(board)
+            loaded.append((label, path, Board.load(path)))
+    defaults = _core.board_labels([file for _, file, _ in loaded])
+    return [(label if label is not None else default, file, board)
+            for (label, file, board), default in zip(loaded, defaults)]
+
+
 def _sweep_value(label, value, name):
     if name == "group":
         return int(switch(label, value))
@@ -209,8 +263,13 @@ def _sweep_texts(sweep):
 
 def _run_shard(board, request, index, count):
     """One shard on a worker: the shard folder's files as bytes."""
-    with tempfile.TemporaryDirectory(prefix="flarvik-shard-") as scratch:
-        folder = os.path.join(scratch, "shard")
+    # A worker killed on the way leaves its folder; the next shard on the
+    # machine removes it.
+    with _core.ScratchFolder("shard") as scratch:
+        folder = os.path.join(scratch.path, "shard")
+        if isinstance(board, list):
+            _core.write_board_set(folder, board, request, threads=1, shard=(index, count))
+            return _read_tree(folder)
         _core.write_study(folder, board, request, threads=1, shard=(index, count))
         return _read_folder(folder, FILES + _core.SHARD_FILES)
 
@@ -221,7 +280,10 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
 
     board: a Board, or the path of a board file (str or os.PathLike; the
         command in study.json then names that path; for a Board it names
-        board.txt).
+        board.txt). A list of them, or a dict {label: board}, compares the
+        boards: every board runs every setting with the same seeds, as
+        flarvik-batch A.txt B.txt ... --out does (a list labels each board
+        by its file name without .txt, as flarvik-batch does).
     settings: the Settings of every run (the defaults when None); `sweep`
         varies some of them: {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)},
         the first name varying slowest, names as in Settings.
@@ -233,7 +295,9 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         here. Without a client it runs on `threads` threads (None or 0: one
         per CPU this process may use, as its affinity mask says).
     out: a new or empty folder; one that holds files only with overwrite=True
-        (it stays as it was until the new study is complete).
+        (it stays as it was until the new study is complete, as does any
+        `out` of a study that fails or is stopped; a second writer of the
+        same `out` is refused).
     cell_size, step_time: the physical scale the folder records, metres per
         cell and seconds per generation (flarvik-batch's --cell-size and
         --step-time); None for none.
@@ -247,7 +311,10 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     from . import Board, Settings
 
     board_file = "board.txt"
-    if not isinstance(board, Board):
+    if isinstance(board, (list, tuple, dict)):
+        board = _boards_of(board)
+        board_file = board[0][1]
+    elif not isinstance(board, Board):
         board_file = os.fspath(board)
         board = Board.load(board_file)
     if settings is None:
@@ -266,18 +333,21 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     }
     total = _core.plan_study(request)  # checks the request before anything runs
 
-    with tempfile.TemporaryDirectory(prefix="flarvik-study-") as scratch, \
+    with _core.ScratchFolder("study") as scratch, \
             Progress(progress, "runs" if client is None else "shards") as told:
-        folder = os.fspath(out) if out is not None else os.path.join(scratch, "study")
-        if client is None:
+        folder = os.fspath(out) if out is not None else os.path.join(scratch.path, "study")
+        several = isinstance(board, list)
+        if client is None and several:
+            _core.write_board_set(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
+        elif client is None:
             _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         else:
-            _run_on_cluster(client, board, request, total, shards, folder, scratch, told)
-        files = _read_folder(folder)
+            _run_on_cluster(client, board, request, total, shards, folder, scratch.path, told, bool(overwrite))
+        files = _read_tree(folder) if several else _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 
-def _run_on_cluster(client, board, request, total, shards, folder, scratch, progress):
+def _run_on_cluster(client, board, request, total, shards, folder, scratch, progress, overwrite):
     if shards is None:
         cluster_threads = sum(w["nthreads"] for w in client.scheduler_info()["workers"].values())
         shards = max(1, min(total, 4 * max(cluster_threads, 1)))
@@ -288,7 +358,7 @@ def _run_on_cluster(client, board, request, total, shards, folder, scratch, prog
     except BaseException:
         client.cancel(list(futures))  # an interrupt, a failed shard or progress said stop
         raise
-    _core.merge_study(folder, shard_folders)
+    _core.merge_study(folder, shard_folders, overwrite)
     for shard_folder in shard_folders:
         shutil.rmtree(shard_folder)
 
@@ -303,6 +373,7 @@ def _gather_shards(client, futures, scratch, shards, progress):
         shard_folder = os.path.join(scratch, f"shard{futures[future]}")
         os.makedirs(shard_folder)
         for name, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(shard_folder, name)), exist_ok=True)
             with open(os.path.join(shard_folder, name), "wb") as f:
                 f.write(data)
         shard_folders.append(shard_folder)

@@ -4,7 +4,11 @@
 // the request; the folder is byte for byte what flarvik-batch --out writes for
 // the command the request records.
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,12 +19,14 @@
 
 #include "Bindings.h"
 #include "platform/Version.h"
+#include "study/BoardSet.h"
 #include "study/OutputFile.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
 #include "study/StudyReader.h"
 #include "study/StudySettings.h"
 #include "study/StudyFolder.h"
+#include "study/NewStudyFolder.h"
 #include "study/StudyMerge.h"
 #include "study/Sweep.h"
 
@@ -76,31 +82,54 @@ StudyPlan PlanOf(const py::dict& request, const std::optional<std::pair<std::uin
     }
 }
 
+// A scratch folder that Python may close before it collects the object.
+struct Scratch {
+    std::optional<ScratchFolder> folder;
+};
+
+ExistingFolder Existing(bool overwrite)
+{
+    return overwrite ? ExistingFolder::Replace : ExistingFolder::Refuse;
+}
+
+// The files of a study (name: bytes) as a new study folder.
+void WriteFiles(const std::string& folder, const std::map<std::string, py::bytes>& files, bool overwrite)
+{
+    NewStudyFolder out(folder, Existing(overwrite));
+    for (const auto& [name, data] : files) {
+        // A study of several boards has its boards and their studies in folders.
+        const std::filesystem::path path(name);
+        const bool plain = !name.empty() && path.is_relative() &&
+                           std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
+                               return part.empty() || part == "." || part == "..";
+                           });
+        if (!plain || name.back() == '/') {
+            throw py::value_error("not a file name of a study folder: '" + name + "'");
+        }
+        std::error_code made;
+        std::filesystem::create_directories((std::filesystem::path(out.Dir()) / path).parent_path(), made);
+        OutputFile file(FolderFile(out.Dir(), name.c_str()));
+        file.Write(std::string(data));
+        file.Close();
+    }
+    out.Commit();
+}
+
 // Runs the study with the interpreter lock released. Now and then (the
 // study's progress calls, about ten a second) it takes the lock back to hand
 // `progress` the runs done and to see whether Ctrl-C was pressed; either an
 // interrupt or an exception from `progress` cancels the study and is raised
 // once it has stopped.
-void WriteStudy(const std::string& folder, const Board& board, const py::dict& request, unsigned threads,
-                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
-                bool overwrite)
+// The progress and cancelling of a study run with the interpreter lock
+// released: `raised` keeps what Ctrl-C or `progress` raised.
+StudyControl ControlOf(unsigned threads, bool overwrite, const py::object& progress, std::atomic<bool>& cancel,
+                       std::optional<py::error_already_set>& raised)
 {
-    const StudyPlan plan = PlanOf(request, shard);
-    const StudyIdentity identity{"flarvik-batch", ProgramVersion,
-                                 StudyCommandLine(plan.Request, request["board_file"].cast<std::string>())};
-    auto studyBoard = std::make_unique<StudyBoard>();
-    studyBoard->Settings = request["settings"].cast<const RunSettings&>();
-    studyBoard->Settings.SpanCols = board.data->Settings.SpanCols;
-    studyBoard->Settings.SpanRows = board.data->Settings.SpanRows;
-    studyBoard->Cells = board.data->Cells;
-    studyBoard->NextCells = board.data->NextCells;
     StudyControl control;
     control.Threads = threads == 0 ? 1 : threads;
     control.Replace = overwrite;
-    std::atomic<bool> cancel{false};
     control.Cancel = &cancel;
-    std::optional<py::error_already_set> raised;
-    control.Progress = [&](std::uint64_t done, std::uint64_t total) {
+    control.Progress = [&cancel, &raised, &progress](std::uint64_t done, std::uint64_t total) {
         const py::gil_scoped_acquire locked;
         try {
             if (PyErr_CheckSignals() != 0) {
@@ -116,9 +145,72 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
             cancel = true;
         }
     };
+    return control;
+}
+
+std::unique_ptr<StudyBoard> StudyBoardOf(const Board& board, const py::dict& request)
+{
+    auto studyBoard = std::make_unique<StudyBoard>();
+    studyBoard->Settings = request["settings"].cast<const RunSettings&>();
+    studyBoard->Settings.SpanCols = board.data->Settings.SpanCols;
+    studyBoard->Settings.SpanRows = board.data->Settings.SpanRows;
+    studyBoard->Cells = board.data->Cells;
+    studyBoard->NextCells = board.data->NextCells;
+    return studyBoard;
+}
+
+void WriteStudy(const std::string& folder, const Board& board, const py::dict& request, unsigned threads,
+                const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
+                bool overwrite)
+{
+    const StudyPlan plan = PlanOf(request, shard);
+    const StudyIdentity identity{"flarvik-batch", ProgramVersion,
+                                 StudyCommandLine(plan.Request, request["board_file"].cast<std::string>())};
+    const std::unique_ptr<StudyBoard> studyBoard = StudyBoardOf(board, request);
+    std::atomic<bool> cancel{false};
+    std::optional<py::error_already_set> raised;
+    const StudyControl control = ControlOf(threads, overwrite, progress, cancel, raised);
     {
         const py::gil_scoped_release unlocked;
         WriteStudyFolder(folder, *studyBoard, plan, identity, control);
+    }
+    if (raised) {
+        throw std::move(*raised);
+    }
+}
+
+// boards: [(label, file as the command names it, Board), ...]
+void WriteBoardSet(const std::string& folder, const std::vector<std::tuple<std::string, std::string, const Board*>>& boards,
+                   const py::dict& request, unsigned threads,
+                   const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
+                   bool overwrite)
+{
+    const StudyPlan plan = PlanOf(request, shard);
+    std::vector<std::unique_ptr<StudyBoard>> held;
+    std::vector<LabelledBoard> set;
+    std::vector<std::string> files, labels;
+    for (const auto& [label, file, board] : boards) {
+        if (const std::string why = WhyNotBoardLabel(label); !why.empty()) {
+            throw py::value_error(why);
+        }
+        if (std::find(labels.begin(), labels.end(), label) != labels.end()) {
+            throw py::value_error("the label '" + label + "' is given to two boards");
+        }
+        held.push_back(StudyBoardOf(*board, request));
+        set.push_back({label, file, held.back().get()});
+        files.push_back(file);
+        labels.push_back(label);
+    }
+    if (set.size() < 2) {
+        throw py::value_error("a comparison needs two boards at least");
+    }
+    const StudyIdentity identity{"flarvik-batch", ProgramVersion, BoardSetCommandLine(plan.Request, files, labels)};
+    std::atomic<bool> cancel{false};
+    std::optional<py::error_already_set> raised;
+    const StudyControl control = ControlOf(threads, overwrite, progress, cancel, raised);
+    {
+        const py::gil_scoped_release unlocked;
+        WriteBoardSetFolder(folder, set, plan, identity, control);
     }
     if (raised) {
         throw std::move(*raised);
@@ -134,13 +226,53 @@ void BindStudy(py::module_& m)
           "Checks a study request; returns the number of runs of the whole study.");
     m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("request"), py::arg("threads") = 1,
           py::arg("shard") = py::none(), py::arg("progress") = py::none(), py::arg("overwrite") = false,
-          "Runs the study (or shard (index, count)) into `folder`; progress(done, total) now and then.");
-    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards) {
+          "Runs the study (or shard (index, count)) into `folder`, a new folder put in place when complete; "
+          "progress(done, total) now and then. A folder that is not empty is replaced only with overwrite.");
+    m.def("write_board_set", &WriteBoardSet, py::arg("folder"), py::arg("boards"), py::arg("request"),
+          py::arg("threads") = 1, py::arg("shard") = py::none(), py::arg("progress") = py::none(),
+          py::arg("overwrite") = false,
+          "Runs the study on every board of [(label, file, Board), ...] into `folder`, as flarvik-batch does.");
+    m.def("is_board_set", &IsBoardSetFolder, py::arg("folder"),
+          "Whether the folder holds a study of several boards.");
+    m.def("board_labels", &DefaultBoardLabels, py::arg("files"),
+          "The labels flarvik-batch gives boards loaded from these files.");
+    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards, bool overwrite) {
         const py::gil_scoped_release unlocked;
-        MergeStudyFolders(out, shards);
-    }, py::arg("out"), py::arg("shards"), "Joins the shard folders of one study into `out`.");
+        if (!shards.empty() && IsBoardSetFolder(shards[0])) {
+            MergeBoardSetFolders(out, shards, Existing(overwrite));
+        } else {
+            MergeStudyFolders(out, shards, Existing(overwrite));
+        }
+    }, py::arg("out"), py::arg("shards"), py::arg("overwrite") = false,
+          "Joins the shard folders of one study into `out`.");
+    m.def("write_folder", &WriteFiles, py::arg("folder"), py::arg("files"), py::arg("overwrite") = false,
+          "Writes {name: bytes} as a new study folder, put in place when complete.");
+    py::class_<Scratch>(m, "ScratchFolder",
+                        "A locked folder flarvik-KIND-... in the temporary directory, removed by close(), at exit, "
+                        "and by the next one of its kind once its process was killed.")
+        .def(py::init([](const std::string& kind) {
+                 auto scratch = std::make_unique<Scratch>();
+                 scratch->folder.emplace(kind);
+                 return scratch;
+             }),
+             py::arg("kind"))
+        .def_property_readonly("path", [](const Scratch& self) {
+            if (!self.folder) {
+                throw py::value_error("the scratch folder is closed");
+            }
+            return self.folder->Path();
+        })
+        .def("close", [](Scratch& self) { self.folder.reset(); })
+        .def("__enter__", [](Scratch& self) -> Scratch& { return self; }, py::return_value_policy::reference)
+        .def("__exit__", [](Scratch& self, const py::args&) { self.folder.reset(); });
     m.def("check_study", [](const std::string& folder) {
         const py::gil_scoped_release unlocked;
+        if (IsBoardSetFolder(folder)) {
+            for (const BoardSetEntry& entry : ReadBoardSetEntries(folder)) {
+                ReadStudyFolder(entry.Folder);
+            }
+            return;
+        }
         ReadStudyFolder(folder);
     }, py::arg("folder"), "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
     py::tuple files(std::size(StudyFolderFiles));

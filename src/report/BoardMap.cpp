@@ -66,6 +66,7 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
             total += v;
         }
     }
+    most = std::max(most, picture.scaleTop);
     // The cells go into one image first: an SVG of one rectangle per cell
     // would be megabytes for the largest board, and the page shows many maps.
     const QGradientStops stops = paint::ScaleStops();

@@ -22,6 +22,7 @@
 
 #include "report/ChartColors.h"
 #include "report/Outcomes.h"
+#include "report/CurvePoints.h"
 #include "report/ReportPlan.h"
 #include "report/Statistics.h"
 #include "study/StudySettings.h"
@@ -50,6 +51,7 @@ std::unique_ptr<QChart> NewChart(const Picture& picture)
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(QFont(ChartFontFamily, 9));
     chart->layout()->setContentsMargins(2, 2, 2, 2);
+    chart->resize(picture.width, picture.height);  // curves are thinned to this width
     return chart;
 }
 
@@ -146,6 +148,19 @@ void HideFromLegend(QChart& chart, QAbstractSeries* series)
     }
 }
 
+// The curve of values at generations 1, 2, ..., with no more points than
+// the chart's pixels across can show.
+void AppendCurve(QLineSeries& series, const std::vector<double>& values, double scale, const QChart& chart)
+{
+    // Two pixels a column: the lowest and highest point of each pair of pixels.
+    const auto columns = static_cast<std::size_t>(std::max(1.0, chart.size().width() / 2));
+    QList<QPointF> points;
+    for (const std::size_t g : CurvePoints(values, columns)) {
+        points.append(QPointF(static_cast<double>(g + 1), values[g] * scale));
+    }
+    series.append(points);
+}
+
 // A mean line with a translucent band from low to high, drawn on the chart's axes.
 void AddBand(QChart& chart, QAbstractAxis* x, QAbstractAxis* y, const QString& name, QColor colour,
              const std::vector<double>& mean, const std::vector<double>& low, const std::vector<double>& high,
@@ -154,12 +169,9 @@ void AddBand(QChart& chart, QAbstractAxis* x, QAbstractAxis* y, const QString& n
     auto* upper = new QLineSeries;
     auto* lower = new QLineSeries;
     auto* line = new QLineSeries;
-    for (std::size_t g = 0; g < mean.size(); ++g) {
-        const double gen = static_cast<double>(g + 1);
-        upper->append(gen, high[g] * scale);
-        lower->append(gen, low[g] * scale);
-        line->append(gen, mean[g] * scale);
-    }
+    AppendCurve(*upper, high, scale, chart);
+    AppendCurve(*lower, low, scale, chart);
+    AppendCurve(*line, mean, scale, chart);
     auto* band = new QAreaSeries(upper, lower);
     QColor fill = colour;
     fill.setAlpha(55);
@@ -218,15 +230,13 @@ std::unique_ptr<QChart> EvacuationComparedChart(const Study& study, const Pictur
     auto chart = NewChart(picture);
     QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.Info.Generations, 2), "%d");
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
-    for (int s = 1; s <= study.SettingCount(); ++s) {
+    for (const int s : DrawnSettings(study)) {
         const ShareCurve curve = EvacuationCurve(study, s);
         if (curve.mean.empty()) {
             continue;
         }
         auto* line = new QLineSeries;
-        for (std::size_t g = 0; g < curve.mean.size(); ++g) {
-            line->append(static_cast<double>(g + 1), curve.mean[g] * 100);
-        }
+        AppendCurve(*line, curve.mean, 100, *chart);
         line->setName(QString::number(s) + ": " + Q(SettingLabel(study, s)));
         line->setPen(QPen(SeriesColour(s - 1), 2));
         Attach(*chart, line, x, y);
@@ -328,7 +338,19 @@ std::unique_ptr<QChart> ExitsChart(const Study& study, const Picture& picture)
 std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
 {
     auto chart = NewChart(picture);
-    const std::vector<SweepLine> lines = SweepLines(study, picture.axis, picture.measure);
+    const std::vector<SweepLine> all = SweepLines(study, picture.axis, picture.measure);
+    std::vector<SweepLine> lines;
+    bool thinned = false;
+    const std::size_t perLine =
+        DrawnSweepPointLimit / std::max<std::size_t>(1, std::min(all.size(), DrawnSweepLineLimit));
+    for (const std::size_t k : SpreadChoice(all.size(), DrawnSweepLineLimit)) {
+        SweepLine line{all[k].label, {}};
+        for (const std::size_t p : SpreadChoice(all[k].points.size(), perLine)) {
+            line.points.push_back(all[k].points[p]);
+        }
+        thinned = thinned || line.points.size() < all[k].points.size();
+        lines.push_back(std::move(line));
+    }
     double low = 0, high = 1;
     std::int64_t first = INT64_MAX, last = INT64_MIN;
     for (const SweepLine& line : lines) {
@@ -349,7 +371,14 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
                              : AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
                                             static_cast<double>(last) + pad, "%g");
     const bool time = picture.measure == Measure::EvacuationTime;
-    AddSubtitle(*chart, "średnia i 95 % przedział ufności");
+    QString subtitle = "średnia i 95 % przedział ufności";
+    if (lines.size() < all.size()) {
+        subtitle += QString("; %1 z %2 linii").arg(lines.size()).arg(all.size());
+    }
+    if (thinned) {
+        subtitle += QString("; co któraś wartość");
+    }
+    AddSubtitle(*chart, subtitle);
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, time ? "Pokolenie" : "Liczba ludzi", std::max(0.0, low), high,
                                  "%g");
     const double cap = pad * 0.3;

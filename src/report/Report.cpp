@@ -6,15 +6,19 @@
 
 #include <filesystem>
 
-#include "files/AtomicFileWrite.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
 #include "report/BoardMap.h"
 #include "report/Charts.h"
+#include "report/ComparisonPage.h"
+#include "report/ComparisonReport.h"
+#include "study/BoardSet.h"
 #include "report/PictureFiles.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
+#include "study/NewStudyFolder.h"
 #include "study/StudyReader.h"
+#include "study/TemporaryFolders.h"
 
 namespace flarvik::report {
 
@@ -58,23 +62,59 @@ const char* ReportVersion()
 
 bool WriteReport(const std::string& dir, std::string& error)
 {
+    return WriteReport(dir, std::string(), error);
+}
+
+bool WriteReport(const std::string& dir, const std::string& reference, std::string& error)
+{
     // Qt Charts' items are graphics widgets: without a QApplication they would crash.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         error = "the report is drawn with Qt Widgets and needs a QApplication";
         return false;
     }
+    if (IsBoardSetFolder(dir)) {
+        return WriteComparisonReport(dir, reference, error);
+    }
     try {
         const Study study = ReadStudyFolder(dir);
+        std::size_t referenceSetting = 0;
+        if (!reference.empty()) {
+            const auto found = FindReference(VariantsOf({{std::string(), &study}}), reference);
+            if (!found) {
+                error = "no setting is numbered '" + reference + "'";
+                return false;
+            }
+            referenceSetting = *found;
+        }
         const std::vector<Picture> pictures = PlanPictures(study);
-        const QString folder = QString::fromStdString((std::filesystem::path(dir) / "report").string());
-        if (!QDir().mkpath(folder)) {
+        // The pictures go into a new folder put in place of report/, and the
+        // page through a new file renamed over report.html: a link of either
+        // name in the folder is replaced, never written through.
+        std::string fresh;
+        try {
+            fresh = MakeFolderFor(dir, "report");
+        } catch (const StudyFolderError&) {
             throw ReportWriteError("report: the folder cannot be made");
         }
-        WritePictures(study, pictures, folder);
-        const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion());
+        struct Leftover {
+            std::string path;
+            ~Leftover()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+                ForgetTemporaryFolder(path);
+            }
+        } leftover{fresh};
+        WritePictures(study, pictures, QString::fromStdString(fresh));
+        const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion(), referenceSetting);
         try {
-            WriteFileAtomically((std::filesystem::path(dir) / "report.html").string(), page);
-        } catch (const Exception&) {
+            ReplaceFolderEntry(dir, "report", fresh);
+        } catch (const StudyFolderError&) {
+            throw ReportWriteError("report: the folder cannot be put in place");
+        }
+        try {
+            WriteFolderFile(dir, "report.html", page);
+        } catch (const StudyFolderError&) {
             throw ReportWriteError("report.html: cannot be written");
         }
         return true;

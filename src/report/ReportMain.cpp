@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "report/Report.h"
+#include "study/TemporaryFolders.h"
 
 namespace {
 
 constexpr const char* Usage =
     "Usage: flarvik-report DIR\n"
+    "       flarvik-report --reference NAME DIR\n"
     "  Writes DIR/report.html, with its pictures in DIR/report/ (SVG and PNG),\n"
     "  for the study folder DIR that flarvik-batch --out wrote.\n"
+    "      --reference NAME  the variant the others are compared with: a setting's number,\n"
+    "                        or with several boards a board's label or a variant's name\n"
+    "                        (default: the first)\n"
     "  -h, --help     usage\n"
     "      --version  version\n";
 
@@ -30,6 +35,7 @@ int UsageMistake(const std::string& problem)
 int main(int argc, char** argv)
 {
     std::vector<std::string> folders;
+    std::string reference;
     bool optionsEnded = false;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
@@ -40,6 +46,16 @@ int main(int argc, char** argv)
         if (!optionsEnded && arg == "--version") {
             std::printf("flarvik-report %s\n", flarvik::report::ReportVersion());
             return 0;
+        }
+        if (!optionsEnded && (arg == "--reference" || arg.starts_with("--reference="))) {
+            if (arg == "--reference" && k + 1 >= argc) {
+                return UsageMistake("option --reference needs a value");
+            }
+            reference = arg == "--reference" ? argv[++k] : arg.substr(std::string("--reference=").size());
+            if (reference.empty()) {
+                return UsageMistake("option --reference needs a value");
+            }
+            continue;
         }
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
@@ -54,6 +70,8 @@ int main(int argc, char** argv)
         return UsageMistake(folders.empty() ? "no study folder given" : "give one study folder");
     }
 
+    flarvik::RemoveTemporaryFoldersOnSignals();  // before Qt starts a thread
+
     // The report needs no screen: draw on Qt's offscreen platform unless one is chosen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -63,7 +81,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, qtArgv);
 
     std::string error;
-    if (!flarvik::report::WriteReport(folders[0], error)) {
+    if (!flarvik::report::WriteReport(folders[0], reference, error)) {
         std::fprintf(stderr, "flarvik-report: %s: %s\n", folders[0].c_str(), error.c_str());
         return 1;
     }

@@ -1,5 +1,9 @@
 #include "report/ReportPage.h"
 
+#include <algorithm>
+
+#include "report/ComparisonPage.h"
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -74,9 +78,15 @@ void FiguresTable(const Study& study, std::string& page)
         page += "<th>" + Escape(MeasureTitle(measure)) + "</th>";
     }
     page += "</tr>\n";
+    const std::vector<int> drawn = DrawnSettings(study);
     for (int s = 1; s <= study.SettingCount(); ++s) {
-        page += "<tr><td class=\"name\"><a href=\"#ustawienie-" + std::to_string(s) + "\">" + std::to_string(s) +
-                "</a><br><span class=\"note\">" + Escape(SettingLabel(study, s)) + "</span></td>";
+        // Only a setting with a section of its own is a link.
+        const std::string number = std::to_string(s);
+        const std::string name = std::binary_search(drawn.begin(), drawn.end(), s)
+                                     ? "<a href=\"#ustawienie-" + number + "\">" + number + "</a>"
+                                     : number;
+        page += "<tr><td class=\"name\">" + name + "<br><span class=\"note\">" + Escape(SettingLabel(study, s)) +
+                "</span></td>";
         for (const Measure measure : TableMeasures) {
             page += "<td>" + IntervalCell(study.RunsOf(s), measure) + "</td>";
         }
@@ -248,6 +258,16 @@ bool IsFlag(const std::string& word)
 
 }  // namespace
 
+std::string EscapeHtml(const std::string& text)
+{
+    return Escape(text);
+}
+
+const char* ReportPageStyle()
+{
+    return PageStyle;
+}
+
 std::string PolishNumber(double value, int decimals)
 {
     char text[64];
@@ -322,7 +342,7 @@ std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, 
 }
 
 std::string ReportPage(const Study& study, const std::vector<Picture>& pictures, const std::string& folderName,
-                       const std::string& version)
+                       const std::string& version, std::size_t reference)
 {
     const StudyInfo& info = study.Info;
     const std::uint32_t lastSeed = info.FirstSeed + static_cast<std::uint32_t>(info.Runs - 1);
@@ -339,7 +359,7 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     if (!info.Sweeps.empty() || study.SettingCount() > 1) {
         page += "<a href=\"#porownanie\">Porównanie ustawień</a>";
     }
-    for (int s = 1; s <= study.SettingCount(); ++s) {
+    for (const int s : DrawnSettings(study)) {
         page += "<a href=\"#ustawienie-" + std::to_string(s) + "\">Ustawienie " + std::to_string(s) + "</a>";
     }
     page += "</nav>\n";
@@ -393,10 +413,16 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
 
     if (!info.Sweeps.empty() || study.SettingCount() > 1) {
         page += "<section id=\"porownanie\"><h2>Porównanie ustawień</h2>\n";
+        page += ComparisonSection(VariantsOf({{std::string(), &study}}), reference, info.StepTime);
         Pictures(pictures, 0, true, page);
         page += "</section>\n";
     }
-    for (int s = 1; s <= study.SettingCount(); ++s) {
+    if (!AllSettingsDrawn(study)) {
+        page += "<p class=\"note\">Rysunki pojedynczych ustawień pokazano dla " + std::to_string(DrawnSettingLimit) +
+                " z " + std::to_string(study.SettingCount()) +
+                " ustawień, rozłożonych równo od pierwszego do ostatniego; tabele obejmują wszystkie.</p>\n";
+    }
+    for (const int s : DrawnSettings(study)) {
         page += "<section id=\"ustawienie-" + std::to_string(s) + "\"><h2>Ustawienie " + std::to_string(s) + ": " +
                 Escape(SettingLabel(study, s)) + "</h2>\n";
         Pictures(pictures, s, false, page);

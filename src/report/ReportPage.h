@@ -14,8 +14,10 @@ namespace flarvik::report {
 
 // `folderName` is the study folder as the user named it, for the repeat
 // command; `version` is flarvik-report's own.
+// With several settings, the comparison measures them against setting
+// `reference` + 1.
 std::string ReportPage(const Study& study, const std::vector<Picture>& pictures, const std::string& folderName,
-                       const std::string& version);
+                       const std::string& version, std::size_t reference = 0);
 
 // The command a user runs to repeat the study into a fresh folder: the
 // recorded command with the board taken from the study folder, the first
@@ -25,6 +27,12 @@ std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, 
 
 // Words joined by blanks, each quoted for a POSIX shell where needed.
 std::string ShellLine(const std::vector<std::string>& words);
+
+// Text made safe inside HTML elements and attribute values.
+std::string EscapeHtml(const std::string& text);
+
+// The page's style sheet, shared by every report page.
+const char* ReportPageStyle();
 
 // A number with a decimal comma and `decimals` places.
 std::string PolishNumber(double value, int decimals);

@@ -40,6 +40,36 @@ void SizeMap(Picture& picture, const Study& study)
 
 }  // namespace
 
+std::vector<std::size_t> SpreadChoice(std::size_t count, std::size_t limit)
+{
+    std::vector<std::size_t> chosen;
+    if (count <= limit) {
+        for (std::size_t k = 0; k < count; ++k) {
+            chosen.push_back(k);
+        }
+        return chosen;
+    }
+    for (std::size_t k = 0; k < limit; ++k) {
+        chosen.push_back(limit < 2 ? 0 : k * (count - 1) / (limit - 1));
+    }
+    return chosen;
+}
+
+std::vector<int> DrawnSettings(const Study& study)
+{
+    std::vector<int> drawn;
+    for (const std::size_t k :
+         SpreadChoice(static_cast<std::size_t>(study.SettingCount()), static_cast<std::size_t>(DrawnSettingLimit))) {
+        drawn.push_back(static_cast<int>(k) + 1);
+    }
+    return drawn;
+}
+
+bool AllSettingsDrawn(const Study& study)
+{
+    return study.SettingCount() <= DrawnSettingLimit;
+}
+
 std::vector<Picture> PlanPictures(const Study& study)
 {
     std::vector<Picture> pictures;
@@ -59,13 +89,16 @@ std::vector<Picture> PlanPictures(const Study& study)
         Picture p;
         p.kind = PictureKind::EvacuationCompared;
         p.stem = "evacuation-compared";
-        p.title = "Krzywe ewakuacji wszystkich ustawień (średnia)";
+        p.title = AllSettingsDrawn(study)
+                      ? "Krzywe ewakuacji wszystkich ustawień (średnia)"
+                      : "Krzywe ewakuacji " + std::to_string(DrawnSettingLimit) + " ustawień z " +
+                            std::to_string(study.SettingCount()) + " (średnia)";
         p.width = 820;
         p.height = 460;
         p.wide = true;
         pictures.push_back(p);
     }
-    for (int s = 1; s <= study.SettingCount(); ++s) {
+    for (const int s : DrawnSettings(study)) {
         const std::string prefix = "setting-" + std::to_string(s) + "-";
         Picture p;
         p.setting = s;

@@ -2,6 +2,7 @@
 // The pictures of a report and their Polish titles, decided from the study
 // alone: the page lists them and the renderer draws them from the same list.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,29 @@ struct Picture {
     int width = 640;  // pixels of the PNG, and the SVG's size
     int height = 400;
     bool wide = false;  // takes a whole row of the page
+    // The top of a map's colour scale, so that maps side by side share one;
+    // 0: the map's own largest value.
+    std::int64_t scaleTop = 0;
 };
 
 std::vector<Picture> PlanPictures(const Study& study);
+
+// Past this many settings a report draws the pictures of a subset of them
+// (the tables keep every setting), so that its size and time stay bounded.
+inline constexpr int DrawnSettingLimit = 16;
+// The settings whose own pictures are drawn, ascending: every one up to the
+// limit, else the limit's number spread evenly from the first to the last.
+std::vector<int> DrawnSettings(const Study& study);
+bool AllSettingsDrawn(const Study& study);
+// `limit` of the positions 0 .. count-1 spread evenly, the first and the last
+// among them; all of them when there are no more than `limit`.
+std::vector<std::size_t> SpreadChoice(std::size_t count, std::size_t limit);
+
+// A sweep chart draws at most this many lines (the other swept values).
+inline constexpr std::size_t DrawnSweepLineLimit = 8;
+// ... and at most this many values over all its lines (every one of 0:100:1
+// on two lines), each with its interval.
+inline constexpr std::size_t DrawnSweepPointLimit = 202;
 
 // Polish names for the page and the charts.
 std::string MeasureTitle(Measure measure);

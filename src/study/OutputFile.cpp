@@ -1,5 +1,8 @@
 #include "study/OutputFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace flarvik {
 
 OutputFile::~OutputFile()
@@ -13,8 +16,14 @@ void OutputFile::Open(const std::string& path)
 {
     path_ = path;
     buffer_.clear();
-    file_ = std::fopen(path.c_str(), "wb");
+    // A link in the folder's place of the file is refused, never followed
+    // to a file of someone else's.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (file_ == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         throw StudyFolderError("cannot create " + path);
     }
 }
@@ -41,7 +50,10 @@ void OutputFile::Close()
     Flush();
     std::FILE* file = file_;
     file_ = nullptr;
-    if (std::fclose(file) != 0) {
+    // On the disk before the folder is put in place, so a crash cannot
+    // leave a complete-looking folder with an empty file.
+    const bool synced = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    if (std::fclose(file) != 0 || !synced) {
         throw StudyFolderError("cannot write " + path_);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "study/Exits.h"
+#include "study/NewStudyFolder.h"
 #include "study/OutputFile.h"
 #include "study/Study.h"
 #include "study/StudyJson.h"
@@ -44,7 +45,7 @@ private:
 
 // Runs the plan into the folder `dir`: true when complete, false when
 // cancelled. The study is written into a fresh folder beside `dir` and put
-// in its place only once complete, study.json last, so `dir` is either as it
+// in its place only once complete (NewStudyFolder), study.json last, so `dir` is either as it
 // was or the whole new study, and nothing is written through a link. A
 // `dir` that holds files is refused unless control.Replace; a second writer
 // on the same `dir` is refused while the first runs. Throws

@@ -16,6 +16,7 @@
 #include "study/SettingFigures.h"
 #include "study/Study.h"
 #include "study/StudyFiles.h"
+#include "study/NewStudyFolder.h"
 #include "study/StudyFolder.h"
 #include "study/StudyReader.h"
 
@@ -446,51 +447,9 @@ void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy
         });
 }
 
-// The files of the merge, written under temporary names and renamed into
-// place only when all of them are complete.
-class MergeOutput {
-public:
-    explicit MergeOutput(const std::string& dir) : dir_(dir) {}
-    ~MergeOutput()
-    {
-        if (!done_) {
-            std::error_code ignored;
-            for (const auto& name : names_) {
-                std::filesystem::remove(Temporary(name), ignored);
-            }
-        }
-    }
-
-    OutputFile& Open(OutputFile& file, const char* name)
-    {
-        names_.emplace_back(name);
-        file.Open(Temporary(name));
-        return file;
-    }
-
-    void Commit()
-    {
-        for (const auto& name : names_) {
-            std::error_code error;
-            std::filesystem::rename(Temporary(name), FolderFile(dir_, name.c_str()), error);
-            if (error) {
-                throw StudyFolderError("cannot write " + FolderFile(dir_, name.c_str()));
-            }
-        }
-        done_ = true;
-    }
-
-private:
-    std::string Temporary(const std::string& name) const { return FolderFile(dir_, ("." + name + ".merging").c_str()); }
-
-    std::string dir_;
-    std::vector<std::string> names_;
-    bool done_ = false;
-};
-
 }  // namespace
 
-void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards)
+void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards, ExistingFolder existing)
 {
     std::vector<ShardFolder> folders;
     std::error_code error;
@@ -502,25 +461,27 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
     }
     const MergedStudy study = CheckShards(folders);
 
-    std::filesystem::create_directories(out, error);
-    if (!std::filesystem::is_directory(out)) {
-        throw StudyFolderError("cannot create the folder " + out);
-    }
-    MergeOutput output(out);
-    OutputFile runs, generations, maps, flows, board, json;
-    MergeRuns(folders, output.Open(runs, RunsFile));
-    MergeGenerations(folders, study, output.Open(generations, GenerationsFile));
-    MergeMaps(folders, study, output.Open(maps, MapsFile));
+    NewStudyFolder output(out, existing);
+    const std::string& dir = output.Dir();
+    OutputFile runs(FolderFile(dir, RunsFile));
+    MergeRuns(folders, runs);
+    OutputFile generations(FolderFile(dir, GenerationsFile));
+    MergeGenerations(folders, study, generations);
+    OutputFile maps(FolderFile(dir, MapsFile));
+    MergeMaps(folders, study, maps);
+    OutputFile flows;
     if (folders[0].Info.Format >= 2) {
-        MergeFlows(folders, study, output.Open(flows, FlowsFile));
+        flows.Open(FolderFile(dir, FlowsFile));
+        MergeFlows(folders, study, flows);
     }
-    output.Open(board, BoardFile).Write(folders[0].Board);
-    output.Open(json, StudyFile).Write(folders[0].WholeJson);
-    for (OutputFile* file : {&runs, &generations, &maps, &flows, &board, &json}) {
+    OutputFile board(FolderFile(dir, BoardFile));
+    board.Write(folders[0].Board);
+    for (OutputFile* file : {&runs, &generations, &maps, &flows, &board}) {
         file->Close();
     }
-    std::filesystem::remove(FolderFile(out, CountsFile), error);
-    std::filesystem::remove(FolderFile(out, FireCountsFile), error);
+    OutputFile json(FolderFile(dir, StudyFile));
+    json.Write(folders[0].WholeJson);
+    json.Close();
     output.Commit();
 }
 

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "study/NewStudyFolder.h"
+
 namespace flarvik {
 
 // Checks that `shards` (in any order) are the shards 1..N of one study and
-// writes the whole study into `out`. Throws StudyFolderError, with a
-// one-line message naming the folder or file at fault, and leaves no file
-// of its own in `out` then.
-void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards);
+// writes the whole study into `out`, as a new study folder is written
+// (NewStudyFolder: an `out` that is not empty is replaced only when
+// `existing` says so). Throws StudyFolderError, with a one-line message
+// naming the folder or file at fault, and leaves `out` as it was then.
+void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards,
+                       ExistingFolder existing = ExistingFolder::Refuse);
 
 }  // namespace flarvik

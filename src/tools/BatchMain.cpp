@@ -86,6 +86,31 @@ int ManyRuns(const BatchOptions& options, const StudyBoard& board, std::uint32_t
     return 0;
 }
 
+// A study of several boards: every board loaded before any runs.
+int BoardSetMain(const BatchOptions& options)
+{
+    std::vector<std::unique_ptr<StudyBoard>> loaded;
+    std::vector<const StudyBoard*> boards;
+    for (const std::string& file : options.Boards) {
+        auto board = std::make_unique<StudyBoard>();
+        board->Settings = BatchSettings(options);
+        board->Movement = options.Movement;
+        try {
+            const BoardInput input = LoadBoardInput(file, stdin, board->Cells, board->NextCells, board->Settings);
+            if (input.ForeignFirstLine) {
+                std::fprintf(stderr, "flarvik-batch: %s\n", ForeignFirstLineWarning(input).c_str());
+            }
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+            return ExitFailure;
+        }
+        boards.push_back(board.get());
+        loaded.push_back(std::move(board));
+    }
+    const std::uint32_t seed = options.Seed ? *options.Seed : static_cast<std::uint32_t>(std::time(nullptr));
+    return RunBoardSetStudy(options, boards, seed);
+}
+
 int Main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -108,6 +133,9 @@ int Main(int argc, char** argv)
         return MergeBatchStudy(options);
     }
 
+    if (options.Boards.size() > 1) {
+        return BoardSetMain(options);
+    }
     auto board = std::make_unique<StudyBoard>();
     board->Settings = BatchSettings(options);
     board->Movement = options.Movement;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "study/BoardSet.h"
 #include "study/StudySettings.h"
+#include "tools/BoardInput.h"
 
 namespace flarvik {
 
@@ -122,9 +126,38 @@ flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
     return {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
 }
 
+// The boards of a list file: a file name a line, relative to the list's
+// folder; blank lines and lines starting with '#' are passed over.
+std::vector<std::string> ReadBoardList(std::string_view option, std::string_view file)
+{
+    std::ifstream in{std::filesystem::path(file)};
+    if (!in.is_open()) {
+        throw UsageError("cannot read the board list '" + std::string(file) + "' of " + std::string(option));
+    }
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::vector<std::string> boards;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::filesystem::path board(line);
+        boards.push_back(board.is_absolute() || folder.empty() ? line : (folder / board).string());
+    }
+    if (in.bad()) {
+        throw UsageError("cannot read the board list '" + std::string(file) + "' of " + std::string(option));
+    }
+    if (boards.empty()) {
+        throw UsageError("the board list '" + std::string(file) + "' names no board");
+    }
+    return boards;
+}
+
 enum class Option {
     Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, StepTime, Force, Merge,
-    Help, Version, Model, Movement
+    BoardList, Label, Help, Version, Model, Movement
 };
 
 struct OptionName {
@@ -150,6 +183,8 @@ constexpr OptionName Options[] = {
     {Option::StepTime, '\0', "step-time", true},
     {Option::Force, '\0', "force", false},
     {Option::Merge, '\0', "merge", false},
+    {Option::BoardList, '\0', "board-list", true},
+    {Option::Label, '\0', "label", true},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
     {Option::Model, '\0', "model", true},
@@ -253,6 +288,17 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
     case Option::Merge:
         options.Action = BatchOptions::Command::Merge;
         break;
+    case Option::BoardList:
+        for (std::string& board : ReadBoardList(shown, value)) {
+            options.Boards.push_back(std::move(board));
+        }
+        break;
+    case Option::Label:
+        if (const std::string why = WhyNotBoardLabel(std::string(value)); !why.empty()) {
+            throw UsageError("bad value for " + std::string(shown) + ": " + why);
+        }
+        options.Labels.emplace_back(value);
+        break;
     case Option::Help:
         options.Action = BatchOptions::Command::Help;
         return false;
@@ -269,14 +315,14 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
 void CheckStudyOptions(const BatchOptions& options)
 {
     if (!options.OutDir) {
+        if (options.Force) {
+            throw UsageError("--force needs --out DIR or --merge");
+        }
         if (!options.Sweeps.empty()) {
             throw UsageError("--sweep needs --out DIR");
         }
         if (options.Shard) {
             throw UsageError("--shard needs --out DIR");
-        }
-        if (options.Force) {
-            throw UsageError("--force needs --out DIR");
         }
         if (options.StepTime) {
             throw UsageError("--step-time needs --out DIR");
@@ -299,6 +345,34 @@ void CheckStudyOptions(const BatchOptions& options)
     }
 }
 
+// Several boards make a study that compares them: into a folder, each
+// board once, from files, with a label each if any.
+void CheckBoardSetOptions(const BatchOptions& options)
+{
+    if (options.Boards.size() == 1) {
+        if (options.Labels.size() > 1) {
+            throw UsageError("more than one --label for one BOARD");
+        }
+        return;
+    }
+    if (!options.OutDir) {
+        throw UsageError("more than one BOARD given: '" + options.Boards[0] + "', '" + options.Boards[1] +
+                         "'");
+    }
+    if (std::find(options.Boards.begin(), options.Boards.end(), StandardInputName) != options.Boards.end()) {
+        throw UsageError("a study of several boards reads them from files, not from standard input");
+    }
+    if (!options.Labels.empty() && options.Labels.size() != options.Boards.size()) {
+        throw UsageError(std::to_string(options.Labels.size()) + " --label for " +
+                         std::to_string(options.Boards.size()) + " boards: give one for each board, in order");
+    }
+    std::vector<std::string> labels = options.Labels;
+    std::sort(labels.begin(), labels.end());
+    if (const auto twice = std::adjacent_find(labels.begin(), labels.end()); twice != labels.end()) {
+        throw UsageError("the label '" + *twice + "' is given to two boards");
+    }
+}
+
 }  // namespace
 
 const std::string& BatchUsage()
@@ -307,6 +381,7 @@ const std::string& BatchUsage()
     // same thing there.
     static const std::string usage =
         "Usage: flarvik-batch BOARD [options]\n"
+        "       flarvik-batch BOARD BOARD... [options] --out DIR\n"
         "       flarvik-batch --merge OUT DIR...\n"
         "Runs the board file BOARD (- reads it from standard input) as START in the window\n"
         "does and prints the figures as CSV: a row per generation, or with -r a row per run.\n"
@@ -345,9 +420,13 @@ const std::string& BatchUsage()
         "                              or with --model extended one of its parameters (cell-size, friction, ...),\n"
         "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
         "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
-        "      --force               with --out: replace DIR even when it holds files (kept until the new study is complete)\n"
         "      --step-time S         with --out: a generation lasts S seconds (default: no physical scale)\n"
+        "      --board-list FILE     with --out: also the boards named in FILE, one a line (relative to its folder)\n"
+        "      --label NAME          with several boards: the board's name in the files and the report,\n"
+        "                              once per board in order (default: its file name without .txt)\n"
         "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
+        "      --force               with --out or --merge: replace a folder that is not empty (it stays as\n"
+        "                              it was until the new study is complete)\n"
         "  -h, --help                usage\n"
         "      --version             version\n"
         "\n"
@@ -419,8 +498,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         } else if (attached) {
             throw UsageError("option " + shown + " takes no value");
         }
-        if (found->option != Option::Merge && found->option != Option::Help && found->option != Option::Version &&
-            !otherThanMerge) {
+        if (found->option != Option::Merge && found->option != Option::Force && found->option != Option::Help &&
+            found->option != Option::Version && !otherThanMerge) {
             otherThanMerge = shown;
         }
         if (!Apply(options, *found, shown, value)) {
@@ -438,14 +517,12 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         options.MergeFolders.assign(boards.begin(), boards.end());
         return options;
     }
-    if (boards.empty()) {
+    options.Boards.insert(options.Boards.begin(), boards.begin(), boards.end());
+    if (options.Boards.empty()) {
         throw UsageError("no BOARD given");
     }
-    if (boards.size() > 1) {
-        throw UsageError("more than one BOARD given: '" + std::string(boards[0]) + "', '" +
-                         std::string(boards[1]) + "'");
-    }
-    options.Board = std::string(boards[0]);
+    options.Board = options.Boards[0];
+    CheckBoardSetOptions(options);
     if (options.SaveFile && options.Runs > 1) {
         throw UsageError("--save works with a single run only");
     }

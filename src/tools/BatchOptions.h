@@ -25,7 +25,10 @@ struct BatchOptions {
     enum class Command { Run, Merge, Help, Version };
     Command Action = Command::Run;
 
-    std::string Board;
+    std::string Board;  // the first board
+    // Every board, in order: several make a study that compares them.
+    std::vector<std::string> Boards;
+    std::vector<std::string> Labels;  // --label NAME, one per board in order; none: the file names
     std::int32_t Generations = 50;
     std::optional<std::uint32_t> Seed;  // none: the caller takes the clock
     StudySetting Setting{};  // the people and fire settings (--exit-seek, --burns, --group, --fire)

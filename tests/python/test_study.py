@@ -248,6 +248,66 @@ def test_without_pandas_the_generations_carry_the_swept_values_too(monkeypatch):
     assert [settings[n] for n in curves["setting"]] == list(zip(curves["exit_seek"], curves["group"]))
 
 
+def test_out_never_destroys_a_study(tmp_path):
+    path = board_file(tmp_path, 5)
+    out = tmp_path / "study"
+    first = flarvik.study(path, runs=4, seed=1, generations=10, out=str(out))
+    with pytest.raises(flarvik.StudyFolderError, match="holds files already"):
+        flarvik.study(path, runs=3, seed=2, generations=10, out=str(out))
+    assert read_folder(out) == first.files
+    with pytest.raises(flarvik.StudyFolderError, match="holds files already"):
+        first.write(out)
+    # Stopped half way, replacing: the old study whole, nothing beside it.
+    def stop(done, total):
+        raise KeyboardInterrupt
+    with pytest.raises(KeyboardInterrupt):
+        flarvik.study(path, runs=100000, seed=2, generations=60, out=str(out), overwrite=True, progress=stop)
+    assert read_folder(out) == first.files
+    second = flarvik.study(path, runs=3, seed=2, generations=10, out=str(out), overwrite=True)
+    assert read_folder(out) == second.files
+    first.write(tmp_path / "copy")
+    assert read_folder(tmp_path / "copy") == first.files
+    assert sorted(os.listdir(tmp_path)) == ["board5.txt", "copy", "study"]
+
+
+def test_four_threads_on_one_folder_write_one_study(tmp_path):
+    path = board_file(tmp_path, 6)
+    out = str(tmp_path / "study")
+    outcomes = []
+
+    def one(seed):
+        try:
+            outcomes.append(flarvik.study(path, runs=200, seed=seed, generations=40, out=out, threads=1))
+        except flarvik.StudyFolderError as e:
+            outcomes.append(str(e))
+
+    threads = [threading.Thread(target=one, args=(seed,)) for seed in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    done = [o for o in outcomes if isinstance(o, flarvik.Study)]
+    refused = [o for o in outcomes if isinstance(o, str)]
+    assert len(done) == 1 and len(refused) == 3, refused
+    assert all("another study is being written" in e or "holds files already" in e for e in refused), refused
+    assert read_folder(out) == done[0].files
+
+
+def test_scratch_folders_of_killed_workers_are_removed(tmp_path, monkeypatch):
+    monkeypatch.setenv("TMPDIR", str(tmp_path))
+    left = tmp_path / "flarvik-shard-00000000000000aa"  # a worker killed an hour ago
+    (left / "shard").mkdir(parents=True)
+    an_hour_ago = time.time() - 3600
+    os.utime(left, (an_hour_ago, an_hour_ago))
+    with flarvik._core.ScratchFolder("shard") as scratch:
+        assert not left.exists()
+        assert os.path.dirname(scratch.path) == str(tmp_path)
+    assert os.listdir(tmp_path) == []
+    # A study without out= leaves nothing in the temporary directory either.
+    flarvik.study(flarvik.Board(8, 6), runs=2, seed=1, generations=3)
+    assert os.listdir(tmp_path) == []
+
+
 def test_a_folder_with_files_is_replaced_only_when_asked(tmp_path):
     board = flarvik.Board.load(board_file(tmp_path, 14))
     out = tmp_path / "s"

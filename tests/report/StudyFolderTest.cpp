@@ -137,5 +137,33 @@ TEST(StudyFolder, ReportThatCannotBeWrittenNamesTheFile)
     EXPECT_EQ(error.rfind("report", 0), 0u) << error;
 }
 
+// A folder from someone else may hold links where the report goes: they are
+// replaced by the report, and what they name is left as it was.
+TEST(StudyFolder, ReportNeverWritesThroughLinks)
+{
+    TempDir temp;
+    const std::filesystem::path study = temp.Path() / "study";
+    std::filesystem::create_directory(study);
+    WriteSyntheticStudy(study.string(), SyntheticStudy{});
+    const std::filesystem::path victim = temp.Path() / "victim.html";
+    const std::filesystem::path elsewhere = temp.Path() / "elsewhere";
+    WriteBytes(victim.string(), "someone else's page");
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::create_symlink(victim, study / "report.html");
+    std::filesystem::create_directory_symlink(elsewhere, study / "report");
+    std::string error;
+    ASSERT_TRUE(report::WriteReport(study.string(), error)) << error;
+    EXPECT_EQ(ReadBytes(victim.string()), "someone else's page");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(study / "report.html")));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(study / "report")));
+    EXPECT_FALSE(std::filesystem::is_empty(study / "report"));
+    // Written again over its own report: nothing left beside.
+    ASSERT_TRUE(report::WriteReport(study.string(), error)) << error;
+    for (const auto& entry : std::filesystem::directory_iterator(study)) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+}
+
 }  // namespace
 }  // namespace flarvik::testing

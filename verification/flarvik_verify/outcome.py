@@ -13,19 +13,19 @@ class Case:
     def __init__(self, folder):
         self.folder = folder
         with open(os.path.join(folder, "test.json"), encoding="utf-8") as source:
-            self.spec = json.load(source)
+            self.facts = json.load(source)
         self.id = os.path.basename(os.path.normpath(folder))
-        self.title = self.spec["title"]
-        self.seed = self.spec.get("first_seed", 1)
+        self.title = self.facts["title"]
+        self.seed = self.facts.get("first_seed", 1)
 
     def runs(self, reduced):
-        return self.spec["runs"]["reduced" if reduced else "full"]
+        return self.facts["runs"]["reduced" if reduced else "full"]
 
     def __getitem__(self, key):
-        return self.spec[key]
+        return self.facts[key]
 
     def get(self, key, default=None):
-        return self.spec.get(key, default)
+        return self.facts.get(key, default)
 
 
 class Criterion:

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
@@ -38,12 +40,15 @@
 #include "report/Outcomes.h"
 #include "report/Report.h"
 #include "report/ReportPlan.h"
+#include "study/BoardSet.h"
 #include "study/StudyReader.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFolder.h"
 #include "study/StudySettings.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
+#include "ui/analysis/StudyComparison.h"
 
 namespace flarvik::analysis {
 
@@ -131,6 +136,20 @@ void Refuse(QWidget* parent, const QString& text)
     AppMessageBox(text, QStringLiteral("Badanie planszy"), MB_OK, parent);
 }
 
+// Nothing but an explicit yes replaces a folder that holds anything.
+bool AskReplaceFolder(QWidget* parent, const QString& dir)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Badanie planszy"));
+    box.setText(QStringLiteral("Folder %1 nie jest pusty. Zastąpić całą jego zawartość tym badaniem?").arg(dir));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* replace = box.addButton(QStringLiteral("&Zastąp"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 }  // namespace
 
 StudyDialog::StudyDialog(const WindowHandle& window) : QDialog(&window.Window), window_(window)
@@ -146,6 +165,7 @@ StudyDialog::StudyDialog(const WindowHandle& window) : QDialog(&window.Window), 
     if (screen() != nullptr)
         size = size.boundedTo(screen()->availableGeometry().size() - QSize(40, 60));
     resize(size);
+    SetComparedBoards({});
     UpdateButtons();
 }
 
@@ -179,6 +199,13 @@ void StudyDialog::BuildForm()
     sweepRow->addWidget(sweepName_);
     sweepRow->addWidget(sweepValues_, 1);
     form->addRow(QStringLiteral("Ustawienia:"), sweepRow);
+    auto* compareRow = new QHBoxLayout;
+    compare_ = new QPushButton(QStringLiteral("Porów&naj z planszami..."));
+    comparedList_ = new QLabel;
+    comparedList_->setWordWrap(true);
+    compareRow->addWidget(compare_);
+    compareRow->addWidget(comparedList_, 1);
+    form->addRow(QStringLiteral("Plansze:"), compareRow);
     threads_ = new QSpinBox;
     threads_->setRange(1, static_cast<int>(std::max(StudyThreads(), 64u)));
     threads_->setValue(static_cast<int>(StudyThreads()));
@@ -221,6 +248,19 @@ void StudyDialog::BuildForm()
     table_->setMinimumHeight(60);
     table_->verticalHeader()->hide();
     tableLayout->addWidget(table_);
+    comparisonView_ = new QLabel;
+    comparisonView_->setTextFormat(Qt::RichText);
+    comparisonView_->setWordWrap(true);
+    comparisonView_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    comparisonView_->setContentsMargins(0, 0, 8, 0);
+    // The comparison scrolls within the table's part of the dialog.
+    comparisonScroll_ = new QScrollArea;
+    comparisonScroll_->setWidget(comparisonView_);
+    comparisonScroll_->setWidgetResizable(true);
+    comparisonScroll_->setFrameShape(QFrame::NoFrame);
+    comparisonScroll_->setMinimumHeight(200);
+    comparisonScroll_->hide();
+    tableLayout->addWidget(comparisonScroll_, 1);
     results->addWidget(tablePart);
     auto* chartPart = new QWidget;
     auto* chartLayout = new QVBoxLayout(chartPart);
@@ -253,8 +293,29 @@ void StudyDialog::BuildForm()
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(cancel_, &QPushButton::clicked, this, &StudyDialog::Cancel);
     connect(save_, &QPushButton::clicked, this, &StudyDialog::AskSave);
+    connect(compare_, &QPushButton::clicked, this, &StudyDialog::AskComparedBoards);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(pictureSetting_, &QComboBox::currentIndexChanged, this, [this] { ShowPictures(); });
+}
+
+void StudyDialog::SetComparedBoards(const QStringList& files)
+{
+    compared_ = files;
+    if (files.isEmpty()) {
+        comparedList_->setText(QStringLiteral("tylko bieżąca"));
+        return;
+    }
+    QStringList names;
+    for (const std::string& label : ComparisonLabels(files))
+        names << QString::fromStdString(label);
+    comparedList_->setText(names.join(QStringLiteral(", ")));
+}
+
+void StudyDialog::AskComparedBoards()
+{
+    // Choosing no file goes back to the current board alone.
+    SetComparedBoards(QFileDialog::getOpenFileNames(this, QStringLiteral("Plansze do porównania"), QString(),
+                                                    QStringLiteral("Plansze (*.txt);;Wszystkie pliki (*)")));
 }
 
 void StudyDialog::showEvent(QShowEvent* event)
@@ -301,9 +362,19 @@ bool StudyDialog::Start()
         return false;
     }
 
+    std::vector<std::unique_ptr<StudyBoard>> compared;
+    if (QString error; !LoadComparedBoards(compared_, window_.Settings, compared, error)) {
+        Refuse(this, error);
+        return false;
+    }
     // The command of flarvik-batch that makes the same study, run in the
-    // saved folder on its board.txt.
-    const std::vector<std::string> command = StudyCommandLine(request, BoardFile);
+    // saved folder on its board.txt (its boards/ when boards are compared).
+    const std::vector<std::string> labels = ComparisonLabels(compared_);
+    std::vector<std::string> files;
+    for (const std::string& label : labels)
+        files.push_back(std::string(BoardsFolder) + "/" + label + ".txt");
+    const std::vector<std::string> command =
+        compared.empty() ? StudyCommandLine(request, BoardFile) : BoardSetCommandLine(request, files, labels);
     command_.clear();
     for (const std::string& word : command)
         command_ << QString::fromStdString(word);
@@ -312,8 +383,10 @@ bool StudyDialog::Start()
     identity.Version = ProgramVersion;
     identity.Command = command;
 
-    auto folder = std::make_unique<QTemporaryDir>();
-    if (!folder->isValid()) {
+    std::unique_ptr<ScratchFolder> folder;
+    try {
+        folder = std::make_unique<ScratchFolder>("window-study");
+    } catch (const StudyFolderError&) {
         Refuse(this, QStringLiteral("Nie można utworzyć folderu tymczasowego badania."));
         return false;
     }
@@ -323,15 +396,21 @@ bool StudyDialog::Start()
     board->NextCells = window_.NextCells;
 
     result_.reset();
+    comparison_.reset();
     ShowResult();
     folder_ = std::move(folder);
-    job_ = std::make_unique<StudyJob>(QFile::encodeName(folder_->path()).toStdString(), std::move(board),
-                                      std::move(plan), std::move(identity),
-                                      static_cast<unsigned>(threads_->value()), [this] {
-                                          // The result is taken in at once, not at the next poll; a
-                                          // call still queued when the dialog goes is dropped.
-                                          QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection);
-                                      });
+    // The result is taken in at once, not at the next poll; a call still
+    // queued when the dialog goes is dropped.
+    auto ended = [this] { QMetaObject::invokeMethod(this, [this] { Poll(); }, Qt::QueuedConnection); };
+    const std::string path = StudyPath();
+    if (compared.empty()) {
+        job_ = std::make_unique<StudyJob>(path, std::move(board), std::move(plan), std::move(identity),
+                                          static_cast<unsigned>(threads_->value()), ended);
+    } else {
+        compared.insert(compared.begin(), std::move(board));
+        job_ = std::make_unique<StudyJob>(path, std::move(compared), labels, files, std::move(plan),
+                                          std::move(identity), static_cast<unsigned>(threads_->value()), ended);
+    }
     clock_.start();
     progress_->setValue(0);
     status_->setText(QStringLiteral("Badanie trwa: 0 z %1 przebiegów.").arg(job_->RunsTotal()));
@@ -377,8 +456,14 @@ void StudyDialog::Finished()
     job_.reset();
     if (outcome == StudyJob::State::Complete) {
         try {
-            result_ = std::make_shared<const Study>(
-                ReadStudyFolder(QFile::encodeName(folder_->path()).toStdString()));
+            const std::string path = StudyPath();
+            if (IsBoardSetFolder(path)) {
+                // The table and charts show the current board; the comparison all boards.
+                comparison_ = std::make_shared<const ComparisonResult>(ReadComparison(path));
+                result_ = std::make_shared<const Study>(*comparison_->studies.front());
+            } else {
+                result_ = std::make_shared<const Study>(ReadStudyFolder(path));
+            }
         } catch (const std::exception& e) {
             status_->setText(QStringLiteral("Nie można odczytać wyników badania: %1").arg(QString::fromStdString(e.what())));
             folder_.reset();
@@ -408,6 +493,7 @@ void StudyDialog::UpdateButtons()
     start_->setEnabled(!Running());
     cancel_->setEnabled(Running());
     save_->setEnabled(!Running() && result_ != nullptr);
+    compare_->setEnabled(!Running());
 }
 
 void StudyDialog::ShowResult()
@@ -418,11 +504,14 @@ void StudyDialog::ShowResult()
     const QSignalBlocker quiet(pictureSetting_);
     pictureSetting_->clear();
     if (result_ == nullptr) {
+        comparisonScroll_->hide();
         table_->setRowCount(0);
         table_->setColumnCount(0);
         ShowPictures();
         return;
     }
+    comparisonScroll_->setVisible(comparison_ != nullptr);
+    comparisonView_->setText(comparison_ ? ComparisonHtml(*comparison_) : QString());
     const Study& study = *result_;
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
     for (const report::Measure m : report::ChartedMeasures)
@@ -468,6 +557,11 @@ void StudyDialog::ShowPictures()
     }
     if (result_ == nullptr)
         return;
+    if (comparison_ != nullptr) {
+        auto* curves = new QLabel;
+        curves->setPixmap(ComparisonCurves(*comparison_));
+        pictures_->addWidget(curves);
+    }
     const int setting = pictureSetting_->currentIndex() + 1;
     for (const report::Picture& picture : report::PlanPictures(*result_)) {
         const bool ofSetting = picture.setting == setting || picture.setting == 0;
@@ -536,47 +630,121 @@ int StudyDialog::PictureCount() const
     return count;
 }
 
-bool StudyDialog::SaveTo(const QString& dir, QString& error)
+std::string StudyDialog::StudyPath() const
+{
+    return folder_->Path() + "/study";
+}
+
+bool StudyDialog::SaveTo(const QString& dir, QString& error, ExistingFolder existing)
 {
     if (result_ == nullptr || folder_ == nullptr) {
         error = QStringLiteral("Nie ma wyników badania do zapisania.");
         return false;
     }
-    const QDir target(dir);
-    if (!target.exists() && !QDir().mkpath(dir)) {
-        error = QStringLiteral("Nie można utworzyć folderu %1").arg(dir);
+    const std::string target = QFile::encodeName(dir).toStdString();
+    try {
+        NewStudyFolder out(target, existing);
+        // study.json last, so the new folder is a study only once whole.
+        if (comparison_ != nullptr && !CopyStudyTree(StudyPath(), out.Dir(), error))
+            return false;
+        for (const char* name : StudyFolderFiles) {
+            if (comparison_ != nullptr)
+                break;
+            const QString from = QFile::decodeName((StudyPath() + "/" + name).c_str());
+            const QString to = QFile::decodeName(FolderFile(out.Dir(), name).c_str());
+            if (!QFile::copy(from, to)) {
+                error = QStringLiteral("Nie można zapisać pliku %1").arg(QDir(dir).filePath(QString::fromLatin1(name)));
+                return false;
+            }
+        }
+        out.Commit();
+    } catch (const StudyFolderBusy&) {
+        error = QStringLiteral("W folderze %1 zapisywane jest właśnie inne badanie.").arg(dir);
+        return false;
+    } catch (const StudyFolderNotEmpty&) {
+        error = QStringLiteral("Folder %1 nie jest pusty.").arg(dir);
+        return false;
+    } catch (const StudyFolderError& e) {
+        error = QStringLiteral("Nie można zapisać badania w %1: %2").arg(dir, QString::fromStdString(e.what()));
         return false;
     }
-    // study.json goes last and only over complete files, so the folder
-    // never looks like a finished study before it is one.
-    const QString json = target.filePath(QString::fromLatin1(StudyFile));
-    QFile::remove(json);
-    for (const char* name : StudyFolderFiles) {
-        const QString from = QDir(folder_->path()).filePath(QString::fromLatin1(name));
-        const QString to = target.filePath(QString::fromLatin1(name));
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(from, part) || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(part, to)) {
-            QFile::remove(part);
-            error = QStringLiteral("Nie można zapisać pliku %1").arg(to);
-            return false;
-        }
-    }
     std::string reportError;
-    if (!report::WriteReport(QFile::encodeName(dir).toStdString(), reportError)) {
+    if (!report::WriteReport(target, reportError)) {
         error = QStringLiteral("Nie można zapisać raportu: %1").arg(QString::fromStdString(reportError));
         return false;
     }
     return true;
 }
 
+namespace {
+
+// Qt's own chooser keeps an entry of its list selected after a name is typed
+// over it and then takes that entry, or the typed words as a list of quoted
+// names: here the folder is only ever what the name field says.
+class StudyFolderChooser final : public QFileDialog {
+public:
+    explicit StudyFolderChooser(QWidget* parent) : QFileDialog(parent, QStringLiteral("Folder badania")) {}
+
+    void accept() override
+    {
+        if (ChosenStudyFolder(*this).isEmpty()) {
+            Refuse(this, QStringLiteral("Podaj nazwę jednego folderu badania (nie cudzysłowy, nie folder główny)."));
+            return;
+        }
+        QDialog::accept();
+    }
+};
+
+}  // namespace
+
+QFileDialog* MakeStudyFolderChooser(QWidget* parent)
+{
+    auto* chooser = new StudyFolderChooser(parent);
+    chooser->setOption(QFileDialog::DontUseNativeDialog);  // its accept is the one above
+    chooser->setAcceptMode(QFileDialog::AcceptSave);
+    chooser->setFileMode(QFileDialog::AnyFile);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    chooser->setOption(QFileDialog::DontConfirmOverwrite);  // the dialog asks about a folder that is not empty
+    chooser->setLabelText(QFileDialog::FileName, QStringLiteral("Nowy folder:"));
+    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
+    return chooser;
+}
+
+QString ChosenStudyFolder(const QFileDialog& chooser)
+{
+    const auto* typed = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString name = typed == nullptr ? QString() : typed->text().trimmed();
+    if (name.contains(QLatin1Char('"')))
+        return {};
+    // No name: the folder the chooser shows.
+    const QString chosen = QDir::cleanPath(name.isEmpty() ? chooser.directory().absolutePath()
+                                                          : chooser.directory().absoluteFilePath(name));
+    if (chosen.isEmpty() || QDir(chosen).isRoot())
+        return {};
+    return chosen;
+}
+
 void StudyDialog::AskSave()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder badania"));
+    std::unique_ptr<QFileDialog> chooser(MakeStudyFolderChooser(this));
+    if (chooser->exec() != QDialog::Accepted)
+        return;
+    const QString dir = ChosenStudyFolder(*chooser);
     if (dir.isEmpty())
         return;
+    const QFileInfo info(dir);
+    if (info.exists() && !info.isDir()) {
+        Refuse(this, QStringLiteral("%1 nie jest folderem.").arg(dir));
+        return;
+    }
+    ExistingFolder existing = ExistingFolder::Refuse;
+    if (info.isDir() && !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!AskReplaceFolder(this, dir))
+            return;
+        existing = ExistingFolder::Replace;
+    }
     QString error;
-    if (!SaveTo(dir, error))
+    if (!SaveTo(dir, error, existing))
         Refuse(this, error);
     else
         status_->setText(QStringLiteral("Badanie zapisane w %1 (raport: report.html).").arg(dir));

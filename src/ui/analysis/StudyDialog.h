@@ -12,17 +12,22 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include "study/NewStudyFolder.h"
 #include "study/StudyRecord.h"
 #include "ui/analysis/StudyJob.h"
 #include "ui/WindowHandle.h"
 
 class QCheckBox;
+class QFileDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
 class QScrollArea;
 class QSplitter;
 class QPushButton;
@@ -32,6 +37,15 @@ class QTimer;
 class QVBoxLayout;
 
 namespace flarvik::analysis {
+
+struct ComparisonResult;
+// The chooser of "Zapisz badanie...": a folder named by the user, new or
+// existing (it can make one), taken from its name field alone; it refuses to
+// close on a name that is no one folder.
+QFileDialog* MakeStudyFolderChooser(QWidget* parent);
+// The folder the chooser's name field names (the folder shown when it is
+// empty); empty for quoted names (a list) or the root.
+QString ChosenStudyFolder(const QFileDialog& chooser);
 
 class StudyDialog final : public QDialog {
 public:
@@ -50,9 +64,11 @@ public:
     void Poll();
     bool Running() const { return job_ != nullptr; }
 
-    // Writes the last result as a study folder with its report into `dir`;
-    // false with `error` set when it could not be written.
-    bool SaveTo(const QString& dir, QString& error);
+    // Writes the last result as a study folder with its report into `dir`,
+    // a new folder put in place when complete; a `dir` that holds anything is
+    // replaced only when `existing` says so. False with `error` set when it
+    // could not be written; `dir` is then as it was.
+    bool SaveTo(const QString& dir, QString& error, ExistingFolder existing = ExistingFolder::Refuse);
 
     std::shared_ptr<const flarvik::Study> Result() const { return result_; }
     // The command of flarvik-batch that makes the same study (without --out).
@@ -71,8 +87,15 @@ public:
     QTableWidget* Table() const { return table_; }
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* SaveButton() const { return save_; }
+    // Saved boards that the next study runs beside the current one, as one
+    // study compared on the same seeds; none: the current board alone.
+    void SetComparedBoards(const QStringList& files);
+    QStringList ComparedBoards() const { return compared_; }
+    QPushButton* CompareButton() const { return compare_; }
+    // The comparison of the last study of several boards; hidden otherwise.
+    QLabel* ComparisonView() const { return comparisonView_; }
     // The folder the running or last study is written into; empty when none.
-    QString WorkFolder() const { return folder_ ? folder_->path() : QString(); }
+    QString WorkFolder() const { return folder_ ? QFile::decodeName(folder_->Path().c_str()) : QString(); }
     // The pictures shown under the table.
     int PictureCount() const;
 
@@ -85,12 +108,15 @@ private:
     void ShowResult();
     void ShowPictures();
     void AskSave();
+    // The study folder inside the work folder.
+    std::string StudyPath() const;
     void UpdateButtons();
+    void AskComparedBoards();
     void FitTable();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     WindowHandle window_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ScratchFolder> folder_;  // removed at exit too (ZAKOŃCZ during a study)
     std::unique_ptr<StudyJob> job_;
     std::shared_ptr<const flarvik::Study> result_;
     QStringList command_;
@@ -117,6 +143,12 @@ private:
     int picturesWidth_ = 0;
     QComboBox* pictureSetting_ = nullptr;
     QVBoxLayout* pictures_ = nullptr;
+    QStringList compared_;
+    QPushButton* compare_ = nullptr;
+    QLabel* comparedList_ = nullptr;
+    QLabel* comparisonView_ = nullptr;
+    QScrollArea* comparisonScroll_ = nullptr;
+    std::shared_ptr<const ComparisonResult> comparison_;
 };
 
 }  // namespace flarvik::analysis

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "study/Study.h"
 #include "study/StudyJson.h"
@@ -24,6 +25,11 @@ public:
     // called on the study's thread once the outcome is known.
     StudyJob(std::string folder, std::unique_ptr<StudyBoard> board, StudyPlan plan, StudyIdentity identity,
              unsigned threads, std::function<void()> ended = {});
+    // A study of several boards (labels and files in the boards' order),
+    // written as flarvik-batch A.txt B.txt ... --out writes it.
+    StudyJob(std::string folder, std::vector<std::unique_ptr<StudyBoard>> boards, std::vector<std::string> labels,
+             std::vector<std::string> files, StudyPlan plan, StudyIdentity identity, unsigned threads,
+             std::function<void()> ended = {});
     // Cancels a study still running and waits for its threads.
     ~StudyJob();
     StudyJob(const StudyJob&) = delete;
@@ -47,6 +53,9 @@ private:
 
     std::string folder_;
     std::unique_ptr<StudyBoard> board_;
+    std::vector<std::unique_ptr<StudyBoard>> boards_;  // of a study of several boards
+    std::vector<std::string> labels_;
+    std::vector<std::string> files_;
     StudyPlan plan_;
     std::uint64_t total_ = 0;
     std::atomic<bool> cancel_{false};

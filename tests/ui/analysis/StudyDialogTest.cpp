@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -128,6 +132,7 @@ private slots:
     {
         ResetWindow();
         Menu().ShowMap(MapKind::None);
+        Menu().Study().SetComparedBoards({});
     }
 
     void mnemonicsDoNotClash()
@@ -194,6 +199,42 @@ private slots:
         QTRY_VERIFY(dialog.PictureCount() >= 5);
     }
 
+    // Saved boards beside the current one: one study of all of them, the
+    // same as flarvik-batch's of the saved boards, and its comparison shown.
+    void comparedBoardsAreTheBatchStudyOfAllBoards()
+    {
+        BuildAnalysisBoard();
+        QTemporaryDir plans;
+        const QString other = plans.filePath("hall.txt");
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1111111\r\n1303031\r\n1020300\r\n1330301\r\n1111111\r\n");
+        file.close();
+        StudyDialog& dialog = OpenStudy(12, 15, "7");
+        dialog.SetComparedBoards({other});
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        QVERIFY(dialog.Result() != nullptr);
+        QVERIFY(dialog.ComparisonView()->isVisibleTo(&dialog));
+        const QString shown = dialog.ComparisonView()->text();
+        QVERIFY2(shown.contains("Wnioski względem wariantu bieżąca") && shown.contains("<li>hall: "), qPrintable(shown));
+
+        QTemporaryDir saved;
+        QString error;
+        QVERIFY2(dialog.SaveTo(saved.path(), error), qPrintable(error));
+        QVERIFY(QFileInfo::exists(saved.filePath("report.html")));
+        QVERIFY(QFileInfo::exists(saved.filePath("studies/hall/report.html")));
+        QCOMPARE(FileBytes(saved.filePath("boards/hall.txt")), FileBytes(other));
+        QTemporaryDir batch;
+        QVERIFY(RunBatchStudy(dialog, saved.path(), batch.path()));
+        for (const char* name : {"runs.csv", "generations.csv", "maps.csv", "flows.csv", "studies/hall/runs.csv",
+                                 "studies/bieżąca/maps.csv", "boards/bieżąca.txt"})
+            QCOMPARE(FileBytes(saved.filePath(QString::fromUtf8(name))), FileBytes(batch.filePath(QString::fromUtf8(name))));
+        QCOMPARE(WithoutProgramLine(FileBytes(saved.filePath("study.json"))),
+                 WithoutProgramLine(FileBytes(batch.filePath("study.json"))));
+        QTRY_VERIFY(dialog.PictureCount() >= 5);
+    }
+
     // The study runs on a copy: the board cleared right after the start
     // changes nothing in it, and the window answers meanwhile.
     void boardIsCopiedAndWindowAnswers()
@@ -251,6 +292,108 @@ private slots:
 
     // The map paints the cells of the last study in its scale and the rest
     // as the board; editing or a run turns it off.
+    void saveGoesIntoANewFolderAndReplacesOnlyWhenAsked()
+    {
+        StudyDialog& dialog = OpenStudy(20, 30, "5");
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        QTemporaryDir dir;
+        // A folder named in the chooser, new: made, with the study and its report.
+        const QString fresh = dir.filePath("nowe badanie");
+        QString error;
+        QVERIFY2(dialog.SaveTo(fresh, error), qPrintable(error));
+        QVERIFY(QFileInfo::exists(QDir(fresh).filePath("study.json")));
+        QVERIFY(QFileInfo::exists(QDir(fresh).filePath("report.html")));
+        // A folder with other files: refused unless replacing was asked for.
+        const QString mine = dir.filePath("moje");
+        QVERIFY(QDir().mkpath(mine));
+        QFile file(QDir(mine).filePath("notatki.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("moje");
+        file.close();
+        QVERIFY(!dialog.SaveTo(mine, error));
+        QCOMPARE(error, QStringLiteral("Folder %1 nie jest pusty.").arg(mine));
+        QCOMPARE(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{"notatki.txt"});
+        QVERIFY2(dialog.SaveTo(mine, error, flarvik::ExistingFolder::Replace), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(QDir(mine).filePath("notatki.txt")));
+        QCOMPARE(FileBytes(QDir(mine).filePath("runs.csv")), FileBytes(QDir(fresh).filePath("runs.csv")));
+        // Nothing beside them.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"moje", "nowe badanie"}));
+    }
+
+    // Through the button: the chooser takes a typed name, and a folder with
+    // other files is replaced only after "Zastąp" in the question.
+    void saveButtonAsksBeforeReplacing()
+    {
+        StudyDialog& dialog = OpenStudy(20, 30, "5");
+        QVERIFY(dialog.Start());
+        QVERIFY(WaitForStudy(dialog));
+        QTemporaryDir dir;
+        const QString mine = dir.filePath("moje");
+        QVERIFY(QDir().mkpath(mine));
+        QFile file(QDir(mine).filePath("notatki.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        for (const QString& answer : {QStringLiteral("&Anuluj"), QStringLiteral("&Zastąp")}) {
+            bool asked = false;
+            // The chooser, then the question, each answered once it is up;
+            // anything else modal is closed, so that a failure cannot hang.
+            QTimer::singleShot(100, [&] {
+                auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (chooser == nullptr)
+                    return;
+                chooser->setDirectory(dir.path());
+                chooser->findChild<QLineEdit*>("fileNameEdit")->setText("moje");
+                QTimer::singleShot(100, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    asked = box != nullptr && box->text().contains("nie jest pusty");
+                    if (box == nullptr) {
+                        if (QWidget* other = QApplication::activeModalWidget())
+                            other->close();
+                        return;
+                    }
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == answer)
+                            button->click();
+                });
+                static_cast<QDialog*>(chooser)->accept();  // as the chooser's button does
+            });
+            dialog.SaveButton()->click();
+            QVERIFY(asked);
+            const bool replaced = answer == QStringLiteral("&Zastąp");
+            QCOMPARE(QFileInfo::exists(QDir(mine).filePath("notatki.txt")), !replaced);
+            QCOMPARE(QFileInfo::exists(QDir(mine).filePath("study.json")), replaced);
+        }
+    }
+
+    // A name retyped in the chooser is one folder, not the pieces of a list
+    // of names (the first of which was "/").
+    void chooserGivesTheFolderTyped()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("stare"));
+        std::unique_ptr<QFileDialog> chooser(flarvik::analysis::MakeStudyFolderChooser(nullptr));
+        chooser->setOption(QFileDialog::DontUseNativeDialog);
+        chooser->setDirectory(dir.path());
+        chooser->show();
+        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name != nullptr);
+        for (const QString& typed : {QStringLiteral("stare"), QStringLiteral("badanie 2")}) {
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QCOMPARE(flarvik::analysis::ChosenStudyFolder(*chooser), QDir(dir.path()).filePath(typed));
+        }
+        name->clear();
+        QCOMPARE(flarvik::analysis::ChosenStudyFolder(*chooser), QDir::cleanPath(dir.path()));
+        // Several names, or the root: no folder at all.
+        for (const QString& typed : {QStringLiteral("\"/\" \"stare\""), QStringLiteral("/")}) {
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QCOMPARE(flarvik::analysis::ChosenStudyFolder(*chooser), QString());
+        }
+    }
+
     void mapColoursOverTheBoard()
     {
         BuildAnalysisBoard();

@@ -1,0 +1,174 @@
+// A comparison of two boards from flarvik-batch to flarvik-report: the
+// differences on the page are the ones worked out by hand from runs.csv,
+// seed by seed, and the verdicts follow their intervals.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "files/TempDir.h"
+#include "report/ReportPage.h"
+#include "report/Statistics.h"
+
+namespace flarvik::testing {
+namespace {
+
+// Two exits, and the same hall with the top one walled up.
+const char* const TwoExits = "1110011111111\r\n"
+                             "1030303030301\r\n"
+                             "1303030303031\r\n"
+                             "1000022000001\r\n"
+                             "1303030303031\r\n"
+                             "1030303030301\r\n"
+                             "1111111110011\r\n";
+
+std::string OneExit()
+{
+    std::string board = TwoExits;
+    board[3] = board[4] = '1';
+    return board;
+}
+
+std::string Quoted(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+// runs.csv as rows of named fields.
+std::vector<std::map<std::string, std::string>> Rows(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> names;
+    std::stringstream header(line);
+    for (std::string name; std::getline(header, name, ',');) {
+        names.push_back(name);
+    }
+    std::vector<std::map<std::string, std::string>> rows;
+    while (std::getline(in, line)) {
+        std::map<std::string, std::string> row;
+        std::stringstream fields(line + ",");
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            std::getline(fields, row[names[k]], ',');
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct ByHand {
+    double mean = 0;
+    double low = 0;
+    double high = 0;
+    int pairs = 0;
+};
+
+// The mean of the differences and its 95 % interval, from the formula.
+ByHand Differences(const std::vector<double>& d)
+{
+    ByHand hand;
+    hand.pairs = static_cast<int>(d.size());
+    for (const double x : d) {
+        hand.mean += x / d.size();
+    }
+    double squares = 0;
+    for (const double x : d) {
+        squares += (x - hand.mean) * (x - hand.mean);
+    }
+    const double half =
+        report::StudentT975(hand.pairs - 1) * std::sqrt(squares / (hand.pairs - 1)) / std::sqrt(hand.pairs);
+    hand.low = hand.mean - half;
+    hand.high = hand.mean + half;
+    return hand;
+}
+
+TEST(ComparisonProgram, DifferencesOnThePageAreThoseOfRunsCsvSeedBySeed)
+{
+    TempDir temp;
+    WriteBytes((temp.Path() / "two.txt").string(), TwoExits);
+    WriteBytes((temp.Path() / "one.txt").string(), OneExit());
+    const std::filesystem::path dir = temp.Path() / "cmp";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "two.txt") + " " +
+                              Quoted(temp.Path() / "one.txt") + " -g 30 -r 24 -s 9 --out " + Quoted(dir) +
+                              " 2>/dev/null";
+    ASSERT_EQ(std::system(batch.c_str()), 0) << batch;
+    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH "' --reference one " +
+                               Quoted(dir) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(report.c_str()), 0) << report;
+    const std::string page = ReadBytes((dir / "report.html").string());
+
+    // two minus one, seed by seed.
+    std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> bySeed;
+    for (const auto& row : Rows(ReadBytes((dir / "runs.csv").string()))) {
+        bySeed[row.at("board")][row.at("seed")] = row;
+    }
+    ASSERT_EQ(bySeed.at("two").size(), 24u);
+    std::vector<double> deaths, rescued, times;
+    for (const auto& [seed, two] : bySeed.at("two")) {
+        const auto& one = bySeed.at("one").at(seed);
+        const auto number = [](const std::map<std::string, std::string>& row, const char* name) {
+            return std::stod(row.at(name));
+        };
+        deaths.push_back(number(two, "dead") + number(two, "crushed") - number(one, "dead") - number(one, "crushed"));
+        rescued.push_back(number(two, "rescued") - number(one, "rescued"));
+        const bool whole = two.at("evacuation_censored") == "0" && one.at("evacuation_censored") == "0" &&
+                           !two.at("evacuation_time").empty() && !one.at("evacuation_time").empty();
+        if (whole) {
+            times.push_back(number(two, "evacuation_time") - number(one, "evacuation_time"));
+        }
+    }
+    for (const auto& [what, values] :
+         {std::pair{"deaths", deaths}, std::pair{"rescued", rescued}, std::pair{"times", times}}) {
+        ASSERT_GE(values.size(), 2u) << what;
+        const ByHand hand = Differences(values);
+        const std::string cell = (hand.mean > 0 ? "+" : "") + report::PolishNumber(hand.mean, 2) +
+                                 "<br><span class=\"note\">" + report::PolishNumber(hand.low, 2) + " – " +
+                                 report::PolishNumber(hand.high, 2) + "<br>";
+        EXPECT_NE(page.find(cell), std::string::npos) << what << ": " << cell;
+        EXPECT_NE(page.find(std::to_string(hand.pairs) + " par"), std::string::npos) << what;
+    }
+
+    // The verdict on the deaths says what the interval allows.
+    const ByHand hand = Differences(deaths);
+    const bool away = hand.low > 0 || hand.high < 0;
+    const std::string verdict = "<li>two: o " + report::PolishNumber(std::fabs(hand.mean), 1) + " " +
+                                (hand.mean < 0 ? "mniej" : "więcej") + " zmarłych (95 %: ";
+    const std::size_t at = page.find(verdict);
+    ASSERT_NE(at, std::string::npos) << verdict << "\n" << page.substr(page.find("<ul"), 800);
+    const std::string line = page.substr(at, page.find("</li>", at) - at);
+    EXPECT_TRUE(line.ends_with(away ? "różnica istotna" : "różnica nie do odróżnienia od zera")) << line;
+
+    // Each board has its own report, and the pictures of all together are there.
+    for (const char* file : {"studies/two/report.html", "studies/one/report.html", "report/porownanie-ewakuacja.svg",
+                             "report/porownanie-zmarli.png", "report/mapa-zgony-2.svg"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
+    }
+}
+
+TEST(ComparisonProgram, AnUnknownReferenceIsRefused)
+{
+    TempDir temp;
+    WriteBytes((temp.Path() / "two.txt").string(), TwoExits);
+    WriteBytes((temp.Path() / "one.txt").string(), OneExit());
+    const std::filesystem::path dir = temp.Path() / "cmp";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "two.txt") + " " +
+                              Quoted(temp.Path() / "one.txt") + " -g 5 -r 2 -s 9 --out " + Quoted(dir) + " 2>/dev/null";
+    ASSERT_EQ(std::system(batch.c_str()), 0);
+    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH "' --reference three " +
+                               Quoted(dir) + " >/dev/null 2>&1";
+    const int status = std::system(report.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "report.html"));
+}
+
+}  // namespace
+}  // namespace flarvik::testing
