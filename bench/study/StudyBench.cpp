@@ -138,10 +138,9 @@ FLARVIK_THROUGHPUT(BM_StudyFolder);
 // Plain runs and study runs of the same seeds in turns on one thread, timed
 // apart: their ratio, steadier on a busy machine than two benchmarks taken
 // one after the other.
-void BM_StudyAgainstPlain(benchmark::State& state)
+void StudyAgainstPlain(benchmark::State& state, std::unique_ptr<StudyBoard> batchBoard,
+                       std::unique_ptr<StudyBoard> studyBoard)
 {
-    const auto batchBoard = OpenFloorBoard<StudyBoard>();
-    const auto studyBoard = OpenFloorBoard<StudyBoard>();
     constexpr std::uint32_t Turn = 8;
     BatchJob job;
     job.FirstSeed = 1;
@@ -176,7 +175,31 @@ void BM_StudyAgainstPlain(benchmark::State& state)
     state.counters["study_vs_plain"] = plainSeconds / studySeconds;
 }
 
+void BM_StudyAgainstPlain(benchmark::State& state)
+{
+    StudyAgainstPlain(state, OpenFloorBoard<StudyBoard>(), OpenFloorBoard<StudyBoard>());
+}
+
+// The same on the office example (36 x 28), where the board is small
+// against the grid.
+std::unique_ptr<StudyBoard> OfficeBoard()
+{
+    const auto sim = bench::NewSimulation();
+    LoadBoardFile(FLARVIK_EXAMPLES_PATH "/office-two-exits.txt", sim->Cells, sim->NextCells, sim->Settings);
+    auto board = std::make_unique<StudyBoard>();
+    board->Settings = sim->Settings;
+    board->Cells = sim->Cells;
+    board->NextCells = sim->NextCells;
+    return board;
+}
+
+void BM_StudyAgainstPlainOffice(benchmark::State& state)
+{
+    StudyAgainstPlain(state, OfficeBoard(), OfficeBoard());
+}
+
 BENCHMARK(BM_StudyAgainstPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
+BENCHMARK(BM_StudyAgainstPlainOffice)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
 
 // A scratch folder removed at the end of the program.
 struct Scratch {

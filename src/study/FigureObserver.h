@@ -16,6 +16,11 @@
 
 namespace flarvik {
 
+// Whether observers scan the board with the widest registers the processor
+// has (the default) or a cell at a time; the figures are the same, which
+// tests check. Only while no study runs.
+void ScanWithWideRegisters(bool wide);
+
 class FigureObserver final : public RunObserver {
 public:
     // `exits` (the exits of the board the runs start from) must outlive the
@@ -57,32 +62,34 @@ private:
     std::vector<std::int32_t> lastExitRescues_;  // ExitRescues after the generation before
     // Adds the cell counts since the last flush to the setting's maps.
     void FlushCellCounts();
-    // Fits inside_ and occupancy_ to the board and the maps (flushing what
+    // Fits occupancy_ and ever_ to the board and the maps (flushing what
     // was counted for another fit).
     void FitScan(const Settings& settings);
 
-    // The scan after each generation runs straight through the planes from
-    // Cells column 2 on, GridCapacity rows a column: inside_ is 0xff on the
-    // interior cells (Cells columns and rows 2 to cols - 1 and rows - 1) and
-    // 0 elsewhere, occupancy_ counts the people of the last generations, at
-    // most 255 of them, a byte per cell in the same layout. The casualties
-    // of those generations (a cell sees at most one death and one crushing a
-    // generation) are counted a byte per cell in the maps' layout: a small
-    // array that a casualty touches stays in the cache.
-    std::vector<std::uint8_t> inside_;
+    // The scan after each generation takes the interior cells (Cells
+    // columns and rows 2 to cols - 1 and rows - 1) column by column:
+    // occupancy_ counts the people of the last generations, at most 255 of
+    // them, a byte per cell at (col - 2) * GridCapacity + row. The
+    // casualties of those generations (a cell sees at most one death and
+    // one crushing a generation) are counted a byte per cell in the maps'
+    // layout: a small array that a casualty touches stays in the cache.
     std::vector<std::uint8_t> occupancy_;
-    // In the same layout: 0xff where fire has burned in this run; the cells
-    // it burned, by index, in the order it first did, with the generation.
-    std::vector<std::uint8_t> everBurned_;
-    std::vector<std::uint8_t> freshBytes_;  // the scan's own scratch
-    std::vector<std::uint32_t> freshFire_;
-    std::vector<std::int32_t> fireGenerations_;
-    std::size_t freshCount_ = 0;
+    // A bit per interior cell where fire has burned in this run (two words
+    // of 64 rows a column); the generation it first did, by occupancy index.
+    std::vector<std::uint64_t> ever_;
+    // An exit and an interior cell beside it, as the word and bit of ever_.
+    struct ExitNeighbour {
+        std::size_t Exit;
+        std::size_t Word;
+        std::uint64_t Bit;
+    };
+    std::vector<ExitNeighbour> exitNeighbours_;
+    std::vector<std::int32_t> arrival_;
     std::vector<std::uint8_t> deaths_;
     std::vector<std::uint8_t> crushings_;
     bool anyDeaths_ = false;  // whether deaths_ holds a count, and crushings_
     bool anyCrushings_ = false;
-    int scanCols_ = 0;     // the cols and rows inside_ was made for
+    int scanCols_ = 0;     // the cols and rows occupancy_ was made for
     int scanRows_ = 0;
     int scanMapRows_ = 0;  // the rows of the maps occupancy_ flushes into
     int unflushed_ = 0;    // generations counted since the last flush

@@ -28,6 +28,14 @@ public:
         counts_[static_cast<std::size_t>(value - low_)] += times;
         total_ += times;
     }
+    // Asks for the count of `value` in the cache, to be added to soon.
+    void Prefetch(std::int32_t value) const
+    {
+        const std::int64_t k = value - low_;
+        if (k >= 0 && k < static_cast<std::int64_t>(counts_.size())) {
+            __builtin_prefetch(counts_.data() + k, 1);
+        }
+    }
     void Merge(const ValueCounts& other);
     void Reset();
 
