@@ -12,7 +12,11 @@
 #           the old study whole, no half study.json (skipped without the right
 #           to mount);
 #   links   links in the folder where the study and the report go: what they
-#           name is never written.
+#           name is never written;
+#   tamper  one shard's file edited (two runs swapped, a map value or a count
+#           changed, a count made negative or huge, a line dropped): --merge
+#           refuses, naming the file, and writes nothing, or (for a file it
+#           does not read) writes exactly the whole study.
 #
 #   scripts/attack/study-folders.sh [COUNT] [BUILD]
 set -uo pipefail
@@ -116,6 +120,49 @@ for ((k = 1; k <= count; ++k)); do
   fi
   [ "$(cat victim)" = "someone else's" ] || fail links "$k" "wrote through linked/$name"
   [ -z "$(ls elsewhere)" ] || fail links "$k" "wrote through linked/report"
+
+  # tamper
+  tried[tamper]=$(( ${tried[tamper]:-0} + 1 ))
+  rm -rf tampered merged && cp -r parts tampered
+  shard=tampered/$((1 + RANDOM % 2))
+  case $((RANDOM % 5)) in
+    0) what="runs.csv rows swapped"
+       awk 'NR == 2 { held = $0; next } NR == 3 { print; print held; next } { print }' "$shard/runs.csv" >edited ;;
+    1) what="a map value changed"
+       line=$((2 + RANDOM % ($(wc -l <"$shard/maps.csv") - 1)))
+       awk -F, -v OFS=, -v n="$line" 'NR == n { $NF = $NF + 1 } { print }' "$shard/maps.csv" >edited ;;
+    2) what="a count changed"
+       line=$((2 + RANDOM % ($(wc -l <"$shard/counts.csv") - 1)))
+       awk -F, -v OFS=, -v n="$line" 'NR == n { $NF = $NF + 1 } { print }' "$shard/counts.csv" >edited ;;
+    3) what="a count of people made $([ $((RANDOM % 2)) -eq 0 ] && echo -1 || echo 250000000)"
+       value=${what##* }
+       awk -F, -v OFS=, -v v="$value" '!done && $3 == "people" { $4 = v; done = 1 } { print }' \
+         "$shard/counts.csv" >edited ;;
+    4) what="a line dropped"
+       names=(runs.csv maps.csv counts.csv generations.csv)
+       file=${names[RANDOM % 4]}
+       line=$((2 + RANDOM % ($(wc -l <"$shard/$file") - 1)))
+       awk -v n="$line" 'NR != n' "$shard/$file" >edited ;;
+  esac
+  case $what in
+    runs*) target=runs.csv ;; "a map"*) target=maps.csv ;; "a count"*) target=counts.csv ;; *) target=$file ;;
+  esac
+  if cmp -s edited "$shard/$target"; then
+    tried[tamper]=$(( ${tried[tamper]} - 1 ))  # the edit changed nothing: not a trial
+  else
+    mv edited "$shard/$target"
+    # A shard's generations.csv is not read by the merge (its figures come
+    # from counts.csv): an edit there may be merged, as long as the result is
+    # the whole study.
+    if "$batch" --merge merged tampered/1 tampered/2 2>tamper.err; then
+      diff -r reference merged >/dev/null || fail tamper "$k" "merged with $what in $shard/$target"
+    else
+      grep -q "$target\|checksum\|shard_files" tamper.err ||
+        fail tamper "$k" "$what refused without naming the file: $(cat tamper.err)"
+      [ ! -e merged ] || fail tamper "$k" "$what left merged"
+    fi
+    [ -z "$(leftovers)" ] || fail tamper "$k" "$what left $(leftovers)"
+  fi
 done
 
 # disk: the old study on a tmpfs of 256 KiB, studies of random sizes over it.
@@ -141,7 +188,7 @@ else
 fi
 
 bad=0
-for case in signal merge writers links disk; do
+for case in signal merge writers links tamper disk; do
   [ -n "${tried[$case]:-}" ] || continue
   echo "$case: ${tried[$case]} trials, ${failed[$case]:-0} failed"
   bad=$((bad + ${failed[$case]:-0}))
