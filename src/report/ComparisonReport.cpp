@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "files/AtomicFileWrite.h"
 #include "platform/Exceptions.h"
 #include "report/BoardMap.h"
 #include "report/ComparisonCharts.h"
 #include "report/ComparisonPage.h"
 #include "report/PictureFiles.h"
+#include "report/ReportInPlace.h"
 #include "report/Report.h"
 #include "study/BoardSet.h"
 #include "study/StudyReader.h"
@@ -96,66 +96,59 @@ bool WriteComparisonReport(const std::string& dir, const std::string& reference,
             }
         }
 
-        const QString folder = QString::fromStdString((std::filesystem::path(dir) / "report").string());
-        if (!QDir().mkpath(folder)) {
-            throw ReportWriteError("report: the folder cannot be made");
-        }
-        std::vector<Picture> pictures;
-        const auto save = [&](Picture picture, const PaintFunction& paint) {
-            const QString stem = QString::fromStdString(picture.stem);
-            SavePicture(folder + "/" + stem, "report/" + stem, QSize(picture.width, picture.height),
-                        QString::fromStdString(picture.title), paint);
-            pictures.push_back(std::move(picture));
-        };
-        const std::vector<Variant>& variants = input.variants;
-        const std::optional<double> step = first.StepTime;
-        {
-            Picture p;
-            p.kind = PictureKind::EvacuationCompared;
-            p.stem = "porownanie-ewakuacja";
-            p.title = "Ewakuacja wszystkich wariantów (średni odsetek uratowanych)";
-            const QSize size = CurvesSize(variants, ChartWidth);
-            p.width = size.width();
-            p.height = size.height();
-            p.wide = true;
-            save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants); });
-        }
-        for (const auto& [outcome, stem, title] :
-             {std::tuple{Outcome::Deaths, "porownanie-zmarli", "Zmarli w pożarze i zmiażdżeni w przebiegu"},
-              std::tuple{Outcome::ClearTime, "porownanie-czas",
-                         "Czas wyjścia wszystkich ocalałych (przebiegi nieucięte)"}}) {
-            Picture p;
-            p.kind = PictureKind::Histogram;
-            p.stem = stem;
-            p.title = title;
-            const QSize size = SpreadSize(variants, ChartWidth);
-            p.width = size.width();
-            p.height = size.height();
-            const Outcome shown = outcome;
-            save(p, [&, shown](QPainter& painter) { PaintSpread(painter, size, p.title, variants, shown, step); });
-        }
-        for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Occupancy}) {
-            const std::int64_t top = LayerTop(variants, layer);
-            for (std::size_t k = 0; k < variants.size(); ++k) {
+        PutReportInPlace(dir, [&](const QString& folder) {
+            std::vector<Picture> pictures;
+            const auto save = [&](Picture picture, const PaintFunction& paint) {
+                const QString stem = QString::fromStdString(picture.stem);
+                SavePicture(folder + "/" + stem, "report/" + stem, QSize(picture.width, picture.height),
+                            QString::fromStdString(picture.title), paint);
+                pictures.push_back(std::move(picture));
+            };
+            const std::vector<Variant>& variants = input.variants;
+            const std::optional<double> step = first.StepTime;
+            {
                 Picture p;
-                p.kind = PictureKind::Map;
-                p.setting = variants[k].setting;
-                p.layer = layer;
-                p.scaleTop = top;
-                p.stem = Stem(layer == MapLayer::Deaths ? "mapa-zgony" : "mapa-obecnosc", k);
-                p.title = MapLayerTitle(layer) + ": " + variants[k].name;
-                p.width = 640;
-                p.height = 480;
-                const Study& study = *variants[k].study;
-                save(p, [&study, p](QPainter& painter) { PaintBoardMap(painter, study, p); });
+                p.kind = PictureKind::EvacuationCompared;
+                p.stem = "porownanie-ewakuacja";
+                p.title = "Ewakuacja wszystkich wariantów (średni odsetek uratowanych)";
+                const QSize size = CurvesSize(variants, ChartWidth);
+                p.width = size.width();
+                p.height = size.height();
+                p.wide = true;
+                save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants); });
             }
-        }
-        const std::string page = ComparisonReportPage(input, pictures, ReportVersion());
-        try {
-            WriteFileAtomically((std::filesystem::path(dir) / "report.html").string(), page);
-        } catch (const Exception&) {
-            throw ReportWriteError("report.html: cannot be written");
-        }
+            for (const auto& [outcome, stem, title] :
+                 {std::tuple{Outcome::Deaths, "porownanie-zmarli", "Zmarli w pożarze i zmiażdżeni w przebiegu"},
+                  std::tuple{Outcome::ClearTime, "porownanie-czas",
+                             "Czas wyjścia wszystkich ocalałych (przebiegi nieucięte)"}}) {
+                Picture p;
+                p.kind = PictureKind::Histogram;
+                p.stem = stem;
+                p.title = title;
+                const QSize size = SpreadSize(variants, ChartWidth);
+                p.width = size.width();
+                p.height = size.height();
+                const Outcome shown = outcome;
+                save(p, [&, shown](QPainter& painter) { PaintSpread(painter, size, p.title, variants, shown, step); });
+            }
+            for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Occupancy}) {
+                const std::int64_t top = LayerTop(variants, layer);
+                for (std::size_t k = 0; k < variants.size(); ++k) {
+                    Picture p;
+                    p.kind = PictureKind::Map;
+                    p.setting = variants[k].setting;
+                    p.layer = layer;
+                    p.scaleTop = top;
+                    p.stem = Stem(layer == MapLayer::Deaths ? "mapa-zgony" : "mapa-obecnosc", k);
+                    p.title = MapLayerTitle(layer) + ": " + variants[k].name;
+                    p.width = 640;
+                    p.height = 480;
+                    const Study& study = *variants[k].study;
+                    save(p, [&study, p](QPainter& painter) { PaintBoardMap(painter, study, p); });
+                }
+            }
+            return ComparisonReportPage(input, pictures, ReportVersion());
+        });
         return true;
     } catch (const StudyFolderError& e) {
         error = e.what();

@@ -14,6 +14,7 @@
 #include "report/ComparisonReport.h"
 #include "study/BoardSet.h"
 #include "report/PictureFiles.h"
+#include "report/ReportInPlace.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
 #include "study/NewStudyFolder.h"
@@ -87,36 +88,10 @@ bool WriteReport(const std::string& dir, const std::string& reference, std::stri
             referenceSetting = *found;
         }
         const std::vector<Picture> pictures = PlanPictures(study);
-        // The pictures go into a new folder put in place of report/, and the
-        // page through a new file renamed over report.html: a link of either
-        // name in the folder is replaced, never written through.
-        std::string fresh;
-        try {
-            fresh = MakeFolderFor(dir, "report");
-        } catch (const StudyFolderError&) {
-            throw ReportWriteError("report: the folder cannot be made");
-        }
-        struct Leftover {
-            std::string path;
-            ~Leftover()
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-                ForgetTemporaryFolder(path);
-            }
-        } leftover{fresh};
-        WritePictures(study, pictures, QString::fromStdString(fresh));
-        const std::string page = ReportPage(study, pictures, FolderName(dir), ReportVersion(), referenceSetting);
-        try {
-            ReplaceFolderEntry(dir, "report", fresh);
-        } catch (const StudyFolderError&) {
-            throw ReportWriteError("report: the folder cannot be put in place");
-        }
-        try {
-            WriteFolderFile(dir, "report.html", page);
-        } catch (const StudyFolderError&) {
-            throw ReportWriteError("report.html: cannot be written");
-        }
+        PutReportInPlace(dir, [&](const QString& folder) {
+            WritePictures(study, pictures, folder);
+            return ReportPage(study, pictures, FolderName(dir), ReportVersion(), referenceSetting);
+        });
         return true;
     } catch (const StudyFolderError& e) {
         error = e.what();

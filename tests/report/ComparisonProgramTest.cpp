@@ -170,5 +170,33 @@ TEST(ComparisonProgram, AnUnknownReferenceIsRefused)
     EXPECT_FALSE(std::filesystem::exists(dir / "report.html"));
 }
 
+
+// Links where the comparison's page and pictures go are replaced, and what
+// they name is left as it was, as for the report of one board.
+TEST(ComparisonProgram, NeverWritesThroughLinks)
+{
+    TempDir temp;
+    WriteBytes((temp.Path() / "two.txt").string(), TwoExits);
+    WriteBytes((temp.Path() / "one.txt").string(), OneExit());
+    const std::filesystem::path dir = temp.Path() / "cmp";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "two.txt") + " " +
+                              Quoted(temp.Path() / "one.txt") + " -g 5 -r 2 -s 9 --out " + Quoted(dir) + " 2>/dev/null";
+    ASSERT_EQ(std::system(batch.c_str()), 0);
+    const std::filesystem::path victim = temp.Path() / "victim.html";
+    const std::filesystem::path elsewhere = temp.Path() / "elsewhere";
+    WriteBytes(victim.string(), "someone else's page");
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::create_symlink(victim, dir / "report.html");
+    std::filesystem::create_directory_symlink(elsewhere, dir / "report");
+    const std::string report =
+        "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH "' " + Quoted(dir) + " >/dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(report.c_str())), 0);
+    EXPECT_EQ(ReadBytes(victim.string()), "someone else's page");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "report.html")));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(dir / "report")));
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "report"));
+}
+
 }  // namespace
 }  // namespace flarvik::testing
