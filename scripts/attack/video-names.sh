@@ -79,8 +79,9 @@ whole() {
          grep -q '^[0-9]' ;;
   esac
 }
-# Everything in folder $1, hidden entries included, one a line.
-entries() { find "$1" -mindepth 1 -printf '%P\n' | sort; }
+# Everything in folder $1, hidden entries included, one a line (a line break
+# in a name shown as ?).
+entries() { find "$1" -mindepth 1 -printf '%P\0' | tr '\n\0' '?\n' | sort; }
 pick() { local -n from=$1; echo "${from[RANDOM % ${#from[@]}]}"; }
 
 prefixes=("" "pipe:" "pipe:1" "file:" "http://127.0.0.1:$port/" "tcp://127.0.0.1:$port/" "udp://127.0.0.1:$port/"
@@ -153,16 +154,17 @@ for ((k = 1; k <= count; ++k)); do
   ext=$(pick formats)
   signals=(INT TERM HUP KILL)
   sig=$(pick signals)
-  echo "older video" >"signal/run.$ext"
-  # A background job of a script starts with SIGINT ignored; this one is not.
-  (cd signal && exec env --default-signal=INT "$video" "$work/large.txt" -g 3000 -s "$k" -o "run.$ext" 2>/dev/null) &
+  echo "older video" >older && cp older "signal/run.$ext"
+  # A background job of a script starts with SIGINT ignored, and the script
+  # itself may run under nohup; this one takes every signal as usual.
+  (cd signal && exec env --default-signal "$video" "$work/large.txt" -g 3000 -s "$k" -o "run.$ext" 2>/dev/null) &
   pid=$!
   sleep "$((RANDOM % 2)).$((RANDOM % 1000))"
   kill -s "$sig" "$pid"
   wait "$pid" 2>/dev/null
   status=$?
   [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail signal "$k" "SIG$sig ended it with status $status"
-  [ "$(cat "signal/run.$ext")" = "older video" ] || fail signal "$k" "SIG$sig changed the older video"
+  cmp -s older "signal/run.$ext" || fail signal "$k" "SIG$sig changed the older video"
   sleep 0.2  # an ffmpeg left by SIGKILL ends at the end of its input
   [ "$(entries signal)" = "run.$ext" ] || fail signal "$k" "SIG$sig left $(entries signal | tr '\n' ' ')"
 

@@ -146,6 +146,7 @@ TEST_P(FileInPlaceTest, ASignalOrTheExitRemovesIt)
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
+                std::signal(signal, SIG_DFL);  // also where the tests run under nohup
                 flarvik::RemoveTemporaryFoldersOnSignals();
                 FileInPlace file(target, GetParam());
                 Put(file, "frames");

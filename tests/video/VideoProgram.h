@@ -93,6 +93,10 @@ inline pid_t StartVideo(const std::vector<std::string>& args, const std::string&
         ::dup2(null, 2);
         if (::chdir(cwd.c_str()) != 0)
             ::_exit(126);
+        // The signals as a shell gives them to a program it starts, also
+        // where the tests run under nohup.
+        for (const int s : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(s, SIG_DFL);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
