@@ -24,27 +24,15 @@ constexpr int ChildFileFd = 3;
 // The encoder's arguments. Each file names its protocol and may use only
 // that one: frames from the pipe that is its standard input, the video into
 // the file it is handed, so no name can make it read an option, fetch or
-// send a URL, or write to a pipe.
+// send a URL, or write to a pipe. -xerror: without it a trailer that could
+// not be written (a full disk) still ends ffmpeg with status 0.
 std::vector<std::string> FfmpegArguments(VideoKind kind, int width, int height, int framesPerSecond,
                                          const std::string& output)
 {
-    std::vector<std::string> args{"ffmpeg",
-                                  "-nostdin",
-                                  "-loglevel",
-                                  "error",
-                                  "-y",
-                                  "-protocol_whitelist",
-                                  "pipe",
-                                  "-f",
-                                  "rawvideo",
-                                  "-pix_fmt",
-                                  "rgb24",
-                                  "-s",
-                                  std::to_string(width) + "x" + std::to_string(height),
-                                  "-r",
-                                  std::to_string(framesPerSecond),
-                                  "-i",
-                                  "pipe:0"};
+    std::vector<std::string> args{"ffmpeg", "-nostdin", "-xerror", "-loglevel", "error", "-y"};
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    args.insert(args.end(), {"-protocol_whitelist", "pipe", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size});
+    args.insert(args.end(), {"-r", std::to_string(framesPerSecond), "-i", "pipe:0"});
     if (kind == VideoKind::Mp4)
         args.insert(args.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
     else

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,15 +63,19 @@ inline bool LooksLikeVideo(const std::string& bytes, const std::string& extensio
     return bytes.size() > 1000 && bytes.starts_with("\x1a\x45\xdf\xa3");
 }
 
-// Runs flarvik-video with `args` in folder `cwd`.
-inline ChildOutcome RunVideo(const std::vector<std::string>& args, const std::string& cwd, const TempDir& scratch)
+// Runs flarvik-video with `args` in folder `cwd`; `inChild` runs in the
+// child before it starts.
+inline ChildOutcome RunVideo(const std::vector<std::string>& args, const std::string& cwd, const TempDir& scratch,
+                             const std::function<void()>& inChild = {})
 {
     ChildSetup setup;
     setup.argv = {FLARVIK_VIDEO_PATH};
     setup.argv.insert(setup.argv.end(), args.begin(), args.end());
-    setup.inChild = [cwd] {
+    setup.inChild = [cwd, inChild] {
         if (::chdir(cwd.c_str()) != 0)
             ::_exit(126);
+        if (inChild)
+            inChild();
     };
     setup.limit = std::chrono::seconds(120);
     return RunChild(setup, scratch.Path().string());

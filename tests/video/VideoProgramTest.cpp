@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include "VideoProgram.h"
@@ -212,6 +213,33 @@ TEST(VideoProgram, ASignalLeavesNothingAndEndsTheProgram)
         }
     }
     FLARVIK_NEED_FFMPEG();
+}
+
+// A video that cannot be written whole (here: a file size limit a little
+// below its size, as a full disk would) is a failure, the older video
+// stays; ffmpeg used to end with status 0 when only its trailer failed.
+TEST(VideoProgram, AVideoNotWrittenWholeIsAFailure)
+{
+    FLARVIK_NEED_FFMPEG();
+    for (const std::string name : {"run.webm", "run.mp4"}) {
+        SCOPED_TRACE(name);
+        TempDir cwd;
+        TempDir scratch;
+        const std::vector<std::string> args{Office, "-g", "40", "-s", "3", "-o", name};
+        ASSERT_EQ(RunVideo(args, cwd.Path(), scratch).status, 0);
+        const rlim_t size = fs::file_size(cwd.File(name));
+        for (const rlim_t cut : {rlim_t{1}, rlim_t{200}, size / 2}) {
+            WriteBytes(cwd.File(name), "older video");
+            const ChildOutcome outcome = RunVideo(args, cwd.Path(), scratch, [limit = size - cut] {
+                std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+                const rlimit fileSize{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &fileSize);
+            });
+            EXPECT_TRUE(outcome.exited && outcome.status == 1) << cut << ": " << outcome.err;
+            EXPECT_EQ(ReadBytes(cwd.File(name)), "older video") << cut;
+            EXPECT_EQ(cwd.Entries(), std::vector<std::string>{name});
+        }
+    }
 }
 
 // 6500 x 6536 frames took ffmpeg nearly 5 GB: refused, naming the largest
