@@ -277,6 +277,206 @@ def speed_distribution():
     return {"board.txt": plan}
 
 
+def room_with_door(cols_inside, rows_inside, door_cells, people, seed):
+    """A room whose right wall has one exit of door_cells, centred."""
+    plan = Plan(cols_inside + 2, rows_inside + 2)
+    first = 1 + (rows_inside - door_cells) // 2
+    plan.floor(cols_inside + 1, first, cols_inside + 1, first + door_cells - 1)
+    plan.people(1, 1, cols_inside, rows_inside, people, seed)
+    return plan
+
+
+def room_with_inner_door(door_cells, people, seed, room=20, behind=10):
+    """Room A (room x room cells, the people) with a door in its right wall
+    into room B (behind cells deep), whose whole right wall is the exit."""
+    plan = Plan(room + behind + 3, room + 2)
+    wall = room + 1
+    plan.walls(wall, 1, wall, room)
+    first = 1 + (room - door_cells) // 2
+    plan.floor(wall, first, wall, first + door_cells - 1)
+    plan.floor(plan.cols - 1, 1, plan.cols - 1, room)
+    plan.people(1, 1, room, room, people, seed)
+    return plan
+
+
+def door_widths():
+    # A room of 10 x 10 m with 200 people and one exit of 1 to 8 cells
+    # (0.5 to 4 m) in its right wall.
+    return {f"door-{cells}.txt": room_with_door(20, 20, cells, 200, 16) for cells in range(1, 9)}
+
+
+def inner_door():
+    # Room A (10 x 10 m, 200 people), a door of 1, 1.5 or 2 m into room B
+    # (5 m deep) whose whole right wall is the exit: the inner door, not the
+    # exit, sets the flow.
+    return {f"inner-{cells}.txt": room_with_inner_door(cells, 200, 17) for cells in (2, 3, 4)}
+
+
+def small_cells():
+    # The same tests at 0.4 m per cell: a 32 m walk along a row; a room of
+    # 8 x 8 m with 150 people and an exit of 0.8, 1.2 or 2.0 m; the 1.2 m
+    # door as an inner door.
+    row = Plan(84, 7)
+    row.floor(83, 1, 83, 5)
+    row.set(3, 3, "3")
+    boards = {"row.txt": row}
+    for cells in (2, 3, 5):
+        boards[f"door-{cells}.txt"] = room_with_door(20, 20, cells, 150, 18)
+    boards["inner-3.txt"] = room_with_inner_door(3, 150, 18)
+    return boards
+
+
+def queue_speed_spread():
+    # A room of 10 x 10 m with 200 people of spread speeds and an exit of
+    # 1 m or 2 m: the slow ones in the queue must not lower the door's flow.
+    return {f"door-{cells}.txt": room_with_door(20, 20, cells, 200, 19) for cells in (2, 4)}
+
+
+def fire_approach():
+    # A corridor 2 m wide and 30 m long.  Behind: the fire fills its left
+    # end, 5 m behind a person whose exit is the corridor's right end.
+    # Between: an exit at each end, the person 10 m from the left one, and
+    # the fire starts in the corridor 3 m left of the person, between it and
+    # its nearer exit, and spreads both ways.
+    behind = Plan(62, 6)
+    behind.floor(61, 1, 61, 4)
+    behind.fill(1, 1, 2, 4, "2")
+    behind.set(12, 2, "3")
+    between = Plan(62, 6)
+    between.floor(0, 1, 0, 4)
+    between.floor(61, 1, 61, 4)
+    between.fill(14, 2, 14, 3, "2")
+    between.set(20, 2, "3")
+    return {"behind.txt": behind, "between.txt": between}
+
+
+def bend(width_cells, straight, seed):
+    """A room of 10 x 10 m with 200 people feeds a corridor of width_cells
+    that runs 12 m right, turns left (up) and runs 12 m to an exit as wide
+    as itself; straight: a corridor as long as the bend's middle line."""
+    room, leg, w = 20, 24, width_cells
+    if straight:
+        plan = Plan(room + 2 * leg + w + 2, room + 2)
+        top = 1 + (room - w) // 2
+        plan.walls(room + 1, 1, plan.cols - 2, room)
+        plan.floor(room + 1, top, plan.cols - 1, top + w - 1)
+    else:
+        plan = Plan(room + leg + w + 2, leg + w + 2)
+        bottom, right = plan.rows - 2, plan.cols - 2
+        plan.walls(1, 1, right, bottom)
+        plan.floor(1, bottom - room + 1, room, bottom)              # the room
+        plan.floor(room + 1, bottom - w + 1, right, bottom)         # along a row
+        plan.floor(right - w + 1, 1, right, bottom)                 # along a column
+        plan.floor(right - w + 1, 0, right, 0)                      # its exit
+    rows = [y for y in range(1, plan.rows - 1) if plan.get(1, y) == "0"]
+    plan.people(1, rows[0], room, rows[-1], 200, seed)
+    return plan
+
+
+def bends():
+    # Bends of 2 m and 4 m, and straight corridors of the same width and
+    # length to compare their flow with.
+    return {"bend-4.txt": bend(4, False, 20), "bend-8.txt": bend(8, False, 20),
+            "straight-4.txt": bend(4, True, 20), "straight-8.txt": bend(8, True, 20)}
+
+
+def stream(width, w_in, w_out, people, seed):
+    """A room of 10 x 10 m with people feeds a corridor width cells wide and
+    25 m long; the widths of its entrance and of the exit at its end set how
+    dense the corridor gets."""
+    plan = Plan(74, 22)
+    top = 1 + (20 - width) // 2
+    plan.walls(21, 1, 72, 20)
+    plan.floor(22, top, 72, top + width - 1)
+    first_in = top + (width - w_in) // 2
+    plan.floor(21, first_in, 21, first_in + w_in - 1)
+    first_out = top + (width - w_out) // 2
+    plan.floor(73, first_out, 73, first_out + w_out - 1)
+    plan.people(1, 1, 20, 20, people, seed)
+    return plan
+
+
+def speed_density():
+    # Corridors of 2 m (next to the 1.8 m corridor of the experiments) and
+    # 3 m (the open corridor of Zhang et al. 2011), fed through entrances of
+    # 1 to all cells and left through exits of all to 1 cell.
+    boards = {}
+    for width, pairs, people in ((4, ((1, 4), (2, 4), (3, 4), (4, 4), (4, 3), (4, 2), (4, 1)), 200),
+                                 (6, ((1, 6), (2, 6), (3, 6), (6, 6), (6, 4), (6, 3), (6, 2), (6, 1)), 300)):
+        for w_in, w_out in pairs:
+            boards[f"c{width}-in{w_in}-out{w_out}.txt"] = stream(width, w_in, w_out, people, 31)
+    return boards
+
+
+def bottleneck_width():
+    # A waiting room of 12 x 10 m (0.5 m cells; 9.6 x 8 m at 0.4 m) with one
+    # opening in its right wall, 1 to 10 cells wide.
+    boards = {}
+    for cells in (1, 2, 3, 4, 5, 6, 10):
+        boards[f"b05-{cells}.txt"] = room_with_door(24, 20, cells, 300, 32)
+    for cells in (2, 3, 4, 5, 6):
+        boards[f"b04-{cells}.txt"] = room_with_door(24, 20, cells, 200, 32)
+    return boards
+
+
+def corner_stream(w_in, w_out, seed):
+    """A room of 10 x 10 m with 300 people feeds a 2.5 m corridor that runs
+    15 m right, turns left (up) and runs 15 m to an exit of w_out cells."""
+    room, leg, w = 20, 30, 5
+    plan = Plan(room + leg + w + 2, max(room, leg + w) + 2)
+    bottom, right = plan.rows - 2, plan.cols - 2
+    plan.walls(1, 1, right, bottom)
+    plan.floor(1, bottom - room + 1, room, bottom)
+    plan.floor(room + 2, bottom - w + 1, right, bottom)
+    plan.floor(right - w + 1, 1, right, bottom)
+    first_in = bottom - w + 1 + (w - w_in) // 2
+    plan.floor(room + 1, first_in, room + 1, first_in + w_in - 1)
+    first_out = right - w + 1 + (w - w_out) // 2
+    plan.floor(first_out, 0, first_out + w_out - 1, 0)
+    plan.people(1, bottom - room + 1, room, bottom, 300, seed)
+    return plan
+
+
+def t_junction(w_in, w_out, seed):
+    """Two rooms of 10 x 10 m with 150 people each feed 2.5 m corridors that
+    run 10 m towards each other and meet a 2.5 m corridor that leads 15 m up
+    to an exit of w_out cells."""
+    room, branch, w, main = 20, 20, 5, 30
+    plan = Plan(2 * (room + branch + 1) + w + 2, max(room, main + w) + 2)
+    bottom = plan.rows - 2
+    plan.walls(1, 1, plan.cols - 2, bottom)
+    left_room, right_room = (1, room), (plan.cols - 1 - room, plan.cols - 2)
+    plan.floor(left_room[0], bottom - room + 1, left_room[1], bottom)
+    plan.floor(right_room[0], bottom - room + 1, right_room[1], bottom)
+    plan.floor(room + 2, bottom - w + 1, right_room[0] - 2, bottom)       # both branches and the junction
+    middle = room + branch + 2
+    plan.floor(middle, 1, middle + w - 1, bottom)                          # the main corridor
+    first_in = bottom - w + 1 + (w - w_in) // 2
+    for x in (room + 1, right_room[0] - 1):
+        plan.floor(x, first_in, x, first_in + w_in - 1)
+    first_out = middle + (w - w_out) // 2
+    plan.floor(first_out, 0, first_out + w_out - 1, 0)
+    plan.people(left_room[0], bottom - room + 1, left_room[1], bottom, 150, seed)
+    plan.people(right_room[0], bottom - room + 1, right_room[1], bottom, 150, seed + 1)
+    return plan
+
+
+def corner_junction():
+    # A corner and a T-junction of 2.5 m corridors (the experiments' 2.4 m is
+    # not a whole number of 0.5 m cells), their density set by the entrance
+    # and exit widths.
+    boards = {}
+    for w_in, w_out in ((1, 5), (2, 5), (3, 5), (5, 5), (5, 3), (5, 2)):
+        boards[f"corner-in{w_in}-out{w_out}.txt"] = corner_stream(w_in, w_out, 33)
+        boards[f"t-in{w_in}-out{w_out}.txt"] = t_junction(w_in, w_out, 34)
+    return boards
+
+
+def hydraulic_time():
+    # A room of 10 x 10 m with 200 people and one exit of 1 m or 2 m.
+    return {f"door-{cells}.txt": room_with_door(20, 20, cells, 200, 35) for cells in (2, 4)}
+
+
 BOARDS = {
     "01-corridor-speed": corridor_speed,
     "02-corner": corner,
@@ -292,6 +492,16 @@ BOARDS = {
     "12-mirror-symmetry": mirror_symmetry,
     "13-premovement": premovement,
     "14-speed-distribution": speed_distribution,
+    "16-door-widths": door_widths,
+    "17-inner-door": inner_door,
+    "18-small-cells": small_cells,
+    "19-queue-speed-spread": queue_speed_spread,
+    "20-fire-approach": fire_approach,
+    "21-bends": bends,
+    "31-speed-density": speed_density,
+    "32-bottleneck-width": bottleneck_width,
+    "33-corner-junction": corner_junction,
+    "34-hydraulic-time": hydraulic_time,
 }
 
 
