@@ -44,3 +44,51 @@ def hydraulic_time(walks_m, speed, persons, specific_flow, width_m):
     if specific_flow <= 0 or width_m <= 0 or not walks_m:
         return None
     return max(max(walks_m) / speed, min(walks_m) / speed + persons / (specific_flow * width_m))
+
+
+DENSITY_SCALE = 4.0  # persons per m²: the densest a grid of 0.5 m cells holds
+SPEED_SCALE = 1.34   # m/s: the free speed of Weidmann's curve
+MARGIN = 0.25        # persons per m² beyond the data's densities still compared
+
+
+def scaled(point):
+    return point[0] / DENSITY_SCALE, point[1] / SPEED_SCALE
+
+
+def distance_to_curve(point, curve):
+    """Distance of a point from the polyline through curve (sorted by
+    density), both axes scaled."""
+    p = scaled(point)
+    nodes = [scaled(c) for c in sorted(curve)]
+    if len(nodes) == 1:
+        return ((p[0] - nodes[0][0]) ** 2 + (p[1] - nodes[0][1]) ** 2) ** 0.5
+    best = None
+    for (ax, ay), (bx, by) in zip(nodes, nodes[1:]):
+        dx, dy = bx - ax, by - ay
+        t = 0.0 if dx == dy == 0 else max(0.0, min(1.0, ((p[0] - ax) * dx + (p[1] - ay) * dy) / (dx * dx + dy * dy)))
+        d = ((p[0] - ax - t * dx) ** 2 + (p[1] - ay - t * dy) ** 2) ** 0.5
+        best = d if best is None else min(best, d)
+    return best
+
+
+def cloud_distance(model_points, data_points):
+    """The distance between a model's speed–density points and an
+    experiment's, with density scaled by 4 p/m² and speed by 1.34 m/s: the
+    mean of each model point's distance from the experiment's curve (model
+    points within its densities, with a margin) and of each experiment point's
+    distance from the nearest model point, so that a model missing part of the
+    measured range is as far from it as it is.  Returns (distance, the model
+    points compared), or (None, []) without points."""
+    model = [p for p in model_points if p[0] is not None and p[1] is not None]
+    if not model or not data_points:
+        return None, []
+    low = min(d[0] for d in data_points) - MARGIN
+    high = max(d[0] for d in data_points) + MARGIN
+    inside = [p for p in model if low <= p[0] <= high]
+    if not inside:
+        return None, []
+    curve = [(d[0], d[1]) for d in data_points]
+    to_curve = sum(distance_to_curve(p, curve) for p in inside) / len(inside)
+    to_model = sum(min(((scaled(d)[0] - scaled(p)[0]) ** 2 + (scaled(d)[1] - scaled(p)[1]) ** 2) ** 0.5
+                       for p in model) for d in curve) / len(curve)
+    return (to_curve + to_model) / 2, inside
