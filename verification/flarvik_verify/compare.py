@@ -74,10 +74,10 @@ def distance_to_curve(point, curve):
 def cloud_distance(model_points, data_points):
     """The distance between a model's speed–density points and an
     experiment's, with density scaled by 4 p/m² and speed by 1.34 m/s: the
-    mean of each model point's distance from the experiment's curve (model
-    points within its densities, with a margin) and of each experiment point's
-    distance from the nearest model point, so that a model missing part of the
-    measured range is as far from it as it is.  Returns (distance, the model
+    larger of the mean distance of the model's points from the experiment's
+    curve (model points within its densities, with a margin) and the mean
+    distance of the experiment's points from the nearest model point, so that
+    a model missing part of the measured range is as far from it as it is.  Returns (distance, the model
     points compared), or (None, []) without points."""
     model = [p for p in model_points if p[0] is not None and p[1] is not None]
     if not model or not data_points:
@@ -91,4 +91,4 @@ def cloud_distance(model_points, data_points):
     to_curve = sum(distance_to_curve(p, curve) for p in inside) / len(inside)
     to_model = sum(min(((scaled(d)[0] - scaled(p)[0]) ** 2 + (scaled(d)[1] - scaled(p)[1]) ** 2) ** 0.5
                        for p in model) for d in curve) / len(curve)
-    return (to_curve + to_model) / 2, inside
+    return max(to_curve, to_model), inside
