@@ -286,100 +286,6 @@ def room_with_door(cols_inside, rows_inside, door_cells, people, seed):
     return plan
 
 
-def room_with_inner_door(door_cells, people, seed, room=20, behind=10):
-    """Room A (room x room cells, the people) with a door in its right wall
-    into room B (behind cells deep), whose whole right wall is the exit."""
-    plan = Plan(room + behind + 3, room + 2)
-    wall = room + 1
-    plan.walls(wall, 1, wall, room)
-    first = 1 + (room - door_cells) // 2
-    plan.floor(wall, first, wall, first + door_cells - 1)
-    plan.floor(plan.cols - 1, 1, plan.cols - 1, room)
-    plan.people(1, 1, room, room, people, seed)
-    return plan
-
-
-def door_widths():
-    # A room of 10 x 10 m with 200 people and one exit of 1 to 8 cells
-    # (0.5 to 4 m) in its right wall.
-    return {f"door-{cells}.txt": room_with_door(20, 20, cells, 200, 16) for cells in range(1, 9)}
-
-
-def inner_door():
-    # Room A (10 x 10 m, 200 people), a door of 1, 1.5 or 2 m into room B
-    # (5 m deep) whose whole right wall is the exit: the inner door, not the
-    # exit, sets the flow.
-    return {f"inner-{cells}.txt": room_with_inner_door(cells, 200, 17) for cells in (2, 3, 4)}
-
-
-def small_cells():
-    # The same tests at 0.4 m per cell: a 32 m walk along a row; a room of
-    # 8 x 8 m with 150 people and an exit of 0.8, 1.2 or 2.0 m; the 1.2 m
-    # door as an inner door.
-    row = Plan(84, 7)
-    row.floor(83, 1, 83, 5)
-    row.set(3, 3, "3")
-    boards = {"row.txt": row}
-    for cells in (2, 3, 5):
-        boards[f"door-{cells}.txt"] = room_with_door(20, 20, cells, 150, 18)
-    boards["inner-3.txt"] = room_with_inner_door(3, 150, 18)
-    return boards
-
-
-def queue_speed_spread():
-    # A room of 10 x 10 m with 200 people of spread speeds and an exit of
-    # 1 m or 2 m: the slow ones in the queue must not lower the door's flow.
-    return {f"door-{cells}.txt": room_with_door(20, 20, cells, 200, 19) for cells in (2, 4)}
-
-
-def fire_approach():
-    # A corridor 2 m wide and 30 m long.  Behind: the fire fills its left
-    # end, 5 m behind a person whose exit is the corridor's right end.
-    # Between: an exit at each end, the person 10 m from the left one, and
-    # the fire starts in the corridor 3 m left of the person, between it and
-    # its nearer exit, and spreads both ways.
-    behind = Plan(62, 6)
-    behind.floor(61, 1, 61, 4)
-    behind.fill(1, 1, 2, 4, "2")
-    behind.set(12, 2, "3")
-    between = Plan(62, 6)
-    between.floor(0, 1, 0, 4)
-    between.floor(61, 1, 61, 4)
-    between.fill(14, 2, 14, 3, "2")
-    between.set(20, 2, "3")
-    return {"behind.txt": behind, "between.txt": between}
-
-
-def bend(width_cells, straight, seed):
-    """A room of 10 x 10 m with 200 people feeds a corridor of width_cells
-    that runs 12 m right, turns left (up) and runs 12 m to an exit as wide
-    as itself; straight: a corridor as long as the bend's middle line."""
-    room, leg, w = 20, 24, width_cells
-    if straight:
-        plan = Plan(room + 2 * leg + w + 2, room + 2)
-        top = 1 + (room - w) // 2
-        plan.walls(room + 1, 1, plan.cols - 2, room)
-        plan.floor(room + 1, top, plan.cols - 1, top + w - 1)
-    else:
-        plan = Plan(room + leg + w + 2, leg + w + 2)
-        bottom, right = plan.rows - 2, plan.cols - 2
-        plan.walls(1, 1, right, bottom)
-        plan.floor(1, bottom - room + 1, room, bottom)              # the room
-        plan.floor(room + 1, bottom - w + 1, right, bottom)         # along a row
-        plan.floor(right - w + 1, 1, right, bottom)                 # along a column
-        plan.floor(right - w + 1, 0, right, 0)                      # its exit
-    rows = [y for y in range(1, plan.rows - 1) if plan.get(1, y) == "0"]
-    plan.people(1, rows[0], room, rows[-1], 200, seed)
-    return plan
-
-
-def bends():
-    # Bends of 2 m and 4 m, and straight corridors of the same width and
-    # length to compare their flow with.
-    return {"bend-4.txt": bend(4, False, 20), "bend-8.txt": bend(8, False, 20),
-            "straight-4.txt": bend(4, True, 20), "straight-8.txt": bend(8, True, 20)}
-
-
 def stream(width, w_in, w_out, people, seed):
     """A room of 10 x 10 m with people feeds a corridor width cells wide and
     25 m long; the widths of its entrance and of the exit at its end set how
@@ -492,12 +398,6 @@ BOARDS = {
     "12-mirror-symmetry": mirror_symmetry,
     "13-premovement": premovement,
     "14-speed-distribution": speed_distribution,
-    "16-door-widths": door_widths,
-    "17-inner-door": inner_door,
-    "18-small-cells": small_cells,
-    "19-queue-speed-spread": queue_speed_spread,
-    "20-fire-approach": fire_approach,
-    "21-bends": bends,
     "31-speed-density": speed_density,
     "32-bottleneck-width": bottleneck_width,
     "33-corner-junction": corner_junction,

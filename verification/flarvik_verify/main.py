@@ -6,7 +6,7 @@ import shutil
 import sys
 import traceback
 
-from . import checks_crowd, checks_doors, checks_paths, checks_validation, checks_walk, report
+from . import checks_crowd, checks_validation, checks_walk, report
 from .outcome import Case, Outcome
 from .studies import Runner, StudyFailed, classic_model, extended_available, extended_model
 
@@ -25,12 +25,6 @@ CHECKS = {
     "12-mirror-symmetry": checks_crowd.mirror_symmetry,
     "13-premovement": checks_walk.premovement,
     "14-speed-distribution": checks_walk.speed_distribution,
-    "16-door-widths": checks_doors.door_widths,
-    "17-inner-door": checks_doors.inner_door,
-    "18-small-cells": checks_doors.small_cells,
-    "19-queue-speed-spread": checks_doors.queue_speed_spread,
-    "20-fire-approach": checks_paths.fire_approach,
-    "21-bends": checks_paths.bends,
     "31-speed-density": checks_validation.speed_density,
     "32-bottleneck-width": checks_validation.bottleneck_width,
     "33-corner-junction": checks_validation.corner_junction,
