@@ -1,4 +1,5 @@
 #include "study/MovementSetting.h"
+#include "platform/RealText.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,9 +18,7 @@ const MovementParameter* FindMovementParameter(std::string_view name)
 
 std::string MovementNumber(double value)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return ShortestRealText(value);
 }
 
 bool ReadMovementNumber(std::string_view text, double& value)
@@ -30,7 +29,7 @@ bool ReadMovementNumber(std::string_view text, double& value)
         if (!((c >= '0' && c <= '9') || c == '.'))
             return false;
     }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const RealParse result = ParseReal(text, value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
