@@ -178,6 +178,8 @@ class Page {
 
   async loadBytes(bytes, name) {
     const problem = this.session.loadBoard(bytes, name);
+    // Counted when the load has been decided, for whoever waits on it.
+    document.body.dataset.loads = String(Number(document.body.dataset.loads || 0) + 1);
     if (problem) {
       await ShowError(problem);
       return;
