@@ -1,7 +1,7 @@
 #include "platform/ErrorReasons.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 namespace flarvik {

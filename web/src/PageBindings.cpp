@@ -195,9 +195,9 @@ val StudyTask(const PageSession& page, const val& ask)
     o.set("generations", a.Generations);
     o.set("seed", a.FirstSeed);
     const Settings& s = page.CurrentSettings();
-    o.set("settings", Array(std::vector<std::int32_t>{s.ExitSeekPercent, s.BurnsToDeath, s.GroupEffect ? 1 : 0,
-                                                      s.FireLonelyBelow, s.FireCrowdAbove, s.FireBirthMin,
-                                                      s.FireBirthMax}));
+    o.set("settings",
+          Array(std::vector<std::int32_t>{s.ExitSeekPercent, s.BurnsToDeath, s.GroupEffect ? 1 : 0, s.FireLonelyBelow,
+                                          s.FireCrowdAbove, s.FireBirthMin, s.FireBirthMax}));
     o.set("model", std::string(MovementModelName(a.Movement.Model)));
     o.set("movement", Array(page.MovementValues()));
     return o;

@@ -77,7 +77,9 @@ std::string PageSession::SaveBoard() const
 
 bool PageSession::PointerPress(int c, int r, int button, const std::string& brushCaption)
 {
-    const PressButton pressed = button == 1 ? PressButton::Right : button == 2 ? PressButton::Middle : PressButton::Left;
+    const PressButton pressed = button == 1   ? PressButton::Right
+                                : button == 2 ? PressButton::Middle
+                                              : PressButton::Left;
     return editing::PointerPress(sim_->Cells, sim_->Settings.SpanCols, sim_->Settings.SpanRows,
                                  {dragMode_, lastCol_, lastRow_}, c, r, pressed, BrushFromCaption(brushCaption));
 }

@@ -40,8 +40,8 @@ struct StudyOutcome {
     std::string Error;  // empty when the study is whole
     report::Headline Headline;
     report::ShareCurve Curve;
-    FolderFiles Files;        // the whole study folder
-    std::string Command;      // flarvik-batch's command for the same study
+    FolderFiles Files;    // the whole study folder
+    std::string Command;  // flarvik-batch's command for the same study
 };
 StudyOutcome MergeStudyShards(const std::vector<FolderFiles>& shards);
 
