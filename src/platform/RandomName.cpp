@@ -12,7 +12,7 @@ namespace flarvik {
 std::string RandomHexSuffix()
 {
     unsigned char bits[8] = {};
-    if (::getrandom(bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    if (::getentropy(bits, sizeof bits) != 0) {
         static std::atomic<unsigned> counter{0};
         const auto mixed =
             static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^

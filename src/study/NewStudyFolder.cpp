@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathExchange.h"
 #include "platform/RandomName.h"
 #include "study/TemporaryFolders.h"
 
@@ -62,13 +63,6 @@ std::string TemporaryStem(const fs::path& target)
     stem += target.filename().string();
     stem += ".flarvik-";
     return stem;
-}
-
-// Swaps two entries of any kind without following links; false where the
-// file system cannot.
-bool Exchange(const std::string& a, const std::string& b)
-{
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 [[noreturn]] void CannotPlace(const std::string& path)
@@ -216,7 +210,7 @@ void NewStudyFolder::Commit()
             if (errno != ENOTEMPTY && errno != EEXIST) {
                 CannotPlace(target_);
             }
-            if (!Exchange(temporary_, target_)) {
+            if (!ExchangePaths(temporary_, target_)) {
                 // A file system without swaps: the old folder moved aside first.
                 const std::string aside = temporary_ + ".old";
                 if (::rename(target_.c_str(), aside.c_str()) != 0) {
@@ -358,7 +352,7 @@ void ReplaceFolderEntry(const std::string& dir, const std::string& name, const s
             if (::rename(fresh.c_str(), path.c_str()) == 0) {
                 return;  // nothing there, or an empty folder
             }
-            if (!Exchange(fresh, path)) {
+            if (!ExchangePaths(fresh, path)) {
                 fs::remove_all(path, error);  // a link goes, not what it names
                 if (::rename(fresh.c_str(), path.c_str()) != 0) {
                     CannotPlace(path);
