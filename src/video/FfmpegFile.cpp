@@ -79,12 +79,13 @@ public:
         if (::pipe2(fds, O_CLOEXEC) != 0)
             throw VideoError("cannot start ffmpeg: " + std::string(std::strerror(errno)));
         spawning.Keep(fds[0]);
-        pipe_ = fds[1];
         // Above the descriptors the child gets, so that each dup2 below
         // leaves it a copy without close-on-exec.
         const int file = spawning.Keep(::fcntl(file_.Descriptor(), F_DUPFD_CLOEXEC, ChildFileFd + 1));
-        if (file < 0)
+        if (file < 0) {
+            ::close(fds[1]);
             throw VideoError("cannot start ffmpeg: " + std::string(std::strerror(errno)));
+        }
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -105,10 +106,10 @@ public:
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (started != 0) {
-            ::close(pipe_);
-            pipe_ = -1;
+            ::close(fds[1]);
             throw VideoError("cannot start ffmpeg: " + std::string(std::strerror(started)));
         }
+        pipe_ = fds[1];
     }
     ~FfmpegFile() override
     {
