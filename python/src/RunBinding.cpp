@@ -185,9 +185,11 @@ py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t gene
         final.data->Cells = sim.Cells;
         final.data->NextCells = sim.NextCells;
     }
-    const py::object paths = withTrajectories
-                                 ? py::object(TrajectoryColumns(points, settings.Movement.Model->CellSize(settings.Movement.Parameters)))
-                                 : py::object(py::none());
+    py::object paths = py::none();
+    if (withTrajectories) {
+        const MovementSetting& movement = settings.Movement;
+        paths = TrajectoryColumns(points, movement.Model->CellSize(movement.Parameters));
+    }
     if (!withFigures) {
         return py::make_tuple(rows, final, runSeed, py::none(), py::none(), paths);
     }

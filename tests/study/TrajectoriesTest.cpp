@@ -15,11 +15,11 @@ namespace flarvik {
 namespace {
 
 const test::Picture Room = {
-    "#######",
-    "#P....#",
-    "#..P...",
-    "#P....#",
-    "#######",
+    "#######",  //
+    "#P....#",  //
+    "#..P...",  //
+    "#P....#",  //
+    "#######",  //
 };
 
 MovementSetting Extended()

@@ -95,8 +95,10 @@ struct ExtendedState {
         std::int32_t Id = 0;
     };
     std::array<Person, PlaneCells> People{};
-    std::int32_t NextId = 1;  // the identity of the next person met
-    std::int32_t SpanCols = 0;  // the run's, for VisitExtendedPersons
+    // The identity of the next person met, and the run's spans, for
+    // VisitExtendedPersons.
+    std::int32_t NextId = 1;
+    std::int32_t SpanCols = 0;
     std::int32_t SpanRows = 0;
 
     // Queues: people who chose an opening, by distance to it, this

@@ -30,11 +30,11 @@ Listing Persons(Simulation& sim)
 }
 
 const Picture Corridor = {
-    "##########",
-    "#P..P....>",
-    "#.P......>",
-    "#...P....>",
-    "##########",
+    "##########",  //
+    "#P..P....>",  //
+    "#.P......>",  //
+    "#...P....>",  //
+    "##########",  //
 };
 
 Picture WithExits(Picture picture)
