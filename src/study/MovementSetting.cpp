@@ -1,4 +1,5 @@
 #include "study/MovementSetting.h"
+#include "platform/RealText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,9 +24,7 @@ bool ParameterOfModel(const MovementParameter& parameter, const MovementSetting&
 
 std::string MovementNumber(double value)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return ShortestRealText(value);
 }
 
 bool ReadMovementNumber(std::string_view text, double& value)
@@ -36,7 +35,7 @@ bool ReadMovementNumber(std::string_view text, double& value)
         if (!((c >= '0' && c <= '9') || c == '.'))
             return false;
     }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const RealParse result = ParseReal(text, value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
 }
 

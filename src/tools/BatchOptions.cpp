@@ -9,6 +9,7 @@
 #include "study/BoardSet.h"
 #include "study/StudySettings.h"
 #include "tools/BoardInput.h"
+#include "platform/RealText.h"
 
 namespace flarvik {
 
@@ -104,7 +105,7 @@ double ScaleOrThrow(std::string_view option, std::string_view text)
                         text != ".";
     double value = 0;
     if (digits) {
-        std::from_chars(text.data(), text.data() + text.size(), value);
+        ParseReal(text, value);
     }
     if (!digits || !(value > 0) || value > 1e6) {
         throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
