@@ -35,7 +35,7 @@ std::string ExtendedParameterProblem(const ExtendedParameters& p)
         {"speed sd", p.SpeedSd, 0.0, 5.0},
         {"premovement min", p.PremovementMin, 0.0, 3600.0},
         {"premovement max", p.PremovementMax, 0.0, 3600.0},
-        {"door flow", p.DoorFlow, 0.1, 10.0},
+        {"door flow", p.DoorFlow, 0.0, 10.0},
     };
     for (const Bound& b : bounds) {
         if (!Within(b.value, b.low, b.high))

@@ -3,20 +3,32 @@
 // one generation stands for.
 
 #include <string>
+#include <vector>
 
 namespace flarvik {
 
+// One person assigned to an opening: the cell it stands on at the start
+// and a cell of the opening, both grid indices (column * GridCapacity + row).
+struct ExitAssignment {
+    int Start = 0;
+    int Exit = 0;
+
+    bool operator==(const ExitAssignment&) const = default;
+};
+
 struct ExtendedParameters {
-    double CellSize = 0.5;         // metres per cell
-    double Friction = 0.3;         // chance that nobody moves in a conflict over a cell
-    double Sensitivity = 10.0;     // k_S: weight of field gained per cell walked
-    double SpeedMean = 1.33;       // free walking speed, m/s
-    double SpeedSd = 0.0;          // 0: everybody walks at SpeedMean
-    double SpeedMin = 0.5;         // bounds of the truncated normal, used when SpeedSd > 0
+    double CellSize = 0.5;      // metres per cell
+    double Friction = 0.3;      // chance that nobody moves in a conflict over a cell
+    double Sensitivity = 10.0;  // k_S: weight of field gained per cell walked
+    double SpeedMean = 1.33;    // free walking speed, m/s
+    double SpeedSd = 0.0;       // 0: everybody walks at SpeedMean
+    double SpeedMin = 0.5;      // bounds of the truncated normal, used when SpeedSd > 0
     double SpeedMax = 2.0;
-    double PremovementMin = 0.0;   // pre-movement time, uniform in [min, max], seconds
+    double PremovementMin = 0.0;  // pre-movement time, uniform in [min, max], seconds
     double PremovementMax = 0.0;
-    double DoorFlow = 1.33;        // most persons per metre of opening per second
+    double DoorFlow = 1.33;  // most persons per metre of opening per second; 0: no door rule
+    // People who head for an opening of their own (--assign).
+    std::vector<ExitAssignment> Assigned;
 
     // The fastest free speed: SpeedMax when speeds are drawn, SpeedMean otherwise.
     double FastestSpeed() const { return SpeedSd > 0.0 ? SpeedMax : SpeedMean; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "board/Regions.h"
 
@@ -13,6 +14,11 @@ namespace {
 constexpr float Sqrt2 = 1.41421356f;
 // Movement owed is capped so that a person who waited does not sprint.
 constexpr float MaxCredit = 1.0f + Sqrt2;
+// The grid's own bound on a door, for the waiting that route choice
+// expects where the door rule allows more: a cell in front of a door that
+// empties is entered only in the next generation, and with the people
+// behind it a lane passes about this many persons a generation.
+constexpr double LaneRate = 0.4;
 
 // One bit for each opening whose front cells all burn.
 std::uint64_t ClosedOpenings(const ExtendedState& m, const CellGrid& cells)
@@ -36,47 +42,73 @@ bool SameSpan(const std::uint8_t* plane, const std::array<std::uint8_t, PlaneCel
     return std::memcmp(plane, copy.data(), static_cast<std::size_t>(spanCols) * GridCapacity) == 0;
 }
 
-// The fire-avoiding fields: burning cells are not crossed; a burning cell
-// beside a safe one leads out of the fire; a cell cut off by fire keeps its
-// walls-only distance behind every safe one.
-void ComputeFireFields(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows)
+// The field of opening `o` from the walls, the fire and the crowd of
+// `cells`.
+void ComputeFieldOf(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows, int o, std::uint64_t closed)
 {
-    for (int c = 0; c < PlaneCells; ++c)
-        m.Scratch.blocked[static_cast<std::size_t>(c)] = cells.FirePlane.at[c] == 1 ? 1 : 0;
-    PrepareSpread(m.Masks, spanCols, spanRows, m.Scratch);
-    for (int o = 0; o < m.Exits.Count; ++o) {
-        std::int32_t* field = m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells;
-        const std::int32_t* walls = m.WallFields.data() + static_cast<std::size_t>(o) * PlaneCells;
-        ComputeOpeningField(m.Exits, o, spanCols, spanRows, m.Scratch, field);
-        for (int i = 2; i <= spanCols - 3; ++i) {
-            for (int j = 2; j <= spanRows - 3; ++j) {
-                const int c = i * GridCapacity + j;
-                if (field[c] != FieldUnreached || walls[c] == FieldUnreached)
-                    continue;
-                std::int32_t best = FieldUnreached;
-                if (m.Scratch.blocked[static_cast<std::size_t>(c)] != 0) {
-                    const std::uint8_t mask = m.Masks[static_cast<std::size_t>(c)];
-                    for (int k = 0; k < 8; ++k) {
-                        const int t = c + StepOffset(k);
-                        if ((mask & (1u << k)) != 0 && m.Scratch.blocked[static_cast<std::size_t>(t)] == 0 &&
-                            field[t] < FieldThroughFire)
-                            best = std::min(best, field[t] + StepCost[k]);
-                    }
-                }
-                // Marked apart so that later cells of this scan do not build on it.
-                field[c] = best != FieldUnreached ? -best - 1 : walls[c] + FieldThroughFire;
-            }
-        }
-        for (int c = 0; c < PlaneCells; ++c)
-            if (field[c] < 0)
-                field[c] = -field[c] - 1;
-    }
-    std::memcpy(m.FireOfFields.data(), cells.FirePlane.at, PlaneCells);
-    m.Closed = ClosedOpenings(m, cells);
-    m.ClosedBefore = m.Closed;
+    const auto at = static_cast<std::size_t>(o) * PlaneCells;
+    ComputeField(m.Exits, o, spanCols, spanRows, cells.FirePlane.at, m.Crowds.Cost.data(), cells.PersonPlane.at,
+                 PeopleCounted(m.Crowds), m.Scratch, m.Fields.data() + at, m.Lengths.data() + at);
+    ExtendedState::FieldState& state = m.FieldStates[static_cast<std::size_t>(o)];
+    // Route choice follows a field that the fire changed.
+    if (state.Stale || state.ComputedAt == 0)
+        m.DecideAll = true;
+    state.ComputedAt = m.Generation;
+    state.Stale = false;
+    state.Epoch = ++m.FieldEpoch;
+    const std::uint64_t bit = std::uint64_t{1} << o;
+    m.Closed = (m.Closed & ~bit) | (closed & bit);
     ++m.FieldComputations;
-    ++m.FieldEpoch;
-    m.DecideAll = true;
+}
+
+// Computes the fields that are due (see FireFieldSeconds), the most urgent
+// and the oldest first, at most FieldsPerGeneration of them.
+void FollowFireAndCrowds(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows)
+{
+    if (!SameSpan(cells.FirePlane.at, m.FireBefore, spanCols)) {
+        for (int o = 0; o < m.Exits.Count; ++o)
+            m.FieldStates[static_cast<std::size_t>(o)].Stale = true;
+        std::memcpy(m.FireBefore.data(), cells.FirePlane.at, PlaneCells);
+    }
+    const std::uint64_t closed = ClosedOpenings(m, cells);
+    // Closed or opened by fire for two generations in a row.
+    const std::uint64_t turned = (closed ^ m.Closed) & ~(closed ^ m.ClosedBefore);
+    m.ClosedBefore = closed;
+    std::array<std::int64_t, MaxOpenings> due{};
+    int count = 0;
+    for (int o = 0; o < m.Exits.Count; ++o) {
+        const ExtendedState::FieldState& state = m.FieldStates[static_cast<std::size_t>(o)];
+        const std::int32_t age = m.Generation - state.ComputedAt;
+        int urgency = 0;
+        if (((turned >> o) & 1U) != 0)
+            urgency = 3;
+        else if (state.Used && state.Stale && age >= m.FireFieldGenerations)
+            urgency = 2;
+        else if ((state.Used && age >= m.CrowdFieldGenerations) || (state.Stale && age >= m.StaleFieldGenerations))
+            urgency = 1;
+        if (urgency > 0)
+            due[static_cast<std::size_t>(count++)] = (std::int64_t{urgency} << 40) + (std::int64_t{age} << 8) + o;
+    }
+    if (count == 0)
+        return;
+    const int computed = std::min(count, FieldsPerGeneration);
+    std::partial_sort(due.begin(), due.begin() + computed, due.begin() + count, std::greater<>());
+    ComputeCrowdCosts(m.Crowds);
+    for (int n = 0; n < computed; ++n)
+        ComputeFieldOf(m, cells, spanCols, spanRows, static_cast<int>(due[static_cast<std::size_t>(n)] & 0xFF), closed);
+}
+
+// Seconds of waiting per person in the queue of each opening: the door
+// rule's flow, or the grid's where it allows less.
+void SetRouteCapacities(ExtendedState& m)
+{
+    for (int o = 0; o < MaxOpenings; ++o) {
+        const auto at = static_cast<std::size_t>(o);
+        double perGeneration = m.Exits.Width[at] * LaneRate;
+        if (m.Doors.On)
+            perGeneration = std::min(perGeneration, m.Doors.Capacity[at]);
+        m.SecondsPerPerson[at] = perGeneration > 0 ? m.StepTime / perGeneration : 0.0;
+    }
 }
 
 void ComputeWallFields(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows)
@@ -95,7 +127,8 @@ void ComputeWallFields(ExtendedState& m, const CellGrid& cells, int spanCols, in
                     const int t = e + StepOffset(k);
                     if ((m.Masks[static_cast<std::size_t>(e)] & (1u << k)) != 0 &&
                         InInterior(t / GridCapacity, t % GridCapacity, spanCols, spanRows) &&
-                        std::find(m.Front.begin() + static_cast<std::ptrdiff_t>(first), m.Front.end(), t) == m.Front.end())
+                        std::find(m.Front.begin() + static_cast<std::ptrdiff_t>(first), m.Front.end(), t) ==
+                            m.Front.end())
                         m.Front.push_back(static_cast<std::uint16_t>(t));
                 }
             }
@@ -103,54 +136,69 @@ void ComputeWallFields(ExtendedState& m, const CellGrid& cells, int spanCols, in
         m.FrontEnd[static_cast<std::size_t>(o)] = static_cast<std::uint32_t>(m.Front.size());
     }
     const auto planes = static_cast<std::size_t>(m.Exits.Count) * PlaneCells;
-    m.WallFields.resize(planes);
     m.Fields.resize(planes);
+    m.Lengths.resize(planes);
     // At least one plane, for people with no opening to head for.
     m.CellWeights.resize(std::max<std::size_t>(planes, PlaneCells));
-    m.Scratch.blocked.fill(0);
     PrepareSpread(m.Masks, spanCols, spanRows, m.Scratch);
-    for (int o = 0; o < m.Exits.Count; ++o)
-        ComputeOpeningField(m.Exits, o, spanCols, spanRows, m.Scratch,
-                            m.WallFields.data() + static_cast<std::size_t>(o) * PlaneCells);
     std::memcpy(m.WallsOfFields.data(), cells.WallPlane.at, PlaneCells);
-    const ExtendedParameters& p = m.Parameters;
-    for (int o = 0; o < MaxOpenings; ++o) {
-        m.Capacity[static_cast<std::size_t>(o)] = p.DoorFlow * m.Exits.Width[static_cast<std::size_t>(o)] *
-                                                  p.CellSize * m.StepTime;
-        m.Budget[static_cast<std::size_t>(o)] = 0.0;
-        const double flow = p.DoorFlow * m.Exits.Width[static_cast<std::size_t>(o)] * p.CellSize;
-        m.SecondsPerPerson[static_cast<std::size_t>(o)] = flow > 0 ? 1.0 / flow : 0.0;
-    }
+    FindPassages(cells, spanCols, spanRows, m.Inner);
+    SetDoorCapacities(m.Doors, m.Exits, m.Inner, m.Parameters.DoorFlow, m.Parameters.CellSize, m.StepTime);
+    SetRouteCapacities(m);
+    PrepareCrowding(m.Crowds, cells, spanCols, spanRows, m.Parameters.CellSize);
+    CountPeople(m.Crowds, cells);
+    ComputeCrowdCosts(m.Crowds);
     m.Counts.assign(static_cast<std::size_t>(m.Exits.Count) * QueueBuckets, 0);
     m.Nearer.assign(static_cast<std::size_t>(m.Exits.Count) * QueueBuckets, 0);
-    ComputeFireFields(m, cells, spanCols, spanRows);
+    const std::uint64_t closed = ClosedOpenings(m, cells);
+    m.Closed = closed;
+    m.ClosedBefore = closed;
+    for (int o = 0; o < m.Exits.Count; ++o) {
+        m.FieldStates[static_cast<std::size_t>(o)] = {};
+        ComputeFieldOf(m, cells, spanCols, spanRows, o, closed);
+    }
+    std::memcpy(m.FireBefore.data(), cells.FirePlane.at, PlaneCells);
 }
 
-int Bucket(std::int32_t field)
+int Bucket(std::int32_t length)
 {
-    return std::min(field / FieldUnit, QueueBuckets - 1);
+    return std::min(length / FieldUnit, QueueBuckets - 1);
 }
 
-// Seconds to opening `o` from cell `c` for a person of speed `speed`:
-// walking, then waiting behind those nearer to it who chose it.
-// `secondsPerUnit`: the person's walking time per field unit.
+// Seconds to opening `o` from cell `c` by a way without fire: walking,
+// then waiting behind those nearer to it who chose it; HUGE_VAL when every
+// way crosses fire or none exists. `secondsPerUnit`: the person's walking
+// time per field unit.
 double TimeTo(const ExtendedState& m, int o, int c, double secondsPerUnit)
 {
-    const std::int32_t f = m.Fields[static_cast<std::size_t>(o) * PlaneCells + static_cast<std::size_t>(c)];
-    if (f >= FieldUnreached)
+    const auto at = static_cast<std::size_t>(o) * PlaneCells + static_cast<std::size_t>(c);
+    if (m.Fields[at] >= FieldThroughFire)
         return HUGE_VAL;
-    const std::int32_t queue = m.Nearer[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(f))];
-    return f * secondsPerUnit + queue * m.SecondsPerPerson[static_cast<std::size_t>(o)];
+    const std::int32_t length = m.Lengths[at];
+    const std::int32_t queue =
+        m.Nearer[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(length))];
+    return length * secondsPerUnit + queue * m.SecondsPerPerson[static_cast<std::size_t>(o)];
 }
 
-// The opening for the person on `c`; `keep` when it is not worth switching.
+// The opening for the person on `c`. A person keeps its opening unless
+// another is at least SwitchGain quicker, or its own can be reached only
+// through fire; an assigned person keeps its own while it can be reached
+// without fire. When every way crosses fire, the way across the fewest
+// burning cells.
 void ChooseExit(ExtendedState& m, int c, bool fresh)
 {
+    ExtendedState::Person& person = m.People[static_cast<std::size_t>(c)];
     if (m.Exits.Count == 0) {
-        m.People[static_cast<std::size_t>(c)].Exit = 0;
+        person.Exit = 0;
         return;
     }
-    ExtendedState::Person& person = m.People[static_cast<std::size_t>(c)];
+    const auto field = [&](int o) {
+        return m.Fields[static_cast<std::size_t>(o) * PlaneCells + static_cast<std::size_t>(c)];
+    };
+    const int now = person.Exit;
+    const bool nowSafe = now < m.Exits.Count && field(now) < FieldThroughFire;
+    if (person.Assigned != 0 && nowSafe)
+        return;
     const double speed = person.Gain * m.FastestSpeed;
     const double secondsPerUnit = m.Parameters.CellSize / FieldUnit / speed;
     int best = -1;
@@ -169,20 +217,24 @@ void ChooseExit(ExtendedState& m, int c, bool fresh)
         }
     }
     if (best < 0) {
-        person.Exit = 0;
+        // Every way crosses fire: the fewest burning cells, then the cheapest.
+        std::int32_t least = FieldUnreached;
+        for (int o = 0; o < m.Exits.Count; ++o) {
+            if (field(o) < least) {
+                least = field(o);
+                best = o;
+            }
+        }
+        person.Exit = static_cast<std::uint8_t>(best < 0 ? 0 : best);
         return;
     }
-    const int now = person.Exit;
-    if (!fresh && now < m.Exits.Count) {
-        const double current = TimeTo(m, now, c, secondsPerUnit);
-        const std::int32_t f = m.Fields[static_cast<std::size_t>(now) * PlaneCells + static_cast<std::size_t>(c)];
-        if (f < FieldThroughFire && current <= bestTime + SwitchGain)
-            return;
-    }
+    if (!fresh && nowSafe && TimeTo(m, now, c, secondsPerUnit) <= bestTime + SwitchGain)
+        return;
     person.Exit = static_cast<std::uint8_t>(best);
 }
 
-// Speed, pre-movement time and decision offset of a person first seen on `c`.
+// Speed, pre-movement time, decision offset and opening of a person first
+// seen on `c`.
 void MeetPerson(ExtendedState& m, int c)
 {
     const ExtendedParameters& p = m.Parameters;
@@ -216,7 +268,14 @@ void MeetPerson(ExtendedState& m, int c)
     person.Known = 1;
     person.Seen = m.Generation;
     person.Exit = 0;
-    ChooseExit(m, c, true);
+    person.Assigned = 0;
+    // Only the people on the board at the start are assigned.
+    const std::uint8_t assigned = m.Generation == 1 ? m.AssignedAt[static_cast<std::size_t>(c)] : 0;
+    if (assigned != 0 && assigned - 1 < m.Exits.Count) {
+        person.Exit = static_cast<std::uint8_t>(assigned - 1);
+        person.Assigned = 1;
+    }
+    ChooseExit(m, c, person.Assigned == 0);
 }
 
 void PrepareQueues(ExtendedState& m)
@@ -262,37 +321,111 @@ inline unsigned NeighbourBits(const Byte* plane, int c, std::uint8_t value)
            (((l >> 2) & 1U) << 5) | ((r & 1U) << 6) | (((r >> 2) & 1U) << 7);
 }
 
+// Rounded a * b / c for c > 0.
+inline std::int32_t ScaledRound(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    const std::int64_t x = std::int64_t{a} * b;
+    return static_cast<std::int32_t>(x >= 0 ? (x + c / 2) / c : -((-x + c / 2) / c));
+}
+
+// The weights of the eight steps from `c` towards `opening` and the step
+// that gains most, worked out the first time somebody heading there
+// stands here after the field was made, then kept. The field is steeper
+// through crowds: scaled so that its best step gains what a straight step
+// gains on free floor, it sets the direction and not how sure a person is
+// of it.
+const ExtendedState::StepWeights& KeptWeights(ExtendedState& m, int c, int opening, const std::int32_t* field)
+{
+    const std::size_t at = static_cast<std::size_t>(opening) * PlaneCells + static_cast<std::size_t>(c);
+    ExtendedState::StepWeights& kept = m.CellWeights[at];
+    const std::uint32_t epoch = field != nullptr ? m.FieldStates[static_cast<std::size_t>(opening)].Epoch : 0;
+    if (kept.Epoch == epoch && epoch != 0)
+        return kept;
+    const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
+    std::int32_t raw[8];
+    int best = -1;
+    for (int k = 0; k < 8; ++k) {
+        raw[k] = here < FieldUnreached ? here - field[c + StepOffset(k)] : 0;
+        // Gained per cell walked: a diagonal walks 7/5 of a straight step.
+        if ((m.Masks[static_cast<std::size_t>(c)] & (1u << k)) != 0 && raw[k] > 0 &&
+            (best < 0 || raw[k] * StepCost[best] > raw[best] * StepCost[k]))
+            best = k;
+    }
+    for (int k = 0; k < 8; ++k) {
+        std::int32_t gain = 0;
+        if (here < FieldUnreached)
+            gain = best >= 0 && raw[best] < FieldThroughFire ? ScaledRound(raw[k], StepCost[best], raw[best]) : raw[k];
+        const std::int32_t gained = std::clamp(gain, -ExtendedState::MaxGain, +ExtendedState::MaxGain);
+        kept.Weight[k] = m.Weights[static_cast<std::size_t>(k < 4 ? 0 : 1)]
+                                  [static_cast<std::size_t>(gained + ExtendedState::MaxGain)];
+    }
+    kept.Ahead = static_cast<std::int8_t>(best);
+    kept.Epoch = epoch;
+    return kept;
+}
+
+// Among the free neighbours `free` of a person standing in fire with no
+// free neighbour that does not burn, those no deeper in the fire (no
+// farther from every cell that does not burn) while one lies near.
+unsigned NoDeeper(const CellGrid& cells, int c, unsigned free, int spanCols, int spanRows)
+{
+    constexpr int Near = 8;
+    const int here = FireDepthAt(cells.FirePlane.at, cells.WallPlane.at, c, Near, spanCols, spanRows);
+    if (here > Near)
+        return free;
+    unsigned kept = 0;
+    for (unsigned bits = free; bits != 0; bits &= bits - 1) {
+        const int k = __builtin_ctz(bits);
+        if (FireDepthAt(cells.FirePlane.at, cells.WallPlane.at, c + StepOffset(k), here, spanCols, spanRows) <= here)
+            kept |= 1u << k;
+    }
+    return kept;
+}
+
+// The neighbours of `c` where somebody stands who heads elsewhere and
+// would gain by stepping onto `c`, while the person on `c` would gain by
+// stepping there: the two face each other and may swap.
+unsigned Facing(const ExtendedState& m, const CellGrid& cells, int c, int opening, const std::int32_t* field)
+{
+    if (field == nullptr)
+        return 0;
+    const unsigned taken = ~NeighbourBits(cells.PersonPlane.at, c, 0) & 0xFFu & m.Masks[static_cast<std::size_t>(c)];
+    unsigned facing = 0;
+    for (unsigned bits = taken; bits != 0; bits &= bits - 1) {
+        const int k = __builtin_ctz(bits);
+        const int t = c + StepOffset(k);
+        const ExtendedState::Person& other = m.People[static_cast<std::size_t>(t)];
+        if (other.Known == 0 || other.Exit == opening || other.Exit >= m.Exits.Count ||
+            !InInterior(t / GridCapacity, t % GridCapacity, m.Crowds.SpanCols, m.Crowds.SpanRows))
+            continue;
+        const std::int32_t* theirs = m.Fields.data() + static_cast<std::size_t>(other.Exit) * PlaneCells;
+        if (field[t] < field[c] && theirs[c] < theirs[t])
+            facing |= 1u << k;
+    }
+    return facing;
+}
+
 // The step the person on `c` wants, as a step index, or -1 to stay.
-int WantedStep(ExtendedState& m, const CellGrid& cells, int c, int opening, const std::int32_t* field)
+int WantedStep(ExtendedState& m, const CellGrid& cells, int c, int opening, const std::int32_t* field, int spanCols,
+               int spanRows)
 {
     const unsigned free = NeighbourBits(cells.PersonPlane.at, c, 0) & m.Masks[static_cast<std::size_t>(c)];
     const unsigned fire = NeighbourBits(cells.FirePlane.at, c, 1);
     const bool burningHere = cells.FirePlane.at[c] == 1;
     const unsigned safe = free & ~fire;
-    // Burning cells only when nothing else, staying included, is safe.
-    const unsigned open = (safe != 0 || !burningHere) ? safe : free;
+    const unsigned facing = Facing(m, cells, c, opening, field) & ~fire;
+    // Burning cells only when nothing else, staying included, is safe;
+    // then none deeper in the fire than this one while a way back exists.
+    unsigned open = safe | facing;
+    if (open == 0 && burningHere)
+        open = NoDeeper(cells, c, free, spanCols, spanRows);
     if (open == 0)
         return -1;
-    const float stay = (burningHere && safe != 0) ? 0.0f : 1.0f;
-    // The weights of the eight steps from this cell towards this opening
-    // depend on the field alone: worked out the first time somebody heading
-    // there stands here after the field was made, then kept.
-    const std::size_t at = static_cast<std::size_t>(opening) * PlaneCells + static_cast<std::size_t>(c);
-    ExtendedState::StepWeights& kept = m.CellWeights[at];
-    if (kept.Epoch != m.FieldEpoch) {
-        const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
-        for (int k = 0; k < 8; ++k) {
-            if (here >= FieldUnreached) {
-                kept.Weight[k] = 1.0f;
-                continue;
-            }
-            const std::int32_t gained =
-                std::clamp(here - field[c + StepOffset(k)], -ExtendedState::MaxGain, +ExtendedState::MaxGain);
-            kept.Weight[k] = m.Weights[static_cast<std::size_t>(k < 4 ? 0 : 1)][static_cast<std::size_t>(
-                gained + ExtendedState::MaxGain)];
-        }
-        kept.Epoch = m.FieldEpoch;
-    }
+    // Standing in or beside fire is not safe: while a step that does not
+    // burn is free, a person with fire on or beside its cell moves.
+    const bool threatened = burningHere || fire != 0;
+    const float stay = (threatened && safe != 0) ? 0.0f : 1.0f;
+    const ExtendedState::StepWeights& kept = KeptWeights(m, c, opening, field);
     // All eight weighed alike, without branches, the closed ones as 0: the
     // draw is then a count of the running sums it passes.
     float weight[8];
@@ -315,7 +448,7 @@ int WantedStep(ExtendedState& m, const CellGrid& cells, int c, int opening, cons
 }
 
 // The person on `c` chooses its step; a step it can take is claimed.
-void Choose(ExtendedState& m, const CellGrid& cells, CellGrid& nextCells, int c)
+void Choose(ExtendedState& m, const CellGrid& cells, CellGrid& nextCells, int c, int spanCols, int spanRows)
 {
     const std::int8_t person = cells.PersonPlane.at[c];
     if (cells.WallPlane.at[c] != WallNone)
@@ -328,21 +461,65 @@ void Choose(ExtendedState& m, const CellGrid& cells, CellGrid& nextCells, int c)
         ChooseExit(m, c, false);
     who.Seen = m.Generation;
     const int o = who.Exit;
-    const std::int32_t* field = m.Exits.Count > 0 ? m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells : nullptr;
-    if (field != nullptr && field[c] < FieldUnreached)
-        ++m.Counts[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(field[c]))];
+    const std::int32_t* field =
+        m.Exits.Count > 0 ? m.Fields.data() + static_cast<std::size_t>(o) * PlaneCells : nullptr;
+    if (field != nullptr && field[c] < FieldUnreached) {
+        const std::int32_t length = m.Lengths[static_cast<std::size_t>(o) * PlaneCells + static_cast<std::size_t>(c)];
+        ++m.Counts[static_cast<std::size_t>(o) * QueueBuckets + static_cast<std::size_t>(Bucket(length))];
+        m.FieldStates[static_cast<std::size_t>(o)].Used = true;
+    }
+    // Fire on or beside its cell ends a person's pre-movement time.
+    if (m.Generation < who.ReadyAt && (cells.FirePlane.at[c] == 1 || NeighbourBits(cells.FirePlane.at, c, 1) != 0))
+        who.ReadyAt = m.Generation;
     if (m.Generation < who.ReadyAt)
         return;
-    who.Credit = std::min(who.Credit + who.Gain, MaxCredit);
+    const int ahead = field != nullptr ? KeptWeights(m, c, o, field).Ahead : -1;
+    who.Credit = std::min(who.Credit + who.Gain * SpeedShareAhead(m.Crowds, c, ahead), MaxCredit);
     if (who.Credit < 1.0f)
         return;
-    const int k = WantedStep(m, cells, c, o, field);
+    const int k = WantedStep(m, cells, c, o, field, spanCols, spanRows);
     if (k < 0)
         return;
     const float cost = k < 4 ? 1.0f : Sqrt2;
     if (cost > who.Credit)
         return;  // the diagonal is taken once enough is owed
-    m.Claims.push_back({static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(c + StepOffset(k)), cost});
+    const int to = c + StepOffset(k);
+    if (cells.PersonPlane.at[to] != 0) {
+        m.SwapWith[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(to + 1);
+        m.Swaps.push_back({static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(to), cost});
+        return;
+    }
+    m.Claims.push_back({static_cast<std::uint16_t>(c), static_cast<std::uint16_t>(to), cost});
+}
+
+// Both of a pair who asked to swap with each other swap, unless a door
+// one of them would enter has no room left. Friction does not hold them:
+// they do not contend for a cell.
+void SettleSwaps(ExtendedState& m, const CellGrid& cells, CellGrid& nextCells)
+{
+    for (const ExtendedState::Claim& swap : m.Swaps) {
+        const std::size_t a = swap.From;
+        const std::size_t b = swap.To;
+        if (a > b || m.SwapWith[b] != a + 1)
+            continue;  // each pair once, and only when both asked
+        const int doorB = m.Doors.On ? DoorPassed(m.Exits, m.Inner, static_cast<int>(a), static_cast<int>(b)) : -1;
+        const int doorA = m.Doors.On ? DoorPassed(m.Exits, m.Inner, static_cast<int>(b), static_cast<int>(a)) : -1;
+        if ((doorB >= 0 && m.Doors.Budget[static_cast<std::size_t>(doorB)] < 1.0) ||
+            (doorA >= 0 && m.Doors.Budget[static_cast<std::size_t>(doorA)] < 1.0 + (doorA == doorB ? 1.0 : 0.0)))
+            continue;
+        if (doorB >= 0)
+            m.Doors.Budget[static_cast<std::size_t>(doorB)] -= 1.0;
+        if (doorA >= 0)
+            m.Doors.Budget[static_cast<std::size_t>(doorA)] -= 1.0;
+        // Each pays the step's cost: the same step, one way and the other.
+        nextCells.PersonPlane.at[a] = cells.PersonPlane.at[b];
+        nextCells.PersonPlane.at[b] = cells.PersonPlane.at[a];
+        std::swap(m.People[a], m.People[b]);
+        m.People[b].Credit -= swap.Cost;
+        m.People[a].Credit -= swap.Cost;
+    }
+    for (const ExtendedState::Claim& swap : m.Swaps)
+        m.SwapWith[swap.From] = 0;
 }
 
 }  // namespace
@@ -350,11 +527,12 @@ void Choose(ExtendedState& m, const CellGrid& cells, CellGrid& nextCells, int c)
 ExtendedState::ExtendedState()
 {
     Claims.reserve(PlaneCells);
+    Swaps.reserve(PlaneCells);
     Front.reserve(PlaneCells);
     Targets.reserve(PlaneCells);
     Entrants.reserve(PlaneCells);
-    WallFields.reserve(4 * PlaneCells);
     Fields.reserve(4 * PlaneCells);
+    Lengths.reserve(4 * PlaneCells);
 }
 
 void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed)
@@ -364,8 +542,9 @@ void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int
     m.FastestSpeed = m.Parameters.FastestSpeed();
     m.StepTime = m.Parameters.StepTime();
     m.FireFieldGenerations = std::max(1, static_cast<int>(std::lround(FireFieldSeconds / m.StepTime)));
+    m.CrowdFieldGenerations = std::max(1, static_cast<int>(std::lround(CrowdFieldSeconds / m.StepTime)));
+    m.StaleFieldGenerations = std::max(1, static_cast<int>(std::lround(StaleFieldSeconds / m.StepTime)));
     m.FieldComputations = 0;
-    m.FieldsGeneration = 0;
     for (auto& person : m.People) {
         person.Known = 0;
         person.Id = 0;
@@ -381,6 +560,7 @@ void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int
         }
     }
     m.ClaimCount.fill(0);
+    m.SwapWith.fill(0);
     const float k = static_cast<float>(m.Parameters.Sensitivity);
     for (int g = -ExtendedState::MaxGain; g <= ExtendedState::MaxGain; ++g) {
         // Field gained per cell walked: a diagonal step walks sqrt(2) cells.
@@ -389,6 +569,13 @@ void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int
         m.Weights[1][static_cast<std::size_t>(g + ExtendedState::MaxGain)] = std::exp(k * perCell / Sqrt2);
     }
     ComputeWallFields(m, cells, spanCols, spanRows);
+    m.AssignedAt.fill(0);
+    for (const ExitAssignment& a : m.Parameters.Assigned) {
+        const bool inside = a.Start >= 0 && a.Start < PlaneCells && a.Exit >= 0 && a.Exit < PlaneCells;
+        const std::uint8_t o = inside ? m.Exits.Of[static_cast<std::size_t>(a.Exit)] : NoOpening;
+        if (o != NoOpening)
+            m.AssignedAt[static_cast<std::size_t>(a.Start)] = static_cast<std::uint8_t>(o + 1);
+    }
 }
 
 void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
@@ -397,27 +584,19 @@ void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const 
     const int spanRows = in.SpanRows;
     ++m.Generation;
     m.DecideAll = false;
-    // The fields follow the walls at once, the fire as soon as it has
-    // closed or opened an opening for two generations, and otherwise every
-    // FireFieldSeconds at most.
-    const std::uint64_t closed = ClosedOpenings(m, cells);
-    const bool closedChanged = closed != m.Closed && closed == m.ClosedBefore;
-    m.ClosedBefore = closed;
-    if (!SameSpan(cells.WallPlane.at, m.WallsOfFields, spanCols)) {
+    CountPeople(m.Crowds, cells);
+    // The fields follow the walls at once, the fire and the crowds as
+    // FireFieldSeconds says.
+    if (!SameSpan(cells.WallPlane.at, m.WallsOfFields, spanCols))
         ComputeWallFields(m, cells, spanCols, spanRows);
-        m.FieldsGeneration = m.Generation;
-    } else if ((m.Generation - m.FieldsGeneration >= m.FireFieldGenerations &&
-                !SameSpan(cells.FirePlane.at, m.FireOfFields, spanCols)) ||
-               closedChanged) {
-        ComputeFireFields(m, cells, spanCols, spanRows);
-        m.FieldsGeneration = m.Generation;
-    }
-    for (int o = 0; o < m.Exits.Count; ++o) {
-        const auto at = static_cast<std::size_t>(o);
-        m.Budget[at] = std::min(m.Budget[at] + m.Capacity[at], std::max(1.0, m.Capacity[at]));
-    }
+    else
+        FollowFireAndCrowds(m, cells, spanCols, spanRows);
+    for (auto& state : m.FieldStates)
+        state.Used = false;
+    RefillDoors(m.Doors);
     PrepareQueues(m);
     m.Claims.clear();
+    m.Swaps.clear();
 
     // Everybody chooses from the same state. The rows of a column are read
     // eight at a time, and only the cells with somebody on them visited.
@@ -434,7 +613,7 @@ void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const 
             while (occupied != 0) {
                 const int j = j0 + (__builtin_ctzll(occupied) >> 3);
                 occupied &= occupied - 1;
-                Choose(m, cells, nextCells, column + j);
+                Choose(m, cells, nextCells, column + j, spanCols, spanRows);
             }
         }
     }
@@ -452,7 +631,6 @@ void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const 
             m.Winner[to] = static_cast<std::uint16_t>(n);
         }
     }
-    std::array<int, MaxOpenings> entering{};
     m.Entrants.clear();
     const auto move = [&](const ExtendedState::Claim& claim) {
         const std::size_t from = claim.From;
@@ -469,30 +647,29 @@ void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const 
         m.ClaimCount[to] = 0;
         if (count > 1 && m.Random.Unit() < m.Parameters.Friction)
             continue;
-        const std::uint8_t opening = m.Exits.Of[to];
-        if (opening != NoOpening) {
-            ++entering[opening];
+        const ExtendedState::Claim& claim = m.Claims[m.Winner[to]];
+        const int door = m.Doors.On ? DoorPassed(m.Exits, m.Inner, claim.From, to) : -1;
+        if (door >= 0) {
+            ++m.Doors.Entering[static_cast<std::size_t>(door)];
             m.Entrants.push_back(m.Winner[to]);
             continue;
         }
-        move(m.Claims[m.Winner[to]]);
+        move(claim);
     }
-    // Openings: as many as the budget allows, chosen at random among those
-    // at the door (selection sampling).
-    std::array<int, MaxOpenings> allowed{};
-    for (int o = 0; o < m.Exits.Count; ++o)
-        allowed[static_cast<std::size_t>(o)] =
-            std::min(entering[static_cast<std::size_t>(o)], static_cast<int>(m.Budget[static_cast<std::size_t>(o)]));
+    // Doors: as many as the budget allows, chosen at random among those at
+    // the door (selection sampling); the fraction left carries over.
     for (const std::uint16_t n : m.Entrants) {
         const ExtendedState::Claim& claim = m.Claims[n];
-        const std::size_t o = m.Exits.Of[claim.To];
-        if (allowed[o] > 0 && m.Random.Below(static_cast<std::uint32_t>(entering[o])) < static_cast<std::uint32_t>(allowed[o])) {
-            --allowed[o];
-            m.Budget[o] -= 1.0;
+        const auto door = static_cast<std::size_t>(DoorPassed(m.Exits, m.Inner, claim.From, claim.To));
+        const int allowed = std::min(static_cast<int>(m.Doors.Budget[door]), m.Doors.Entering[door]);
+        if (allowed > 0 &&
+            m.Random.Below(static_cast<std::uint32_t>(m.Doors.Entering[door])) < static_cast<std::uint32_t>(allowed)) {
+            m.Doors.Budget[door] -= 1.0;
             move(claim);
         }
-        --entering[o];
+        --m.Doors.Entering[door];
     }
+    SettleSwaps(m, cells, nextCells);
     // Copy-back over the span area, as in the classic movement: whoever
     // stood elsewhere than on an open interior cell is gone.
     for (int i = 0; i < spanCols; ++i) {

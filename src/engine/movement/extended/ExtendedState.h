@@ -2,9 +2,11 @@
 // The extended movement: a floor-field cellular automaton in metres and
 // seconds. Everybody chooses a step from the same state, conflicts over a
 // cell are settled at random (or, by friction, not at all), a person who
-// cannot move waits, openings let through at most DoorFlow persons per
-// metre per second, and each person heads for the opening that is quickest
-// counting the queue there.
+// cannot move waits, two people facing each other may swap cells, every
+// door lets through at most DoorFlow persons per metre per second, people
+// walk slower in a dense crowd and around it, keep out of fire, and head
+// for the opening that is quickest counting the queue there (or for the
+// one they are assigned to).
 
 #include <array>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include "board/Cell.h"
 #include "engine/GenerationInput.h"
 #include "engine/movement/Movement.h"
+#include "engine/movement/extended/Crowding.h"
+#include "engine/movement/extended/Doors.h"
 #include "engine/movement/extended/ExtendedParameters.h"
 #include "engine/movement/extended/FloorField.h"
 #include "engine/movement/extended/Pcg32.h"
@@ -23,11 +27,20 @@ namespace flarvik {
 // at an offset of its own, and the gain in seconds that makes it switch.
 inline constexpr int DecisionPeriod = 10;
 inline constexpr double SwitchGain = 3.0;
-// The fields follow a changed fire as soon as it has closed or opened an
-// opening (every interior cell in front of it burns) for two generations in
-// a row, so that a flickering fire does not recompute them every
-// generation; otherwise at most every this many seconds.
-inline constexpr double FireFieldSeconds = 10.0;
+// When the fields follow the fire and the crowds. The field of an opening
+// somebody heads for is computed again FireFieldSeconds after the fire
+// changed, so that a person re-routes within a few seconds of fire
+// reaching its way, and otherwise every CrowdFieldSeconds, so that people
+// walk around the crowds that formed; the field of another opening when
+// fire changed and StaleFieldSeconds have passed; any field at once when
+// fire has closed or opened its opening for two generations in a row. At
+// most FieldsPerGeneration fields are computed in one generation, the
+// most urgent and the oldest first, so that a step longer than these
+// periods does not compute every field in every generation.
+inline constexpr double FireFieldSeconds = 1.5;
+inline constexpr double CrowdFieldSeconds = 3.0;
+inline constexpr double StaleFieldSeconds = 10.0;
+inline constexpr int FieldsPerGeneration = 4;
 // Distances up to this many cells are told apart in the queue counts.
 inline constexpr int QueueBuckets = 512;
 
@@ -41,39 +54,60 @@ struct ExtendedState {
     double StepTime = 0.0;
     double FastestSpeed = 0.0;
 
-    // Fields, and the walls and fire they were made from.
+    // Fields, two planes per opening: the cost of the way (what people
+    // step by) and its length (what route choice reckons with); the walls
+    // they were made from.
     Openings Exits{};
     std::array<std::uint8_t, PlaneCells> Masks{};
-    std::vector<std::int32_t> WallFields;  // Exits.Count planes: walls only
-    std::vector<std::int32_t> Fields;      // the same with burning cells avoided
+    std::vector<std::int32_t> Fields;
+    std::vector<std::int32_t> Lengths;
     std::array<std::uint8_t, PlaneCells> WallsOfFields{};
-    std::array<std::uint8_t, PlaneCells> FireOfFields{};
-    std::int32_t FieldsGeneration = 0;
-    std::int32_t FireFieldGenerations = 1;  // FireFieldSeconds in generations
+    // The periods above in generations.
+    std::int32_t FireFieldGenerations = 1;
+    std::int32_t CrowdFieldGenerations = 1;
+    std::int32_t StaleFieldGenerations = 1;
+    // Each field: the generation it was computed in, whether fire changed
+    // since, whether somebody headed for its opening in the last
+    // generation, and the key of its step weights.
+    struct FieldState {
+        std::int32_t ComputedAt = 0;
+        bool Stale = false;
+        bool Used = false;
+        std::uint32_t Epoch = 0;
+    };
+    std::array<FieldState, MaxOpenings> FieldStates{};
+    // The fire of the last generation, to see whether it changed.
+    std::array<std::uint8_t, PlaneCells> FireBefore{};
     // The interior cells in front of each opening, opening after opening
     // (FrontEnd[o] ends those of o), and the openings the fields take as
     // closed by fire, one bit each.
     std::vector<std::uint16_t> Front;
     std::array<std::uint32_t, MaxOpenings> FrontEnd{};
     std::uint64_t Closed = 0;
-    std::uint64_t ClosedBefore = 0;  // as the fire of the last generation closed them
-    std::int32_t FieldComputations = 0;  // since the run started
-    // Counts every computation of the fields in the life of this object,
-    // runs after runs, so that weights kept from older fields are told apart.
+    std::uint64_t ClosedBefore = 0;      // as the fire of the last generation closed them
+    std::int32_t FieldComputations = 0;  // fields computed since the run started
+    // Counts every computation of a field in the life of this object, runs
+    // after runs, so that weights kept from older fields are told apart.
     std::uint32_t FieldEpoch = 0;
     struct StepWeights {
         float Weight[8];
         std::uint32_t Epoch = 0;
+        std::int8_t Ahead = -1;  // the step that gains most per cell walked, or -1
     };
     std::vector<StepWeights> CellWeights;  // by opening, then by cell
     bool DecideAll = false;
     FieldScratch Scratch;
+    Crowding Crowds;
 
-    // Openings: persons a generation may let through, and what is left.
-    std::array<double, MaxOpenings> Capacity{};
-    std::array<double, MaxOpenings> Budget{};
-    // The queue's waiting time per person in it.
+    // Doors: the openings and the passages of the plan, and their rule.
+    Passages Inner;
+    DoorRule Doors;
+    // The queue's waiting time per person in it, by opening.
     std::array<double, MaxOpenings> SecondsPerPerson{};
+
+    // The openings people are assigned to at the start: by cell, the
+    // opening + 1, 0 where nobody is assigned.
+    std::array<std::uint8_t, PlaneCells> AssignedAt{};
 
     // People, by the cell they stand on, all of a person in one place so
     // that a step moves it at once.
@@ -85,18 +119,18 @@ struct ExtendedState {
         // was looked at in the generation before (drawn with the mouse where
         // somebody died or left) is met afresh.
         std::int32_t Seen = 0;
-        std::uint8_t Exit = 0;     // the opening it heads for
-        std::uint8_t Phase = 0;    // its offset among the generations of decision
+        std::uint8_t Exit = 0;   // the opening it heads for
+        std::uint8_t Phase = 0;  // its offset among the generations of decision
         // 0 where nobody has been given a speed yet: the start of a run, or
         // a person drawn with the mouse.
         std::uint8_t Known = 0;
+        std::uint8_t Assigned = 0;  // 1: keeps its Exit while it can be reached without fire
         // Who it is for the whole run, from 1 (trajectories); 0: nobody
         // stands here, or a person drawn with the mouse not yet met.
         std::int32_t Id = 0;
     };
     std::array<Person, PlaneCells> People{};
-    // The identity of the next person met, and the run's spans, for
-    // VisitExtendedPersons.
+    // The identity of the next person met, and the run's spans.
     std::int32_t NextId = 1;
     std::int32_t SpanCols = 0;
     std::int32_t SpanRows = 0;
@@ -106,20 +140,24 @@ struct ExtendedState {
     std::vector<std::int32_t> Counts;
     std::vector<std::int32_t> Nearer;
 
-    // Steps wanted this generation and their settling.
+    // Steps wanted this generation and their settling; a step onto a cell
+    // somebody stands on asks that person to swap.
     struct Claim {
         std::uint16_t From;
         std::uint16_t To;
         float Cost;
     };
     std::vector<Claim> Claims;
+    std::vector<Claim> Swaps;
     std::vector<std::uint16_t> Targets;
     std::vector<std::uint16_t> Entrants;
     std::array<std::uint8_t, PlaneCells> ClaimCount{};
     std::array<std::uint16_t, PlaneCells> Winner{};
+    // The cell the person on a cell asked to swap onto, + 1; 0: none.
+    std::array<std::uint16_t, PlaneCells> SwapWith{};
 
     // Step weights by field gained, straight [0] and diagonal [1].
-    static constexpr int MaxGain = 14;
+    static constexpr int MaxGain = 24;
     std::array<std::array<float, 2 * MaxGain + 1>, 2> Weights{};
 
     ExtendedState();
@@ -127,7 +165,8 @@ struct ExtendedState {
 
 // The start of a run: fields from the walls and fire of `cells`, the
 // source seeded from `seed`, nobody known yet; the people on open interior
-// cells numbered from 1, row after row.
+// cells numbered from 1, row after row; the people on the start cells of
+// Parameters.Assigned head for their openings.
 void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed);
 
 // One generation of movement, in place of MoveEvacuees and under the same

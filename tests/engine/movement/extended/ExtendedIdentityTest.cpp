@@ -81,10 +81,12 @@ TEST(ExtendedIdentity, APersonDrawnDuringTheRunIsGivenTheNextNumber)
     UseMovementModel(*sim, ExtendedSetting());
     StartRun(*sim, TakeSnapshot(sim->Settings), 5u);
     Totals totals;
-    RunGeneration(*sim, totals);
-    // The start cell of person 1 is empty now (it walked on); a person drawn
-    // there, where a record of person 1 was left, is somebody new.
+    // Once the start cell of person 1 is empty (it walked on), a person
+    // drawn there, where a record of person 1 was left, is somebody new.
+    for (int g = 0; g < 10 && sim->Cells[2][2].Person != 0; ++g)
+        RunGeneration(*sim, totals);
     ASSERT_EQ(sim->Cells[2][2].Person, 0);
+    ASSERT_EQ(totals.People, 4);
     sim->Cells[2][2].Person = 1;
     Listing before = Persons(*sim);
     RunGeneration(*sim, totals);

@@ -345,15 +345,24 @@ TEST(ExtendedMovement, TheSameSeedGivesTheSameRun)
 
 TEST(ExtendedMovement, APersonDrawnWhereSomebodyDiedIsMetAfresh)
 {
-    // The first person waits 100 s before moving; it dies in the fire of
-    // its cell, and a person drawn there afterwards walks off without
-    // waiting, with its own pre-movement time, not the dead person's.
+    // The first person waits 100 s before moving; walled in, it dies in the
+    // fire of its cell, and a person drawn there afterwards walks off
+    // without waiting, with its own pre-movement time, not the dead
+    // person's.
     ExtendedParameters p;
     p.PremovementMin = 100.0;
     p.PremovementMax = 100.0;
     auto sim = ExtendedRoom(20, 5, p);
     sim->Settings.BurnsToDeath = 2;
     OpenFrame(*sim, 1, 1, 2, 6);
+    // The cell's neighbours but the frame below it.
+    const auto walls = [&](std::uint8_t wall) {
+        for (int i = 9; i <= 11; ++i)
+            for (int j = 3; j <= 4; ++j)
+                if (i != 10 || j != 4)
+                    sim->Cells[i][j].Wall = wall;
+    };
+    walls(WallSolid);
     sim->Cells[10][4].Person = 1;
     sim->Cells[10][4].Fire = 1;
     StartRun(*sim, TakeSnapshot(sim->Settings), 1u);
@@ -361,6 +370,7 @@ TEST(ExtendedMovement, APersonDrawnWhereSomebodyDiedIsMetAfresh)
     for (int g = 0; g < 3; ++g)
         RunGeneration(*sim, totals);
     ASSERT_EQ(totals.Dead, 1);
+    walls(WallNone);
     sim->Cells[10][4].Fire = 0;
     sim->Cells[10][4].Person = 1;
     ExtendedOf(*sim).Parameters.PremovementMax = 0.0;  // what a new person draws
@@ -381,8 +391,16 @@ TEST(ExtendedMovement, ParametersOutsideTheirRangesAreNamed)
         {[](ExtendedParameters& p) { p.CellSize = 0.0; }, "cell size"},
         {[](ExtendedParameters& p) { p.Friction = 1.0; }, "friction"},
         {[](ExtendedParameters& p) { p.SpeedMean = NAN; }, "speed mean"},
-        {[](ExtendedParameters& p) { p.SpeedSd = 0.2; p.SpeedMean = 2.5; }, "between"},
-        {[](ExtendedParameters& p) { p.PremovementMin = 5; p.PremovementMax = 2; }, "premovement"},
+        {[](ExtendedParameters& p) {
+             p.SpeedSd = 0.2;
+             p.SpeedMean = 2.5;
+         },
+         "between"},
+        {[](ExtendedParameters& p) {
+             p.PremovementMin = 5;
+             p.PremovementMax = 2;
+         },
+         "premovement"},
     };
     EXPECT_EQ(ExtendedParameterProblem({}), "");
     for (const Case& c : cases) {
