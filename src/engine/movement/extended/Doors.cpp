@@ -66,6 +66,15 @@ void FindPassages(const CellGrid& cells, int spanCols, int spanRows, Passages& p
         const auto same = [&](int line, int a, int b) {
             return line >= 2 && line <= lines - 3 && lo[at(line, a)] == a && hi[at(line, a)] == b;
         };
+        // Some cell of `line` within a..b is open (an exit of the frame too).
+        const auto open = [&](int line, int a, int b) {
+            if (line < 1 || line > lines - 2)
+                return false;
+            for (int k = std::max(a, 1); k <= std::min(b, length - 2); ++k)
+                if (cells.WallPlane.at[at(line, k)] == WallNone)
+                    return true;
+            return false;
+        };
         // The run of `line` through a..b holds a..b and more.
         const auto wider = [&](int line, int a, int b) {
             if (line < 2 || line > lines - 3 || lo[at(line, a)] < 0)
@@ -83,7 +92,13 @@ void FindPassages(const CellGrid& cells, int spanCols, int spanRows, Passages& p
                 int last = line;
                 while (same(last + 1, a, b))
                     ++last;
-                if (wider(line - 1, a, b) || wider(last + 1, a, b))
+                // A passage leads from one space to another, wider at one
+                // end at least, and one of its sides is a wall that stands
+                // free between the two: not a room's edge against a wall,
+                // nor the part of a room beside a door.
+                const auto free = [&](int k) { return open(line - 1, k, k) && open(last + 1, k, k); };
+                if (open(line - 1, a, b) && open(last + 1, a, b) && (wider(line - 1, a, b) || wider(last + 1, a, b)) &&
+                    (free(a - 1) || free(b + 1)))
                     stretches.push_back({axis, line, last, a, b});
             }
         }

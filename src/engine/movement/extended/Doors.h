@@ -1,9 +1,10 @@
 #pragma once
 // The doors of the extended movement besides the exits: every passage of a
 // plan, that is a stretch of cross-sections of the same extent, each a run
-// of open cells between two walls, that opens into a wider space at one
-// end at least. A gap in an inner wall is one (one or more cross-sections
-// deep, as thick as the wall), and so is a corridor where it leaves a room.
+// of open cells between two walls, that leads from one space to another, is
+// narrower than one of them and has a wall standing free between them on
+// one side at least. A gap in an inner wall is one (as deep as the wall is
+// thick), and so is a corridor between the rooms it joins.
 // Entering a passage from outside it is a passage through a door; moving
 // inside it is not.
 
