@@ -15,14 +15,14 @@
 #include "platform/Exceptions.h"
 #include "platform/UsableCores.h"
 #include "platform/Version.h"
-#include "tools/BatchOptions.h"
-#include "tools/BatchRun.h"
-#include "tools/BatchStudy.h"
-#include "tools/BatchSummary.h"
-#include "tools/BoardInput.h"
-#include "tools/CheckedOutput.h"
-#include "tools/ProgressBar.h"
-#include "tools/SaveTarget.h"
+#include "study/BatchOptions.h"
+#include "batch/BatchRun.h"
+#include "batch/BatchStudy.h"
+#include "batch/BatchSummary.h"
+#include "batch/BoardInput.h"
+#include "batch/CheckedOutput.h"
+#include "batch/ProgressBar.h"
+#include "batch/SaveTarget.h"
 
 namespace {
 
