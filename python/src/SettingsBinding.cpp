@@ -215,15 +215,12 @@ bool Equal(const RunSettings& a, const RunSettings& b)
 
 void BindSettings(py::module_& m)
 {
-    py::class_<RunSettings> cls(m, "Settings", R"(The fourteen settings of a run, with their defaults.
+    py::class_<RunSettings> cls(m, "Settings", R"(The settings of a run, with their defaults.
 
 Settings(**values) starts from the defaults and sets the ones named; the
-names are those of flarvik-batch's options (exit_seek, burns, group, and
-lonely, crowd, birth_min, birth_max for --fire L,C,BMIN,BMAX), the spans and
-the five display colours. Values outside the batch program's ranges raise
-ValueError. model="extended" chooses the extended movement, whose parameters
-are cell_size, friction, sensitivity, speed_mean, speed_sd, speed_min,
-speed_max, premovement_min and premovement_max (flarvik-batch's options).)");
+names are those of flarvik-batch's options and of the settings catalogue
+(flarvik.Settings.__doc__ lists them with their units and ranges). Values
+outside their ranges raise ValueError.)");
     cls.def(py::init([](const py::kwargs& values) {
         RunSettings s = Defaults();
         Apply(s, values);

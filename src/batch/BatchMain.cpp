@@ -162,7 +162,7 @@ int Main(int argc, char** argv)
     if (options.Movement.Model->HasStepTime && !options.OutDir) {
         // The figures are per generation; this says how long one is.
         std::fprintf(stderr, "%s model: %g m per cell, %.4g s per generation\n", options.Movement.Model->Name,
-                     options.Movement.Parameters.Extended.CellSize,
+                     options.Movement.Model->CellSize(options.Movement.Parameters),
                      options.Movement.Model->StepTime(options.Movement.Parameters));
     }
     if (!options.Seed && options.Runs == 1) {

@@ -42,7 +42,7 @@ void AddStudyMembers(OrderedJson& document, const StudyPlan& plan, const std::st
     if (model.Named) {
         document[ModelRow().JsonKey] = model.Name;
         if (model.HasStepTime) {
-            document["units"] = {{"cell_size_m", CellSizeRow().Get(base)},
+            document["units"] = {{"cell_size_m", model.CellSize(base.Movement)},
                                  {"step_time_s", model.StepTime(base.Movement)},
                                  {"speed", "m/s"},
                                  {"time", "s"}};
@@ -65,7 +65,7 @@ void AddStudyMembers(OrderedJson& document, const StudyPlan& plan, const std::st
     if (model.HasStepTime) {
         const bool parameterSwept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
                                                 [](const SweepAxis& axis) { return axis.Row->Model != nullptr; });
-        cellSize = parameterSwept ? std::nullopt : std::optional(CellSizeRow().Get(base));
+        cellSize = parameterSwept ? std::nullopt : std::optional(model.CellSize(base.Movement));
         stepTime = parameterSwept ? std::nullopt : std::optional(model.StepTime(base.Movement));
     }
     const auto scale = [](const std::optional<double>& value) { return value ? OrderedJson(*value) : OrderedJson(); };

@@ -35,7 +35,8 @@ struct MovementModel {
     // Files, notes and titles name the model and its parameters; those of
     // the default model stay as they were before there were models.
     bool Named;
-    // Seconds per generation, for a model that HasStepTime.
+    // Metres per cell and seconds per generation, for a model that HasStepTime.
+    double (*CellSize)(const MovementParameters& parameters);
     double (*StepTime)(const MovementParameters& parameters);
     // Empty when the model can run with `parameters`; else one line naming the fault.
     std::string (*Problem)(const MovementParameters& parameters);

@@ -22,6 +22,11 @@ std::unique_ptr<Movement> MakeExtendedMovement(const MovementParameters& paramet
     return std::make_unique<ExtendedMovement>(parameters);
 }
 
+double ExtendedCellSize(const MovementParameters& parameters)
+{
+    return parameters.Extended.CellSize;
+}
+
 double ExtendedStepTime(const MovementParameters& parameters)
 {
     return parameters.Extended.StepTime();

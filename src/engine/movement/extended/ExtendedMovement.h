@@ -26,6 +26,7 @@ private:
 };
 
 std::unique_ptr<Movement> MakeExtendedMovement(const MovementParameters& parameters, const ClassicParts& classic);
+double ExtendedCellSize(const MovementParameters& parameters);
 double ExtendedStepTime(const MovementParameters& parameters);
 std::string ExtendedProblem(const MovementParameters& parameters);
 
