@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "study/BoardSet.h"
+#include "platform/RealText.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik {
@@ -74,7 +75,7 @@ double ScaleOrThrow(const SettingRow& row, std::string_view option, std::string_
                         text != ".";
     double value = 0;
     if (digits) {
-        std::from_chars(text.data(), text.data() + text.size(), value);
+        ParseReal(text, value);
     }
     if (!digits || !(value > row.Low) || value > row.High) {
         throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) + ": expected " +

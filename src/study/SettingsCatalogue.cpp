@@ -6,6 +6,8 @@
 #include <iterator>
 #include <limits>
 
+#include "platform/RealText.h"
+
 namespace flarvik {
 
 namespace {
@@ -234,6 +236,27 @@ std::vector<const SettingRow*> ModelParameterRows(const MovementModel& model)
     return rows;
 }
 
+std::vector<const SettingRow*> SettableParameterRows()
+{
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : Rows) {
+        if (row.Model != nullptr && *row.Option != '\0') {
+            rows.push_back(&row);
+        }
+    }
+    return rows;
+}
+
+std::string FieldLabel(const SettingRow& row)
+{
+    std::string label = row.Label;
+    // The labels start with a letter of ASCII.
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') {
+        label[0] = static_cast<char>(label[0] - 'a' + 'A');
+    }
+    return label;
+}
+
 std::string SettingTitle(const SettingRow& row)
 {
     std::string title = row.Label;
@@ -284,9 +307,7 @@ std::string SweepNameList(const char* lastJoin)
 
 std::string DecimalText(double value)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return ShortestRealText(value);
 }
 
 std::string SettingValueText(const SettingRow& row, double value)
@@ -307,7 +328,7 @@ bool ReadDecimal(std::string_view text, double& value)
             return false;
         }
     }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const RealParse result = ParseReal(text, value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
 }
 

@@ -110,6 +110,11 @@ bool SettingOfModel(const SettingRow& row, const MovementModel& model);
 bool SweepableWith(const SettingRow& row, const MovementModel& model);
 // The rows of a model's own parameters, as its study files name them.
 std::vector<const SettingRow*> ModelParameterRows(const MovementModel& model);
+// The parameters of every model that an option sets, in the catalogue's
+// order: what the movement dialogs offer.
+std::vector<const SettingRow*> SettableParameterRows();
+// The label with a capital first letter, as a field's label is written.
+std::string FieldLabel(const SettingRow& row);
 
 // "dążenie do wyjścia [%]": the label with its unit, for captions.
 std::string SettingTitle(const SettingRow& row);

@@ -15,9 +15,10 @@
 #include "engine/Simulation.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
-#include "study/BatchOptions.h"
 #include "batch/BatchRun.h"
 #include "batch/BoardInput.h"
+#include "study/BatchOptions.h"
+#include "study/TemporaryFolders.h"
 #include "video/RunFrames.h"
 #include "video/RunVideo.h"
 #include "video/VideoFile.h"
@@ -198,5 +199,8 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before Qt starts a thread: a signal removes the video's file and then
+    // ends the program.
+    flarvik::RemoveTemporaryFoldersOnSignals();
     return Run(argc, argv);
 }

@@ -10,8 +10,8 @@ namespace flarvik {
 namespace {
 
 const MovementModel Models[] = {
-    {"classic", "klasyczny", false, true, true, false, nullptr, nullptr, nullptr, &MakeClassicMovement},
-    {"extended", "rozszerzony", true, false, false, true, &ExtendedCellSize, &ExtendedStepTime, &ExtendedProblem,
+    {"classic", "klasyczny", false, true, true, false, false, nullptr, nullptr, nullptr, &MakeClassicMovement},
+    {"extended", "rozszerzony", true, false, false, true, true, &ExtendedStepTime, &ExtendedCellSize, &ExtendedProblem,
      &MakeExtendedMovement},
 };
 
