@@ -157,8 +157,8 @@ std::vector<std::string> ReadBoardList(std::string_view option, std::string_view
 }
 
 enum class Option {
-    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, StepTime, Force, Merge,
-    BoardList, Label, Help, Version, Model, Movement
+    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Trajectories, Runs, Jobs, Out, Sweep, Shard, StepTime,
+    Force, Merge, BoardList, Label, Help, Version, Model, Movement
 };
 
 struct OptionName {
@@ -176,6 +176,7 @@ constexpr OptionName Options[] = {
     {Option::Group, '\0', "group", false},
     {Option::Fire, '\0', "fire", true},
     {Option::Save, 'o', "save", true},
+    {Option::Trajectories, '\0', "trajectories", true},
     {Option::Runs, 'r', "runs", true},
     {Option::Jobs, 'j', "jobs", true},
     {Option::Out, '\0', "out", true},
@@ -260,6 +261,12 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
         }
         options.SaveFile = std::string(value);
         break;
+    case Option::Trajectories:
+        if (value.empty()) {
+            throw UsageError("option " + std::string(shown) + " needs a file name");
+        }
+        options.TrajectoriesFile = std::string(value);
+        break;
     case Option::Runs:
         options.Runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max));
         break;
@@ -338,6 +345,9 @@ void CheckStudyOptions(const BatchOptions& options)
     if (options.SaveFile) {
         throw UsageError("--save does not go with --out");
     }
+    if (options.TrajectoriesFile) {
+        throw UsageError("--trajectories does not go with --out");
+    }
     if (options.Shard && !options.Seed) {
         throw UsageError("--shard needs --seed, so that every shard runs the same seeds");
     }
@@ -413,6 +423,8 @@ const std::string& BatchUsage()
         "      --premovement-max T2\n"
         "  -o, --save FILE           after the last generation, save the board as a board file (single run only)\n"
         "                              Plik > Zapisz planszę after the run\n"
+        "      --trajectories FILE   extended, single run: every person's position in every generation, in\n"
+        "                              metres, as pedestrian-analysis tools read it (docs/trajectories.md)\n"
         "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
         "  -j, --jobs J              threads for --runs, 1..1024 (default: the number of cores)\n"
         "      --out DIR             write a study into the folder DIR instead of CSV on stdout: runs.csv,\n"
@@ -531,6 +543,13 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     CheckBoardSetOptions(options);
     if (options.SaveFile && options.Runs > 1) {
         throw UsageError("--save works with a single run only");
+    }
+    if (options.TrajectoriesFile && options.Runs > 1) {
+        throw UsageError("--trajectories works with a single run only");
+    }
+    if (options.TrajectoriesFile && !options.Movement.Model->TracksPersons) {
+        throw UsageError("--trajectories needs a movement model whose people keep their identity (--model "
+                         "extended): the " + std::string(options.Movement.Model->Name) + " model's people have none");
     }
     CheckStudyOptions(options);
     if (options.StepTime && !options.Movement.Model->AcceptsStepTime) {

@@ -33,6 +33,9 @@ struct BatchOptions {
     std::optional<std::uint32_t> Seed;  // none: the caller takes the clock
     StudySetting Setting{};  // the people and fire settings (--exit-seek, --burns, --group, --fire)
     std::optional<std::string> SaveFile;
+    // --trajectories FILE: where every person stood in every generation (a
+    // single run of a model whose people keep their identity).
+    std::optional<std::string> TrajectoriesFile;
     std::uint32_t Runs = 1;
     unsigned Jobs = 1;
 
