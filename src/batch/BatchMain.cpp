@@ -16,14 +16,14 @@
 #include "platform/Exceptions.h"
 #include "platform/UsableCores.h"
 #include "platform/Version.h"
-#include "tools/BatchOptions.h"
-#include "tools/BatchRun.h"
-#include "tools/BatchStudy.h"
-#include "tools/BatchSummary.h"
-#include "tools/BoardInput.h"
-#include "tools/CheckedOutput.h"
-#include "tools/ProgressBar.h"
-#include "tools/SaveTarget.h"
+#include "study/BatchOptions.h"
+#include "batch/BatchRun.h"
+#include "batch/BatchStudy.h"
+#include "batch/BatchSummary.h"
+#include "batch/BoardInput.h"
+#include "batch/CheckedOutput.h"
+#include "batch/ProgressBar.h"
+#include "batch/SaveTarget.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ int Main(int argc, char** argv)
     if (options.Movement.Model->HasStepTime && !options.OutDir) {
         // The figures are per generation; this says how long one is.
         std::fprintf(stderr, "%s model: %g m per cell, %.4g s per generation\n", options.Movement.Model->Name,
-                     options.Movement.Parameters.Extended.CellSize,
+                     options.Movement.Model->CellSize(options.Movement.Parameters),
                      options.Movement.Model->StepTime(options.Movement.Parameters));
     }
     if (!options.Seed && options.Runs == 1) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/TempDir.h"
-#include "tools/BatchProgram.h"
+#include "batch/BatchProgram.h"
 
 namespace flarvik {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/TempDir.h"
-#include "tools/BatchProgram.h"
+#include "batch/BatchProgram.h"
 
 namespace flarvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/BatchRun.h"
+#include "batch/BatchRun.h"
 
 #include <algorithm>
 #include <memory>
