@@ -382,21 +382,26 @@ bool CheckSvg(const QByteArray& text, const QString& path, QString& error)
                 continue;  // a part of this file, or a link nothing follows
             if (element != QLatin1String("image"))
                 return outside(value);
-            static const QLatin1String png("data:image/png;base64,"), jpeg("data:image/jpeg;base64,");
-            const bool isPng = value.startsWith(png, Qt::CaseInsensitive);
-            if (!isPng && !value.startsWith(jpeg, Qt::CaseInsensitive))
+            // Held in the file: "data:image/png;base64," and the picture,
+            // written so exactly, since Qt SVG reads anything else as a path.
+            if (!value.startsWith(QLatin1String("data:")))
                 return outside(value);
+            const qsizetype comma = value.indexOf(u',');
+            const QString mime = value.left(comma);
+            const bool isPng = mime == QLatin1String("data:image/png;base64");
+            const bool isJpeg =
+                mime == QLatin1String("data:image/jpeg;base64") || mime == QLatin1String("data:image/jpg;base64");
             // Qt SVG takes what follows the last "base64,": the payload must
             // be base64 alone, so that this is what it takes.
-            const QString payload = value.mid(isPng ? png.size() : jpeg.size());
+            const QString payload = value.mid(comma + 1);
             const bool base64 = std::all_of(payload.begin(), payload.end(), [](QChar c) {
                 return c.isLetterOrNumber() ? c.unicode() < 128 : QStringView(u"+/= \t\r\n").contains(c);
             });
             const QByteArray data = QByteArray::fromBase64(payload.toLatin1());
             const Sniffed sniffed = Sniff(data);
-            if (!base64 || sniffed.kind != (isPng ? Kind::Png : Kind::Jpeg)) {
-                error = QStringLiteral("%1 holds a picture that is not the %2 it says it is")
-                            .arg(path, QLatin1String(isPng ? "PNG" : "JPEG"));
+            if (!(isPng || isJpeg) || !base64 || sniffed.kind != (isPng ? Kind::Png : Kind::Jpeg)) {
+                error = QStringLiteral("%1 holds a picture (%2) that is not a PNG or a JPEG written as base64")
+                            .arg(path, Shortened(mime));
                 return false;
             }
             QImage embedded;

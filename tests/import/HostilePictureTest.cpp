@@ -155,11 +155,14 @@ TEST(HostilePicture, AnSvgReadsNothingOutsideItself)
         {"prefixed.svg", "<s:image xmlns:s='http://www.w3.org/2000/svg' width='50' height='50' xlink:href='b.svg'/>"},
         {"nested.svg", "<image width='50' height='50' xlink:href='data:image/svg+xml;base64," + base64Svg + "'/>"},
         {"liar.svg", "<image width='50' height='50' xlink:href='data:image/jpeg;base64," + base64Png + "'/>"},
+        // Qt SVG would take a path for this one.
+        {"capitals.svg", "<image width='50' height='50' xlink:href='DATA:image/png;base64," + base64Png + "'/>"},
+        {"gif.svg", "<image width='50' height='50' xlink:href='data:image/gif;base64,R0lGODlhAQABAAAAACw='/>"},
     };
     for (const auto& [name, inside] : refused) {
         const std::string error = Refusal(Write(dir, QString::fromLatin1(name), Svg(inside)));
         EXPECT_TRUE(error.find("refers to something outside itself") != std::string::npos ||
-                    error.find("is not the JPEG it says it is") != std::string::npos)
+                    error.find("that is not a PNG or a JPEG written as base64") != std::string::npos)
             << name << ": " << error;
     }
     // An entity that would come from another file.
