@@ -31,8 +31,8 @@ StudyPlan PlanStudy(const StudyRequest& request)
     base.Movement = request.Movement.Parameters;
     plan.Settings = ExpandSweeps(base, request.Sweeps);
     for (const SweepAxis& axis : request.Sweeps) {
-        if (axis.Movement != nullptr && !ParameterOfModel(*axis.Movement, request.Movement)) {
-            throw SweepError("a sweep of " + SweepAxisName(axis) + " needs the " + std::string(axis.Movement->Model) +
+        if (!SweepableWith(*axis.Row, *request.Movement.Model)) {
+            throw SweepError("a sweep of " + SweepAxisName(axis) + " needs the " + std::string(axis.Row->Model) +
                              " movement");
         }
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/TempDir.h"
-#include "tools/BatchProgram.h"
+#include "batch/BatchProgram.h"
 
 namespace flarvik {
 namespace {
@@ -104,6 +104,38 @@ TEST_F(BoardSetStudy, EveryBoardsPartIsTheStudyOfThatBoardAlone)
          {std::string("\"board\": \"jedno\",\n      \"file\": \"boards/jedno.txt\""), std::string("\"cols\": 7"),
           std::string("\"column\": \"exit_right_3\""), std::string("\"study\": \"studies/dwa\"")}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+    }
+}
+
+// With another movement model, the study of all boards names the model,
+// what its sweep varies and the scale as each board's own study does.
+TEST_F(BoardSetStudy, AnotherModelAndItsSweepAreNamedAsEachBoardNamesThem)
+{
+    const auto value = [](const std::string& json, const std::string& key) {
+        const std::size_t at = json.find("\"" + key + "\": ");
+        return at == std::string::npos ? std::string("(none)") : json.substr(at, json.find_first_of(",\n", at) - at);
+    };
+    for (const std::string sweep : {"friction=0.1,0.5", ""}) {
+        SCOPED_TRACE(sweep);
+        const std::string out = tmp.File("set" + std::to_string(sweep.size()));
+        std::vector<std::string> args{first, second, "-g", "12", "-r", "2", "-s", "40", "--model", "extended", "--out", out};
+        if (!sweep.empty()) {
+            args.insert(args.end(), {"--sweep", sweep});
+        }
+        const auto outcome = RunProgram(tmp, args);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string whole = ReadBytes(out + "/study.json");
+        const std::string board = ReadBytes(out + "/studies/two/study.json");
+        EXPECT_NE(whole.find("\"model\": \"extended\""), std::string::npos) << whole;
+        for (const char* key : {"model", "cell_size", "step_time", "step_time_s"}) {
+            EXPECT_EQ(value(whole, key), value(board, key)) << key;
+        }
+        if (!sweep.empty()) {
+            EXPECT_NE(whole.find("\"name\": \"friction\",\n      \"values\": [\n        0.1,\n        0.5\n      ]"),
+                      std::string::npos)
+                << whole;
+            EXPECT_EQ(whole.find("\"burns\",\n      \"values\": []"), std::string::npos);
+        }
     }
 }
 

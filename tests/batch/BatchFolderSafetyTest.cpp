@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "files/TempDir.h"
-#include "tools/BatchProgram.h"
+#include "batch/BatchProgram.h"
 
 namespace flarvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/BoardInput.h"
+#include "batch/BoardInput.h"
 
 #include <memory>
 

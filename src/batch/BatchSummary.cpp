@@ -1,4 +1,4 @@
-#include "tools/BatchSummary.h"
+#include "batch/BatchSummary.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include "board/NewBoard.h"
 #include "files/BoardFile.h"
-#include "tools/BatchRun.h"
+#include "batch/BatchRun.h"
 #include "study/WorkerThreads.h"
 
 namespace flarvik {

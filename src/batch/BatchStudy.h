@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/BatchOptions.h"
-#include "tools/BatchRun.h"
+#include "study/BatchOptions.h"
+#include "batch/BatchRun.h"
 
 namespace flarvik {
 

@@ -1,4 +1,4 @@
-#include "tools/BatchOptions.h"
+#include "study/BatchOptions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,9 +7,8 @@
 #include <limits>
 
 #include "study/BoardSet.h"
-#include "study/StudySettings.h"
-#include "tools/BoardInput.h"
 #include "platform/RealText.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -53,52 +52,23 @@ std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std:
     return *value;
 }
 
-// The study settings that `option` sets, in the order of its value's list.
-std::vector<const StudySettingRow*> RowsOfOption(std::string_view option)
+// The catalogue's rows that `option` sets, in the order of its value's list.
+std::vector<const SettingRow*> RowsOfOption(std::string_view option)
 {
-    std::vector<const StudySettingRow*> rows;
-    for (const StudySettingRow& row : StudySettingRows()) {
-        if (option == row.Option) {
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : SettingRows()) {
+        if (*row.Option != '\0' && option == row.Option) {
             rows.push_back(&row);
         }
     }
     std::sort(rows.begin(), rows.end(),
-              [](const StudySettingRow* a, const StudySettingRow* b) { return a->OptionPart < b->OptionPart; });
+              [](const SettingRow* a, const SettingRow* b) { return a->OptionPart < b->OptionPart; });
     return rows;
 }
 
-// A study setting option: a switch, one number, or a list of numbers
-// (--fire L,C,BMIN,BMAX), each in its setting's range.
-void SettingOrThrow(StudySetting& setting, std::string_view option, std::string_view shown, std::string_view text)
-{
-    const std::vector<const StudySettingRow*> rows = RowsOfOption(option);
-    if (rows.size() == 1 && rows[0]->Switch) {
-        rows[0]->Set(setting, 1);
-        return;
-    }
-    if (rows.size() == 1) {
-        rows[0]->Set(setting, static_cast<std::int32_t>(NumberOrThrow(shown, text, rows[0]->Low, rows[0]->High)));
-        return;
-    }
-    std::string_view rest = text;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const std::size_t comma = rest.find(',');
-        const bool last = k + 1 == rows.size();
-        if (last != (comma == std::string_view::npos)) {
-            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(shown) +
-                             ": expected four whole numbers L,C,BMIN,BMAX");
-        }
-        const std::string_view piece = last ? rest : rest.substr(0, comma);
-        rows[k]->Set(setting, static_cast<std::int32_t>(NumberOrThrow(shown, piece, rows[k]->Low, rows[k]->High)));
-        if (!last) {
-            rest.remove_prefix(comma + 1);
-        }
-    }
-}
-
 // A length or a time: decimal digits with at most one point among them,
-// above 0 and at most a million.
-double ScaleOrThrow(std::string_view option, std::string_view text)
+// above the row's low end and at most its high one.
+double ScaleOrThrow(const SettingRow& row, std::string_view option, std::string_view text)
 {
     const bool digits = !text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
                         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
@@ -107,11 +77,86 @@ double ScaleOrThrow(std::string_view option, std::string_view text)
     if (digits) {
         ParseReal(text, value);
     }
-    if (!digits || !(value > 0) || value > 1e6) {
-        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
-                         ": expected a number above 0 and at most 1000000, as 0.4");
+    if (!digits || !(value > row.Low) || value > row.High) {
+        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) + ": expected " +
+                         SettingRangeText(row) + ", as 0.4");
     }
     return value;
+}
+
+// A decimal setting within its range.
+double DecimalOrThrow(const SettingRow& row, std::string_view option, std::string_view text)
+{
+    double value = 0.0;
+    if (!ReadDecimal(text, value) || value < row.Low || value > row.High) {
+        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) + ": expected " +
+                         SettingRangeText(row) + (*row.Unit == '\0' ? "" : " (" + std::string(row.Unit) + ")"));
+    }
+    return value;
+}
+
+const char* CountWord(std::size_t count)
+{
+    static const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight"};
+    return count < std::size(words) ? words[count] : "several";
+}
+
+// A settings option of the catalogue: a switch, one value, or a list of
+// whole numbers (--fire L,C,BMIN,BMAX), each in its setting's range.
+void SettingOrThrow(BatchOptions& options, const std::vector<const SettingRow*>& rows, std::string_view shown,
+                    std::string_view text)
+{
+    const SettingRow& row = *rows[0];
+    if (rows.size() == 1) {
+        switch (row.Type) {
+        case SettingType::Switch:
+            row.Set(options.Setting, 1);
+            return;
+        case SettingType::Whole:
+            row.Set(options.Setting,
+                    static_cast<double>(NumberOrThrow(shown, text, static_cast<std::uint64_t>(row.Low),
+                                                      static_cast<std::uint64_t>(row.High))));
+            return;
+        case SettingType::Model:
+            if (const MovementModel* model = FindMovementModel(text)) {
+                options.Movement.Model = model;
+                return;
+            }
+            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(shown) + ": expected " +
+                             MovementModelNames(" or "));
+        case SettingType::Decimal:
+            if (row.Scope == SettingScope::Study) {
+                options.StepTime = ScaleOrThrow(row, shown, text);
+                return;
+            }
+            row.Set(options.Setting, DecimalOrThrow(row, shown, text));
+            // The cell size is also the scale a study of any model records.
+            if (&row == &CellSizeRow()) {
+                options.CellSize = row.Get(options.Setting);
+            }
+            return;
+        }
+    }
+    std::string_view rest = text;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::size_t comma = rest.find(',');
+        const bool last = k + 1 == rows.size();
+        if (last != (comma == std::string_view::npos)) {
+            std::string metavars;
+            for (const SettingRow* part : rows) {
+                metavars.append(metavars.empty() ? "" : ",").append(part->Metavar);
+            }
+            throw UsageError("bad value '" + std::string(text) + "' for " + std::string(shown) + ": expected " +
+                             CountWord(rows.size()) + " whole numbers " + metavars);
+        }
+        const std::string_view piece = last ? rest : rest.substr(0, comma);
+        rows[k]->Set(options.Setting,
+                     static_cast<double>(NumberOrThrow(shown, piece, static_cast<std::uint64_t>(rows[k]->Low),
+                                                       static_cast<std::uint64_t>(rows[k]->High))));
+        if (!last) {
+            rest.remove_prefix(comma + 1);
+        }
+    }
 }
 
 // K/N with 1 <= K <= N.
@@ -157,10 +202,11 @@ std::vector<std::string> ReadBoardList(std::string_view option, std::string_view
 }
 
 enum class Option {
-    Generations, Seed, ExitSeek, Burns, Group, Fire, Save, Runs, Jobs, Out, Sweep, Shard, StepTime, Force, Merge,
-    BoardList, Label, Help, Version, Model, Movement
+    Generations, Seed, Save, Trajectories, Runs, Jobs, Out, Sweep, Shard, Force, Merge, BoardList, Label, Help,
+    Version, Setting
 };
 
+// The options of the program itself; the settings options are the catalogue's.
 struct OptionName {
     Option option;
     char shortName;  // '\0' when there is none
@@ -171,29 +217,24 @@ struct OptionName {
 constexpr OptionName Options[] = {
     {Option::Generations, 'g', "generations", true},
     {Option::Seed, 's', "seed", true},
-    {Option::ExitSeek, '\0', "exit-seek", true},
-    {Option::Burns, '\0', "burns", true},
-    {Option::Group, '\0', "group", false},
-    {Option::Fire, '\0', "fire", true},
     {Option::Save, 'o', "save", true},
+    {Option::Trajectories, '\0', "trajectories", true},
     {Option::Runs, 'r', "runs", true},
     {Option::Jobs, 'j', "jobs", true},
     {Option::Out, '\0', "out", true},
     {Option::Sweep, '\0', "sweep", true},
     {Option::Shard, '\0', "shard", true},
-    {Option::StepTime, '\0', "step-time", true},
     {Option::Force, '\0', "force", false},
     {Option::Merge, '\0', "merge", false},
     {Option::BoardList, '\0', "board-list", true},
     {Option::Label, '\0', "label", true},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
-    {Option::Model, '\0', "model", true},
 };
 
-// The extended model's parameters share one entry; which one is looked up
-// by name.
-constexpr OptionName MovementOption{Option::Movement, '\0', "", true};
+// Every settings option shares one entry; its rows are looked up by name.
+constexpr OptionName SettingOption{Option::Setting, '\0', "", true};
+constexpr OptionName SwitchOption{Option::Setting, '\0', "", false};
 
 const OptionName* FindLong(std::string_view name)
 {
@@ -201,6 +242,10 @@ const OptionName* FindLong(std::string_view name)
         if (o.longName == name) {
             return &o;
         }
+    }
+    const std::vector<const SettingRow*> rows = RowsOfOption("--" + std::string(name));
+    if (!rows.empty()) {
+        return rows[0]->Type == SettingType::Switch ? &SwitchOption : &SettingOption;
     }
     return nullptr;
 }
@@ -219,46 +264,26 @@ const OptionName* FindShort(char name)
 bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown, std::string_view value)
 {
     switch (name.option) {
-    case Option::Model:
-        if (const MovementModel* model = FindMovementModel(value)) {
-            options.Movement.Model = model;
-        } else {
-            throw UsageError("bad value '" + std::string(value) + "' for " + std::string(shown) + ": expected " +
-                             MovementModelNames(" or "));
-        }
+    case Option::Setting:
+        SettingOrThrow(options, RowsOfOption(shown), shown, value);
         break;
-    case Option::Movement: {
-        const MovementParameter* p = FindMovementParameter(shown.substr(2));
-        double number = 0.0;
-        if (!ReadMovementNumber(value, number) || number < p->Low || number > p->High) {
-            throw UsageError("bad value '" + std::string(value) + "' for " + std::string(shown) +
-                             ": expected a number from " + MovementNumber(p->Low) + " to " + MovementNumber(p->High) +
-                             (p->Unit.empty() ? "" : " (" + std::string(p->Unit) + ")"));
-        }
-        options.Movement.Parameters.Extended.*p->Member = number;
-        // The cell size is also the scale a study of the classic model records.
-        if (p->Column == "cell_size") {
-            options.CellSize = number;
-        }
-        break;
-    }
     case Option::Generations:
         options.Generations = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, Int32Max));
         break;
     case Option::Seed:
         options.Seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max));
         break;
-    case Option::ExitSeek:
-    case Option::Burns:
-    case Option::Group:
-    case Option::Fire:
-        SettingOrThrow(options.Setting, std::string("--").append(name.longName), shown, value);
-        break;
     case Option::Save:
         if (value.empty()) {
             throw UsageError("option " + std::string(shown) + " needs a file name");
         }
         options.SaveFile = std::string(value);
+        break;
+    case Option::Trajectories:
+        if (value.empty()) {
+            throw UsageError("option " + std::string(shown) + " needs a file name");
+        }
+        options.TrajectoriesFile = std::string(value);
         break;
     case Option::Runs:
         options.Runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max));
@@ -281,9 +306,6 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
         break;
     case Option::Shard:
         options.Shard = ShardOrThrow(shown, value);
-        break;
-    case Option::StepTime:
-        options.StepTime = ScaleOrThrow(shown, value);
         break;
     case Option::Force:
         options.Force = true;
@@ -331,12 +353,15 @@ void CheckStudyOptions(const BatchOptions& options)
             throw UsageError("--step-time needs --out DIR");
         }
         if (options.CellSize && !options.Movement.Model->HasStepTime) {
-            throw UsageError("--cell-size needs --out DIR or --model extended");
+            throw UsageError(std::string(CellSizeRow().Option) + " needs --out DIR or --model " + CellSizeRow().Model);
         }
         return;
     }
     if (options.SaveFile) {
         throw UsageError("--save does not go with --out");
+    }
+    if (options.TrajectoriesFile) {
+        throw UsageError("--trajectories does not go with --out");
     }
     if (options.Shard && !options.Seed) {
         throw UsageError("--shard needs --seed, so that every shard runs the same seeds");
@@ -378,6 +403,111 @@ void CheckBoardSetOptions(const BatchOptions& options)
 
 }  // namespace
 
+namespace {
+
+// "  -g, --generations N       text": an option and its value in the first
+// 28 columns, then what it does; the lines after the first start deeper.
+std::string HelpEntry(const std::string& names, const std::vector<std::string>& lines)
+{
+    std::string entry = names;
+    entry.resize(std::max<std::size_t>(entry.size() + 1, 28), ' ');
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        entry += (k == 0 ? "" : std::string(30, ' ')) + lines[k] + "\n";
+    }
+    return entry;
+}
+
+std::string Shown(const SettingRow& row, double value)
+{
+    return SettingValueText(row, value);
+}
+
+// "0..100", "1 or more", "0.1..2 m/s".
+std::string ShortRange(const SettingRow& row)
+{
+    std::string range = Shown(row, row.Low) + (row.High >= std::numeric_limits<std::int32_t>::max()
+                                                   ? " or more"
+                                                   : ".." + Shown(row, row.High));
+    return *row.Unit == '\0' || *row.Unit == '%' ? range : range + " " + row.Unit;
+}
+
+// The help of the option every row of `rows` is set by.
+std::string SettingHelp(const std::vector<const SettingRow*>& rows)
+{
+    const SettingRow& row = *rows[0];
+    std::string names = std::string("      ") + row.Option;
+    std::string metavar;
+    std::string codes;
+    std::string defaults;
+    for (const SettingRow* part : rows) {
+        metavar.append(metavar.empty() ? "" : ",").append(part->Metavar);
+        codes.append(codes.empty() ? "" : ", ").append(part->Code);
+        defaults.append(defaults.empty() ? "" : ",").append(Shown(*part, part->Default));
+    }
+    if (!metavar.empty()) {
+        names += " " + metavar;
+    }
+    std::string text = row.Model != nullptr ? std::string(row.Model) + ": " : "";
+    if (rows.size() > 1) {
+        text += codes + ", each " + ShortRange(row) + " (default " + defaults + ")";
+    } else if (row.Type == SettingType::Switch) {
+        text += std::string(row.Description) + " (default off)";
+    } else if (row.Type == SettingType::Model) {
+        text += std::string(row.Description) + ": " + MovementModelNames(" or ") + " (default " +
+                DefaultMovementModel().Name + ")";
+    } else if (row.Scope == SettingScope::Study) {
+        text += row.Description;
+    } else {
+        text += std::string(row.Description) + ", " + ShortRange(row) + " (default " + defaults + ")";
+    }
+    std::vector<std::string> lines{text};
+    if (*row.Note != '\0') {
+        lines.emplace_back(row.Note);
+    }
+    return HelpEntry(names, lines);
+}
+
+// The settings options of the catalogue, in its order, each once: those of
+// a run, or those of a study alone.
+std::string SettingsHelp(bool ofStudy)
+{
+    std::string help;
+    std::vector<std::string_view> done;
+    for (const SettingRow& row : SettingRows()) {
+        if (*row.Option == '\0' || std::find(done.begin(), done.end(), row.Option) != done.end() ||
+            (row.Scope == SettingScope::Study) != ofStudy) {
+            continue;
+        }
+        done.emplace_back(row.Option);
+        help += SettingHelp(RowsOfOption(row.Option));
+    }
+    return help;
+}
+
+// The --sweep names of the models' own parameters: "cell-size, friction, ...".
+std::string ModelSweepNames()
+{
+    std::string names;
+    for (const SettingRow& row : SettingRows()) {
+        if (*row.Sweep != '\0' && row.Model != nullptr) {
+            names.append(names.empty() ? "" : ", ").append(row.Sweep);
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+const std::string& RunOptionsHelp()
+{
+    static const std::string help =
+        HelpEntry("  -g, --generations N", {"generations per run (default 50)", "window: \"ilość pokoleń\" under the board"}) +
+        HelpEntry("  -s, --seed S", {"seed of the random source, 0..4294967295 (default: the current time in seconds, "
+                                     "written to stderr)"}) +
+        SettingsHelp(false);
+    return help;
+}
+
 const std::string& BatchUsage()
 {
     // Under each option that the window has too, the field that sets the
@@ -388,50 +518,32 @@ const std::string& BatchUsage()
         "       flarvik-batch --merge OUT DIR...\n"
         "Runs the board file BOARD (- reads it from standard input) as START in the window\n"
         "does and prints the figures as CSV: a row per generation, or with -r a row per run.\n"
-        "\n"
-        "  -g, --generations N       generations per run (default 50)\n"
-        "                              window: \"ilość pokoleń\" under the board\n"
-        "  -s, --seed S              seed of the random source, 0..4294967295 (default: the current time in seconds, written to stderr)\n"
-        "      --exit-seek P         ExitSeekPercent, 0..100 (default 50)\n"
-        "                              Konfiguracja > Parametry ludzików: \"Prawdopodobieństwo z jakim człowiek dąży do wyjscia:\"\n"
-        "      --burns B             BurnsToDeath, 1 or more (default 5)\n"
-        "                              Konfiguracja > Parametry ludzików: \"Liczba popażeń po których następuje smierc:\"\n"
-        "      --group               group effect on (default off)\n"
-        "                              Konfiguracja > Parametry ludzików: \"Efekt grupowy\"\n"
-        "      --fire L,C,BMIN,BMAX  FireLonelyBelow, FireCrowdAbove, FireBirthMin, FireBirthMax, each 1 or more (default 1,3,3,4)\n"
-        "                              Konfiguracja > Parametry ognia: its four fields from the top\n"
-        "      --model M             movement: classic (default, the window's) or extended (docs/extended-model.md)\n"
-        "      --cell-size M         metres per cell, 0.1..2: extended (default 0.5), or with --out the scale\n"
-        "                              a classic study records (default: none)\n"
-        "      --friction F          extended: chance that nobody moves in a conflict, 0..0.95 (default 0.3)\n"
-        "      --sensitivity K       extended: weight of the distance field, 0..50 (default 10)\n"
-        "      --speed-mean V        extended: free walking speed in m/s (default 1.33)\n"
-        "      --speed-sd S          extended: its spread in m/s; 0 (default): everybody walks at V\n"
-        "      --speed-min A         extended: with S > 0, the normal distribution truncated to A..B m/s\n"
-        "      --speed-max B           (default 0.5..2); the step time is cell size / fastest speed\n"
-        "      --premovement-min T1  extended: pre-movement time uniform in T1..T2 seconds (default 0..0)\n"
-        "      --premovement-max T2\n"
-        "  -o, --save FILE           after the last generation, save the board as a board file (single run only)\n"
-        "                              Plik > Zapisz planszę after the run\n"
-        "  -r, --runs R              R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)\n"
-        "  -j, --jobs J              threads for --runs, 1..1024 (default: the number of cores)\n"
-        "      --out DIR             write a study into the folder DIR instead of CSV on stdout: runs.csv,\n"
-        "                              generations.csv, maps.csv, flows.csv, board.txt, study.json\n"
-        "                              (the format: /usr/share/doc/flarvik/docs/study-folder.md)\n"
-        "      --sweep NAME=LIST     with --out: run every combination of the listed values, -r runs each;\n"
-        "                              NAME is exit-seek, burns, group, lonely, crowd, birth-min or birth-max,\n"
-        "                              or with --model extended one of its parameters (cell-size, friction, ...),\n"
-        "                              LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest\n"
-        "      --shard K/N           with --out and --seed: run only the K-th of N equal parts of the study\n"
-        "      --step-time S         with --out: a generation lasts S seconds (default: no physical scale)\n"
-        "      --board-list FILE     with --out: also the boards named in FILE, one a line (relative to its folder)\n"
-        "      --label NAME          with several boards: the board's name in the files and the report,\n"
-        "                              once per board in order (default: its file name without .txt)\n"
-        "      --merge OUT DIR...    join the shard folders DIR... into the folder OUT, as the whole study\n"
-        "      --force               with --out or --merge: replace a folder that is not empty (it stays as\n"
-        "                              it was until the new study is complete)\n"
-        "  -h, --help                usage\n"
-        "      --version             version\n"
+        "\n" +
+        RunOptionsHelp() +
+        HelpEntry("  -o, --save FILE", {"after the last generation, save the board as a board file (single run only)",
+                                        "Plik > Zapisz planszę after the run"}) +
+        HelpEntry("      --trajectories FILE", {"extended, single run: every person's position in every generation, in",
+                                                "metres, as pedestrian-analysis tools read it (docs/trajectories.md)"}) +
+        HelpEntry("  -r, --runs R", {"R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)"}) +
+        HelpEntry("  -j, --jobs J", {"threads for --runs, 1..1024 (default: the number of cores)"}) +
+        HelpEntry("      --out DIR", {"write a study into the folder DIR instead of CSV on stdout: runs.csv,",
+                                      "generations.csv, maps.csv, flows.csv, board.txt, study.json",
+                                      "(the format: /usr/share/doc/flarvik/docs/study-folder.md)"}) +
+        HelpEntry("      --sweep NAME=LIST", {"with --out: run every combination of the listed values, -r runs each;",
+                                              "NAME is " + SweepNameList(" or ") + ",",
+                                              "or with a model one of its parameters:",
+                                              ModelSweepNames() + ",",
+                                              "LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest"}) +
+        HelpEntry("      --shard K/N", {"with --out and --seed: run only the K-th of N equal parts of the study"}) +
+        SettingsHelp(true) +
+        HelpEntry("      --board-list FILE",
+                  {"with --out: also the boards named in FILE, one a line (relative to its folder)"}) +
+        HelpEntry("      --label NAME", {"with several boards: the board's name in the files and the report,",
+                                         "once per board in order (default: its file name without .txt)"}) +
+        HelpEntry("      --merge OUT DIR...", {"join the shard folders DIR... into the folder OUT, as the whole study"}) +
+        HelpEntry("      --force", {"with --out or --merge: replace a folder that is not empty (it stays as",
+                                    "it was until the new study is complete)"}) +
+        HelpEntry("  -h, --help", {"usage"}) + HelpEntry("      --version", {"version"}) +
         "\n"
         "A value follows its option as -g 5, -g5, -g=5, --generations 5 or --generations=5.\n"
         "The other settings are the window's defaults; the board's size comes from the file.\n";
@@ -444,9 +556,9 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     options.Jobs = defaultJobs == 0 ? 1 : defaultJobs;
     std::vector<std::string_view> boards;
     bool optionsEnded = false;
-    // The last parameter of a movement model given, and its option.
-    const MovementParameter* movementGiven = nullptr;
-    std::string movementOption;
+    // The last setting given that belongs to one model only (the cell size
+    // is also the scale of a study of any model).
+    const SettingRow* modelsOwn = nullptr;
     std::optional<std::string> otherThanMerge;  // the first option that --merge does not take
 
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -470,14 +582,11 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
                 name = name.substr(0, equals);
             }
             found = FindLong(name);
-            if (found == nullptr && FindMovementParameter(name) != nullptr) {
-                found = &MovementOption;
-                if (name != "cell-size") {  // also the scale of a classic study
-                    movementGiven = FindMovementParameter(name);
-                    movementOption = "--" + std::string(name);
-                }
-            }
             shown = "--" + std::string(name);
+            if (const SettingRow* row = FindSettingByOption(shown);
+                row != nullptr && row->Model != nullptr && row != &CellSizeRow()) {
+                modelsOwn = row;
+            }
         } else {
             found = FindShort(arg[1]);
             shown = std::string(arg.substr(0, 2));
@@ -532,26 +641,33 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     if (options.SaveFile && options.Runs > 1) {
         throw UsageError("--save works with a single run only");
     }
+    if (options.TrajectoriesFile && options.Runs > 1) {
+        throw UsageError("--trajectories works with a single run only");
+    }
+    if (options.TrajectoriesFile && !options.Movement.Model->TracksPersons) {
+        throw UsageError("--trajectories needs a movement model whose people keep their identity (--model "
+                         "extended): the " + std::string(options.Movement.Model->Name) + " model's people have none");
+    }
     CheckStudyOptions(options);
-    if (options.StepTime && !options.Movement.Model->AcceptsStepTime) {
-        throw UsageError("--step-time does not go with --model " + std::string(options.Movement.Model->Name) +
+    const MovementModel& model = *options.Movement.Model;
+    options.Movement.Parameters = options.Setting.Movement;
+    if (options.StepTime && !model.AcceptsStepTime) {
+        throw UsageError(std::string(StepTimeRow().Option) + " does not go with --model " + model.Name +
                          ": its step time is the cell size over the fastest free speed");
     }
-    if (movementGiven != nullptr && !ParameterOfModel(*movementGiven, options.Movement)) {
-        throw UsageError(movementOption + " needs --model " + std::string(movementGiven->Model));
+    if (modelsOwn != nullptr && !SettingOfModel(*modelsOwn, model)) {
+        throw UsageError(std::string(modelsOwn->Option) + " needs --model " + modelsOwn->Model);
     }
     if (const std::string problem = MovementParameterProblem(options.Movement.Parameters); !problem.empty()) {
         throw UsageError(problem);
     }
     for (const SweepAxis& axis : options.Sweeps) {
-        if (axis.Movement != nullptr && !ParameterOfModel(*axis.Movement, options.Movement)) {
-            throw UsageError("--sweep " + SweepAxisName(axis) + " needs --model " + std::string(axis.Movement->Model));
+        if (!SweepableWith(*axis.Row, model)) {
+            throw UsageError("--sweep " + SweepAxisName(axis) + " needs --model " + std::string(axis.Row->Model));
         }
     }
     if (options.OutDir) {
-        StudySetting base;
-        base.Movement = options.Movement.Parameters;
-        for (const StudySetting& s : ExpandSweeps(base, options.Sweeps)) {
+        for (const StudySetting& s : ExpandSweeps(options.Setting, options.Sweeps)) {
             if (const std::string problem = MovementParameterProblem(s.Movement); !problem.empty()) {
                 throw UsageError("a swept setting cannot be run: " + problem);
             }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/BatchRun.h"
+#include "batch/BatchRun.h"
 
 namespace flarvik {
 

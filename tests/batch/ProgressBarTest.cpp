@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/ProgressBar.h"
+#include "batch/ProgressBar.h"
 
 namespace flarvik {
 namespace {

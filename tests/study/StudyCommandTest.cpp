@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "study/StudyCommand.h"
-#include "tools/BatchOptions.h"
+#include "study/BatchOptions.h"
 
 namespace flarvik {
 namespace {

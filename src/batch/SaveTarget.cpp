@@ -1,4 +1,4 @@
-#include "tools/SaveTarget.h"
+#include "batch/SaveTarget.h"
 
 #include <cerrno>
 

@@ -1,5 +1,7 @@
 #pragma once
-// The command line of flarvik-batch.
+// The command line of flarvik-batch, which flarvik-video takes for its run
+// and Python builds for the command of its studies: the settings options
+// from the settings catalogue, beside the options of the program itself.
 
 #include <cstdint>
 #include <optional>
@@ -9,11 +11,15 @@
 #include <vector>
 
 #include "board/Settings.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 #include "study/Study.h"
 #include "study/Sweep.h"
 
 namespace flarvik {
+
+// The name that stands for standard input, and how messages call it.
+inline constexpr std::string_view StandardInputName = "-";
+inline constexpr std::string_view StandardInputShown = "(standard input)";
 
 // Bad usage: the message is one line naming the problem.
 class UsageError : public std::runtime_error {
@@ -31,8 +37,13 @@ struct BatchOptions {
     std::vector<std::string> Labels;  // --label NAME, one per board in order; none: the file names
     std::int32_t Generations = 50;
     std::optional<std::uint32_t> Seed;  // none: the caller takes the clock
-    StudySetting Setting{};  // the people and fire settings (--exit-seek, --burns, --group, --fire)
+    // The people and fire settings (--exit-seek, --burns, --group, --fire)
+    // and the movement models' parameters (--friction, ...).
+    StudySetting Setting{};
     std::optional<std::string> SaveFile;
+    // --trajectories FILE: where every person stood in every generation (a
+    // single run of a model whose people keep their identity).
+    std::optional<std::string> TrajectoriesFile;
     std::uint32_t Runs = 1;
     unsigned Jobs = 1;
 
@@ -46,13 +57,16 @@ struct BatchOptions {
     // --merge OUT DIR...: OUT first, then the shard folders.
     std::vector<std::string> MergeFolders;
 
-    // --model and the extended model's parameters.
+    // --model, with the parameters of Setting.
     MovementSetting Movement{};
 };
 
 // The usage text (--help), starting with a "Usage:" line and ending with a
 // line break.
 const std::string& BatchUsage();
+// The lines of the help that describe the options of a run: -g, -s and the
+// settings options of the catalogue.
+const std::string& RunOptionsHelp();
 
 // Reads the arguments after the program name. `defaultJobs` is taken when
 // -j is not given. Throws UsageError on anything that is not valid usage.

@@ -1,4 +1,4 @@
-#include "tools/CheckedOutput.h"
+#include "batch/CheckedOutput.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "tools/BatchStudy.h"
+#include "batch/BatchStudy.h"
 
 #include <cstdio>
 #include <memory>
@@ -12,7 +12,7 @@
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
 #include "study/TemporaryFolders.h"
-#include "tools/ProgressBar.h"
+#include "batch/ProgressBar.h"
 
 namespace flarvik {
 

@@ -10,12 +10,9 @@
 
 #include "board/Cell.h"
 #include "board/Settings.h"
+#include "study/BatchOptions.h"
 
 namespace flarvik {
-
-// The name that stands for standard input, and how messages call it.
-inline constexpr std::string_view StandardInputName = "-";
-inline constexpr std::string_view StandardInputShown = "(standard input)";
 
 // Follows the first line of a text fed in pieces: whether it holds a byte
 // other than '0'..'4' before its end (CR, LF, NUL or the end of the text).

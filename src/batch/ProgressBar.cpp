@@ -1,4 +1,4 @@
-#include "tools/ProgressBar.h"
+#include "batch/ProgressBar.h"
 
 #include <string>
 
