@@ -382,6 +382,11 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
         if (model != nullptr && !model->CanCrush) {
             text += "; nikt nie ginie z zagniecenia";
         }
+        text += "; wersja modelu " + std::to_string(info.ModelVersion);
+        if (model != nullptr && model->Version != info.ModelVersion) {
+            text += " (ten program ma wersję " + std::to_string(model->Version) +
+                    ": powtórzone badanie da inne wyniki)";
+        }
         fact("Model ruchu", text);
     }
     fact("Pokolenia w przebiegu", std::to_string(info.Generations));

@@ -29,6 +29,9 @@ inline constexpr const char* StudyFile = "study.json";
 // the meaning of something already there changes; new files, columns and
 // keys come within a format, and its readers pass over what they do not know.
 inline constexpr int StudyFormat = 2;
+// study.json's key for the version of a named movement model's outputs
+// (MovementModel::Version); a study without it ran version 1.
+inline constexpr const char* ModelVersionKey = "model_version";
 
 // How the shards of a study join into the whole study's file.
 enum class ShardJoin {

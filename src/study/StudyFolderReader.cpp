@@ -193,6 +193,9 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
     if (root.contains(ModelRow().JsonKey)) {
         info.Model = Text(root, ModelRow().JsonKey);
     }
+    if (root.contains(ModelVersionKey)) {
+        info.ModelVersion = static_cast<int>(Whole(root, ModelVersionKey, 1, INT32_MAX));
+    }
 
     // A model's parameters as the study ran them: those study.json lists,
     // each setting's swept ones as the sweeps give them.

@@ -41,6 +41,7 @@ void AddStudyMembers(OrderedJson& document, const StudyPlan& plan, const std::st
     base.Movement = request.Movement.Parameters;
     if (model.Named) {
         document[ModelRow().JsonKey] = model.Name;
+        document[ModelVersionKey] = model.Version;
         if (model.HasStepTime) {
             document["units"] = {{"cell_size_m", model.CellSize(base.Movement)},
                                  {"step_time_s", model.StepTime(base.Movement)},

@@ -123,6 +123,12 @@ MergedStudy CheckShards(std::vector<ShardFolder>& folders)
                                    folders[0].Dir + " one of format " + std::to_string(folders[0].Info.Format) +
                                    ": folders of different formats cannot be joined");
         }
+        if (f.Info.ModelVersion != folders[0].Info.ModelVersion) {
+            throw StudyFolderError(f.Dir + " holds a study of version " + std::to_string(f.Info.ModelVersion) +
+                                   " of the " + f.Info.Model + " model, " + folders[0].Dir + " one of version " +
+                                   std::to_string(folders[0].Info.ModelVersion) +
+                                   ": studies of different versions of a model cannot be joined");
+        }
     }
     for (const ShardFolder& f : folders) {
         if (f.WholeJson != folders[0].WholeJson || f.Board != folders[0].Board) {

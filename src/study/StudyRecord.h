@@ -38,6 +38,7 @@ struct StudyInfo {
     bool ExitsListed = false;            // study.json has "exits" (older folders may not)
     std::vector<Exit> Exits;
     std::string Model = DefaultMovementModel().Name;  // the movement model, as study.json names it
+    int ModelVersion = 1;  // the version of the model's outputs; 1 where study.json has none
     // Metres per cell and seconds per generation; none without a scale.
     std::optional<double> CellSize;
     std::optional<double> StepTime;

@@ -246,13 +246,14 @@ TEST_F(BatchStudy, AnExtendedStudyNamesItsModelAndUnits)
 {
     ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("a"), "--model", "extended", "--cell-size", "0.4"})).status, 0);
     const std::string json = ReadBytes(tmp.File("a") + "/study.json");
-    EXPECT_NE(json.find("\"model\": \"extended\""), std::string::npos);
+    EXPECT_NE(json.find("\"model\": \"extended\",\n  \"model_version\": 2,"), std::string::npos);
     EXPECT_NE(json.find("\"step_time_s\": 0.3007518796992481"), std::string::npos);
     const std::string runs = ReadBytes(tmp.File("a") + "/runs.csv");
     EXPECT_EQ(runs.substr(0, runs.find("generations")),
               "setting,run,seed,exit_seek,burns,group,lonely,crowd,birth_min,birth_max,model,cell_size,friction,"
-              "sensitivity,speed_mean,speed_sd,speed_min,speed_max,premovement_min,premovement_max,step_time,");
-    EXPECT_NE(runs.find("\n1,1,77,20,2,0,1,3,3,4,extended,0.4,0.3,"), std::string::npos);
+              "sensitivity,speed_mean,speed_sd,speed_min,speed_max,premovement_min,premovement_max,door_flow,"
+              "step_time,");
+    EXPECT_NE(runs.find("\n1,1,77,20,2,0,1,3,3,4,extended,0.4,0.2,"), std::string::npos);
     ASSERT_EQ(RunProgram(tmp, Study({"--out", tmp.File("b"), "--model", "extended", "--cell-size", "0.4", "-j", "3"}))
                   .status,
               0);

@@ -8,11 +8,11 @@ from support import random_arrays, read_folder, run_batch
 
 def test_extended_settings_keep_the_classic_ones_as_they_were():
     classic = flarvik.Settings()
-    extended = flarvik.Settings(model="extended", friction=0.2, cell_size=0.4)
+    extended = flarvik.Settings(model="extended", friction=0.3, cell_size=0.4)
     assert "model" not in classic.as_dict() and flarvik.Settings.names == tuple(classic.as_dict())
-    assert extended.as_dict()["friction"] == 0.2 and extended.as_dict()["model"] == "extended"
-    assert extended != classic and extended.replace(model="classic", friction=0.3, cell_size=0.5) == classic
-    assert repr(extended) == "Settings(model='extended', cell_size=0.4, friction=0.2)"
+    assert extended.as_dict()["friction"] == 0.3 and extended.as_dict()["model"] == "extended"
+    assert extended != classic and extended.replace(model="classic", friction=0.2, cell_size=0.5) == classic
+    assert repr(extended) == "Settings(model='extended', cell_size=0.4, friction=0.3)"
 
 
 @pytest.mark.parametrize("values, error", [

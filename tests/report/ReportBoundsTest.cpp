@@ -96,6 +96,24 @@ TEST(ReportBounds, PicturesOfASpreadOfManySettingsAndEverySettingInTheTables)
     EXPECT_NE(page.find("pokazano dla 16 z 200 ustawień"), std::string::npos);
 }
 
+TEST(ReportBounds, ThePageSaysWhenAStudyRanAnotherVersionOfItsModel)
+{
+    TempDir temp;
+    WriteSyntheticStudy(temp.Path().string(), SyntheticStudy{});
+    Study study = ReadStudyFolder(temp.Path().string());
+    const MovementModel& extended = *FindMovementModel("extended");
+    study.Info.Model = extended.Name;
+    const std::vector<report::Picture> pictures = report::PlanPictures(study);
+    for (const int version : {extended.Version, 1}) {
+        study.Info.ModelVersion = version;
+        const std::string page = report::ReportPage(study, pictures, "badanie", "9.9.9");
+        EXPECT_NE(page.find("wersja modelu " + std::to_string(version)), std::string::npos) << version;
+        EXPECT_EQ(page.find("ten program ma wersję " + std::to_string(extended.Version)) != std::string::npos,
+                  version != extended.Version)
+            << version;
+    }
+}
+
 TEST(ReportBounds, ALongStudysPicturesAreTheSizeOfAShortOnes)
 {
     std::uintmax_t bytes[2] = {};

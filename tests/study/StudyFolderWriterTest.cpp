@@ -13,6 +13,7 @@
 #include "files/TempDir.h"
 #include "study/OutputFile.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFolderReader.h"
 #include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
 #include "study/StudyBoards.h"
@@ -232,6 +233,48 @@ TEST_F(MergeRefusal, FoldersOfDifferentFormats)
     json.erase(json.find("  \"format\": 2,\n"), 14);
     WriteBytes(dirs[1] + "/study.json", json);
     ExpectRefused(dirs, "folders of different formats cannot be joined");
+}
+
+TEST(StudyFolder, ShardsOfDifferentVersionsOfTheirModelAreNotJoined)
+{
+    // Two shards of an extended study, the second as a program with the
+    // model's first version (no "model_version") would have written it.
+    TempDir tmp;
+    std::vector<std::string> dirs;
+    for (std::uint32_t k = 1; k <= 2; ++k) {
+        StudyRequest request = SweepSpec();
+        request.Sweeps.clear();
+        request.Movement.Model = FindMovementModel("extended");
+        request.Shard = Shard{k, 2};
+        dirs.push_back(tmp.File("shard" + std::to_string(k)));
+        WriteStudy(dirs.back(), request);
+    }
+    const std::string key = "  \"model_version\": " + std::to_string(FindMovementModel("extended")->Version) + ",\n";
+    const auto without = [&](const std::string& dir) {
+        std::string json = ReadBytes(dir + "/study.json");
+        ASSERT_NE(json.find(key), std::string::npos) << json;
+        json.erase(json.find(key), key.size());
+        WriteBytes(dir + "/study.json", json);
+    };
+    without(dirs[1]);
+    // The reader takes a folder without the key for the first version.
+    StudyRequest whole = SweepSpec();
+    whole.Movement.Model = FindMovementModel("extended");
+    WriteStudy(tmp.File("whole"), whole);
+    EXPECT_EQ(ReadStudyFolder(tmp.File("whole")).Info.ModelVersion, FindMovementModel("extended")->Version);
+    without(tmp.File("whole"));
+    EXPECT_EQ(ReadStudyFolder(tmp.File("whole")).Info.ModelVersion, 1);
+    try {
+        MergeStudyFolders(tmp.File("merged"), dirs);
+        ADD_FAILURE() << "merged";
+    } catch (const StudyFolderError& e) {
+        EXPECT_NE(std::string(e.what()).find("studies of different versions of a model cannot be joined"),
+                  std::string::npos)
+            << e.what();
+    }
+    // A classic study names no version.
+    WriteStudy(tmp.File("classic"), SweepSpec());
+    EXPECT_EQ(ReadBytes(tmp.File("classic") + "/study.json").find("model_version"), std::string::npos);
 }
 
 TEST_F(MergeRefusal, DamagedFlows)

@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSweep{"burns=1:100000:1", "bad sweep 'burns=1:100000:1': more than 10000 values"},
         BadSweep{"friction=0.96", "bad value '0.96' in sweep 'friction=0.96': friction takes a number from 0 to 0.95"},
         BadSweep{"friction=0.1:0.5:0", "bad step '0' in sweep 'friction=0.1:0.5:0': expected a number above 0"},
-        BadSweep{"door-flow=1", "bad sweep 'door-flow=1': NAME is one of exit-seek, burns, group, lonely, crowd, "
-                                "birth-min, birth-max"},
+        BadSweep{"door-flow=11", "bad value '11' in sweep 'door-flow=11': door-flow takes a number from 0 to 10"},
         BadSweep{"step-time=1", "bad sweep 'step-time=1': NAME is one of exit-seek, burns, group, lonely, crowd, "
                                 "birth-min, birth-max"}),
     CaseName<BadSweep>);

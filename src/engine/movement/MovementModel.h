@@ -38,6 +38,10 @@ struct MovementModel {
     // Each person keeps an identity for the run, which Movement::VisitPersons
     // tells with where it stands (trajectories).
     bool TracksPersons;
+    // The version of what the model's runs give, raised with every change
+    // of the model that changes them; a study records it (1: as the model
+    // first was).
+    int Version;
     // Seconds per generation, for a model that HasStepTime.
     double (*StepTime)(const MovementParameters& parameters);
     // Metres per cell, for a model that HasStepTime.

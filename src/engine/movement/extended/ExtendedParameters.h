@@ -18,7 +18,7 @@ struct ExitAssignment {
 
 struct ExtendedParameters {
     double CellSize = 0.5;      // metres per cell
-    double Friction = 0.3;      // chance that nobody moves in a conflict over a cell
+    double Friction = 0.2;      // chance that nobody moves in a conflict over a cell
     double Sensitivity = 10.0;  // k_S: weight of field gained per cell walked
     double SpeedMean = 1.33;    // free walking speed, m/s
     double SpeedSd = 0.0;       // 0: everybody walks at SpeedMean
