@@ -270,10 +270,10 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
         page += "<tr><th>Plansza " + E(board.label) + "</th><td><a href=\"boards/" + E(link) + ".txt\">" +
                 E(board.source) + "</a> (" + std::to_string(own.Cols) + " × " + std::to_string(own.Rows) +
                 "), suma kontrolna " + E(own.Checksum) + "; " +
-                (input.ownReports ? "<a href=\"studies/" + E(link) + "/report.html\">raport tej planszy</a>"
-                                  : "raport tej planszy: <code>" +
-                                        E(ShellLine({"flarvik-report", "studies/" + board.label})) +
-                                        "</code> w folderze badania") +
+                (input.ownReports
+                     ? "<a href=\"studies/" + E(link) + "/report.html\">raport tej planszy</a>"
+                     : "raport tej planszy: <code>" + E(ShellLine({"flarvik-report", "studies/" + board.label})) +
+                           "</code> w folderze badania") +
                 "</td></tr>\n";
     }
     std::string scale;

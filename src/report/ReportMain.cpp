@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string Usage =
+constexpr const char* Usage =
     "Usage: flarvik-report DIR\n"
     "       flarvik-report --reference NAME DIR\n"
     "  Writes DIR/report.html, with its pictures in DIR/report/ (SVG and PNG),\n"
@@ -21,10 +21,10 @@ const std::string Usage =
     "                        or with several boards a board's label or a variant's name\n"
     "                        (default: the first)\n"
     "      --board-reports   with several boards: also each board's own report in its\n"
-    "                        folder studies/LABEL/ (default: only for at most " +
-    std::to_string(flarvik::report::OwnReportLimit) + " boards)\n"
+    "                        folder studies/LABEL/ (default: only for at most 16 boards)\n"
     "  -h, --help     usage\n"
     "      --version  version\n";
+static_assert(flarvik::report::OwnReportLimit == 16, "the usage names the limit");
 
 // A usage mistake: one line naming it and where the usage is, as flarvik-batch does.
 int UsageMistake(const std::string& problem)
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (!optionsEnded && (arg == "-h" || arg == "--help")) {
-            std::fputs(Usage.c_str(), stdout);
+            std::fputs(Usage, stdout);
             return 0;
         }
         if (!optionsEnded && arg == "--version") {

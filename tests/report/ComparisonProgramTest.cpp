@@ -252,8 +252,7 @@ TEST(ComparisonProgram, ManyBoardsGetTheirOwnReportsOnlyWhenAsked)
 
     ASSERT_EQ(RunReport(dir, "--board-reports"), 0);
     EXPECT_EQ(ownReports(), count);
-    EXPECT_NE(ReadBytes((dir / "report.html").string()).find("<a href=\"studies/b3/report.html\">"),
-              std::string::npos);
+    EXPECT_NE(ReadBytes((dir / "report.html").string()).find("<a href=\"studies/b3/report.html\">"), std::string::npos);
 }
 
 TEST(ComparisonProgram, AnUnknownReferenceIsRefused)

@@ -81,13 +81,17 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
         {"study.json without runs", [](auto dir) { Replace(dir / "study.json", "\"runs\": 5,", ""); },
          "study.json: no \"runs\""},
         {"study.json of a shard",
-         [](auto dir) { Replace(dir / "study.json", "\"generations\"", "\"shard\":{\"index\":1,\"count\":2},\"generations\""); },
+         [](auto dir) {
+             Replace(dir / "study.json", "\"generations\"", "\"shard\":{\"index\":1,\"count\":2},\"generations\"");
+         },
          "study.json: the folder holds one shard"},
-        {"study.json with a text for a number", [](auto dir) { Replace(dir / "study.json", "\"runs\": 5", "\"runs\": \"5\""); },
+        {"study.json with a text for a number",
+         [](auto dir) { Replace(dir / "study.json", "\"runs\": 5", "\"runs\": \"5\""); },
          "study.json: \"runs\" is not a whole number"},
         {"board.txt changed", [](auto dir) { Replace(dir / "board.txt", "0", "2"); }, "board.txt: checksum"},
         {"board.txt of another size", [](auto dir) { CutLastLine(dir / "board.txt"); }, "board.txt: 12 x 7 cells"},
-        {"board.txt empty", [](auto dir) { WriteBytes((dir / "board.txt").string(), ""); }, "board.txt: not a board file"},
+        {"board.txt empty", [](auto dir) { WriteBytes((dir / "board.txt").string(), ""); },
+         "board.txt: not a board file"},
         {"runs.csv cut short", [](auto dir) { CutLastLine(dir / "runs.csv"); }, "runs.csv: 9 runs, expected 10"},
         {"runs.csv with a word", [](auto dir) { Replace(dir / "runs.csv", "\n1,2,8,", "\n1,2,eight,"); },
          "runs.csv line 3: seed 'eight' is not a whole number"},
@@ -96,8 +100,10 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
         {"generations.csv with a bad header", [](auto dir) { Replace(dir / "generations.csv", "p95", "p99"); },
          "generations.csv line 1: header is"},
         {"runs.csv with other exits than study.json",
-         [](auto dir) { Replace(dir / "study.json", "\"column\": \"exit_right_3\", \"side\": \"right\", \"first\": 3, \"last\": 3",
-                     "\"column\": \"exit_right_4\", \"side\": \"right\", \"first\": 4, \"last\": 4"); },
+         [](auto dir) {
+             Replace(dir / "study.json", "\"column\": \"exit_right_3\", \"side\": \"right\", \"first\": 3, \"last\": 3",
+                     "\"column\": \"exit_right_4\", \"side\": \"right\", \"first\": 4, \"last\": 4");
+         },
          "runs.csv line 1: the exit columns differ from the exits of study.json"},
         {"maps.csv cut short", [](auto dir) { CutLastLine(dir / "maps.csv"); },
          "maps.csv: no row for setting 2, cell 11,7"},
@@ -109,7 +115,8 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
          "study.json: a number too large for a double"},
         {"study.json nested a million deep",
          [](auto dir) {
-             Replace(dir / "study.json", "{", "{\"notes\": " + std::string(1000000, '[') + std::string(1000000, ']') + ",");
+             Replace(dir / "study.json", "{",
+                     "{\"notes\": " + std::string(1000000, '[') + std::string(1000000, ']') + ",");
          },
          "study.json: nested more than 32 deep"},
         {"study.json a pipe", [](auto dir) { MakePipe(dir / "study.json"); }, "study.json: not a regular file"},
