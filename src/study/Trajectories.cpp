@@ -1,6 +1,7 @@
 #include "study/Trajectories.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace flarvik {
 
@@ -69,11 +70,12 @@ double CellCentre(std::int32_t cell, double cellSize)
 
 namespace {
 
+// Six significant digits, as FormatReal writes the study files' numbers.
 void AppendReal(std::string& out, double value)
 {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
-    out.append(text, end);
+    const int length = std::snprintf(text, sizeof text, "%.6g", value);
+    out.append(text, static_cast<std::size_t>(length));
 }
 
 void AppendInteger(std::string& out, std::int32_t value)
