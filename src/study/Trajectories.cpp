@@ -1,7 +1,8 @@
 #include "study/Trajectories.h"
 
+#include "platform/RealText.h"
+
 #include <charconv>
-#include <cstdio>
 
 namespace flarvik {
 
@@ -70,12 +71,9 @@ double CellCentre(std::int32_t cell, double cellSize)
 
 namespace {
 
-// Six significant digits, as FormatReal writes the study files' numbers.
 void AppendReal(std::string& out, double value)
 {
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, "%.6g", value);
-    out.append(text, static_cast<std::size_t>(length));
+    out += GeneralRealText(value, 6);
 }
 
 void AppendInteger(std::string& out, std::int32_t value)

@@ -8,7 +8,7 @@
 
 #include "files/TempDir.h"
 #include "report/Report.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 #include "report/support/SyntheticStudy.h"
 
 namespace flarvik::testing {

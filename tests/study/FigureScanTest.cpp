@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "study/FigureObserver.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyBoards.h"
 
 namespace flarvik {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyFolderError.h"
 #include "study/StudyRecord.h"
 

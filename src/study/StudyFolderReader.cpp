@@ -1,4 +1,4 @@
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 
 #include <cmath>
 #include <filesystem>
@@ -10,9 +10,9 @@
 #include "platform/Exceptions.h"
 #include "study/SettingsCatalogue.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 #include "study/SettingsCatalogue.h"
-#include "study/StudyTables.h"
+#include "study/StudyTableReaders.h"
 #include "study/SweepCheck.h"
 
 namespace flarvik {
