@@ -51,21 +51,21 @@ std::uint64_t StudyFileLimit(const StudyInfo& info, std::string_view name)
         return Table(runs, Plus(RunFields, Times(3, exits)));
     }
     if (name == GenerationsFile) {
-        return Table(Times(Times(settings, generations), GenerationFigureCount), GenerationColumns.size());
+        return Table(Times(Times(settings, generations), GenerationFigureCount), GenerationsTable.Columns.size());
     }
     if (name == MapsFile) {
-        return Table(Times(settings, cells), MapColumns.size());
+        return Table(Times(settings, cells), MapsTable.Columns.size());
     }
     if (name == FlowsFile) {
-        return Table(Times(Times(settings, generations), exits), FlowColumns.size());
+        return Table(Times(Times(settings, generations), exits), FlowsTable.Columns.size());
     }
     if (name == CountsFile) {
         // A line per value a figure took in a generation: at most one per run.
-        return Table(Times(Times(Times(settings, generations), GenerationFigureCount), info.Runs), 5);
+        return Table(Times(Times(Times(settings, generations), GenerationFigureCount), info.Runs), CountsTable.Columns.size());
     }
     if (name == FireCountsFile) {
         // A line per generation fire first reached a cell in: at most one per run.
-        return Table(Times(Times(settings, cells), info.Runs), 5);
+        return Table(Times(Times(settings, cells), info.Runs), FireCountsTable.Columns.size());
     }
     if (name == BoardFile) {
         return (MaxBoardTextSize + 2) * (MaxBoardTextSize + 2) + 4096;
