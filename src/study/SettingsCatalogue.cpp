@@ -144,10 +144,9 @@ const SettingRow Rows[] = {
                                                   "czas reakcji do", "s", 0.0, 3600.0, 0.0,
                                                   "the longest pre-movement time", 15),
     Extended<&ExtendedParameters::DoorFlow>("DoorFlow", "--door-flow", "J", "door_flow", "przepływ przez drzwi",
-                                            "os./(m·s)", 0.0, 10.0, 1.33,
-                                            "the most persons a door lets through per metre of its width and second; "
-                                            "0: no door rule (the cell size sets the flow)",
-                                            16),
+                                            "1/(m·s)", 0.0, 10.0, 1.33,
+                                            "the most persons a doorway passes per metre of width and second",
+                                            16, "0 turns the door rule off (for information: the cells then set the flow)"),
     {"StepTime", "--step-time", -1, "S", "", "step_time", "", "", "", "s", SettingType::Decimal, SettingScope::Study,
      0, 1e6, true, 0, "with --out: a generation lasts S seconds (default: no physical scale)", nullptr, "", -1,
      nullptr, nullptr, nullptr, nullptr},
