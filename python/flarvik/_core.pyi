@@ -20,6 +20,7 @@ MAPS_FILE: str
 FLOWS_FILE: str
 STUDY_FILE: str
 BOARD_FILE: str
+ASSIGN_FILE: str
 MAX_STUDY_JSON_BYTES: int
 BOARDS_FOLDER: str
 BOARD_STUDIES_FOLDER: str
@@ -93,6 +94,7 @@ class Settings:
     premovement_min: float
     premovement_max: float
     door_flow: float
+    assign: list[tuple[int, int, int, int]]
     def __init__(self, *, lonely: _Integer = 1, crowd: _Integer = 3, birth_min: _Integer = 3,
                  birth_max: _Integer = 4, span_cols: _Integer = 52, span_rows: _Integer = 52,
                  burns: _Integer = 5, exit_seek: _Integer = 50, fire_color: _Integer = 0x0000FF,
@@ -101,7 +103,8 @@ class Settings:
                  group: Union[bool, _Integer] = False, model: str = "classic", cell_size: float = 0.5,
                  friction: float = 0.2, sensitivity: float = 10.0, speed_mean: float = 1.33,
                  speed_sd: float = 0.0, speed_min: float = 0.5, speed_max: float = 2.0,
-                 premovement_min: float = 0.0, premovement_max: float = 0.0, door_flow: float = 1.33) -> None: ...
+                 premovement_min: float = 0.0, premovement_max: float = 0.0, door_flow: float = 1.33,
+                 assign: Union[_Path, Sequence[Tuple[int, int, int, int]], None] = None) -> None: ...
     def as_dict(self) -> dict[str, Union[int, bool, float, str]]: ...
     def replace(self, **values: Any) -> Settings: ...
     def batch_args(self) -> list[str]: ...

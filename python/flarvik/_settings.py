@@ -8,7 +8,7 @@ from . import _core
 
 # The settings of a run from the settings catalogue, by their keywords.
 _ROWS = {row["keyword"]: row for row in _core.SETTING_ROWS if row["keyword"]}
-_TYPES = {"whole": int, "switch": bool, "decimal": float, "model": str}
+_TYPES = {"whole": int, "switch": bool, "decimal": float, "model": str, "file": list}
 
 
 def _number(value):
@@ -22,6 +22,8 @@ def _range(row):
         return "True or False"
     if row["type"] == "model":
         return "the name of a movement model"
+    if row["type"] == "file":
+        return "a file name or a list of (x, y, ex, ey)"
     if row["type"] == "decimal":
         return f"{_number(row['low'])} to {_number(row['high'])}"
     if row["high"] >= 2**31 - 1:

@@ -238,7 +238,11 @@ def _read_file(folder, name):
 
 
 def _read_folder(folder, names=FILES):
-    return {name: _read_file(folder, name) for name in names}
+    """The files named, and the assigned exits a study of them keeps."""
+    files = {name: _read_file(folder, name) for name in names}
+    if os.path.exists(os.path.join(folder, _core.ASSIGN_FILE)):
+        files[_core.ASSIGN_FILE] = _read_file(folder, _core.ASSIGN_FILE)
+    return files
 
 
 def _read_board_set(folder):

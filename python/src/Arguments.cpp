@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "Bindings.h"
+#include "files/ExitAssignments.h"
 #include "platform/Exceptions.h"
 #include "platform/UsableCores.h"
+#include "study/AssignedExits.h"
+#include "study/SettingsCatalogue.h"
 
 namespace py = pybind11;
 
@@ -16,6 +19,19 @@ std::string PathOf(py::handle path)
 {
     const py::module_ os = py::module_::import("os");
     return os.attr("fsencode")(os.attr("fspath")(path)).cast<std::string>();
+}
+
+void CheckAssignedExits(const RunSettings& settings, const StudyBoard& board)
+{
+    const std::vector<AssignedPerson> people = ToAssignedPeople(settings.Movement.Parameters.Extended.Assigned);
+    if (!people.empty() && !SettingOfModel(AssignRow(), *settings.Movement.Model)) {
+        throw py::value_error(std::string("assign needs model='") + AssignRow().Model + "'");
+    }
+    if (const std::string why =
+            WhyAssignmentsDoNotFit(people, board.Cells, board.Settings.SpanCols, board.Settings.SpanRows);
+        !why.empty()) {
+        throw py::value_error("assign: " + why);
+    }
 }
 
 long long Integer(const char* name, py::handle value, long long low, long long high)

@@ -38,6 +38,10 @@ struct RunSettings : Settings {
     MovementSetting Movement{};
 };
 
+// ValueError when the people the settings assign to exits do not fit the
+// board (nobody on a start cell, an exit cell that is no exit).
+void CheckAssignedExits(const RunSettings& settings, const StudyBoard& board);
+
 // The path of a str, bytes or os.PathLike argument, as the core takes it.
 std::string PathOf(pybind11::handle path);
 

@@ -151,6 +151,7 @@ py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t gene
     }
     const std::uint32_t runSeed = seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr));
     const StudyBoard& start = *board.data;
+    CheckAssignedExits(settings, start);
     Board final;
     py::array_t<FigureRow> rows(generations);
     FigureRow* out = rows.mutable_data();

@@ -12,6 +12,8 @@
 
 #include "Bindings.h"
 #include "board/Settings.h"
+#include "files/ExitAssignments.h"
+#include "study/AssignedExits.h"
 #include "study/SettingsCatalogue.h"
 
 namespace py = pybind11;
@@ -56,6 +58,57 @@ std::string QuotedModelNames()
     return names;
 }
 
+// The people with an exit of their own: a file of lines "x y ex ey" (a
+// str, bytes or os.PathLike, read at once) or the (x, y, ex, ey) of each;
+// None or [] for none. Read back as a list of tuples.
+Field AssignField(const SettingRow& row, const char* doc)
+{
+    return Field{row.Keyword, doc,
+                 [](const RunSettings& s) {
+                     py::list people;
+                     for (const AssignedPerson& p : ToAssignedPeople(s.Movement.Parameters.Extended.Assigned)) {
+                         people.append(py::make_tuple(p.X, p.Y, p.ExitX, p.ExitY));
+                     }
+                     return py::object(people);
+                 },
+                 [&row](RunSettings& s, py::handle value) {
+                     std::vector<AssignedPerson> people;
+                     if (value.is_none()) {
+                     } else if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) ||
+                                py::hasattr(value, "__fspath__")) {
+                         const std::string path = PathOf(value);
+                         try {
+                             people = ReadExitAssignments(path);
+                         } catch (const EFOpenError& e) {
+                             throw py::value_error(std::string(row.Keyword) + ": " + e.Message());
+                         } catch (const EAssignmentError& e) {
+                             throw py::value_error(std::string(row.Keyword) + ": " + e.Message());
+                         }
+                     } else {
+                         const std::string what = std::string(row.Keyword) +
+                                                  " must be a file name or a list of (x, y, ex, ey), whole numbers "
+                                                  "from 0 to 999";
+                         if (!py::isinstance<py::sequence>(value)) {
+                             throw py::type_error(what);
+                         }
+                         for (const py::handle item : value.cast<py::sequence>()) {
+                             if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
+                                 py::len(item) != 4) {
+                                 throw py::type_error(what);
+                             }
+                             const py::sequence four = item.cast<py::sequence>();
+                             AssignedPerson p;
+                             int* fields[] = {&p.X, &p.Y, &p.ExitX, &p.ExitY};
+                             for (std::size_t k = 0; k < 4; ++k) {
+                                 *fields[k] = static_cast<int>(Integer(row.Keyword, four[k], 0, 999));
+                             }
+                             people.push_back(p);
+                         }
+                     }
+                     s.Movement.Parameters.Extended.Assigned = ToExitAssignments(people);
+                 }};
+}
+
 // A setting of the catalogue by its keyword: a whole number or a switch of
 // the window's settings, the movement model, or a model's parameter.
 Field CatalogueField(const char* keyword)
@@ -72,8 +125,9 @@ Field CatalogueField(const char* keyword)
                          row.Write(s, static_cast<std::int32_t>(Integer(row.Keyword, value, low, high)));
                      }};
     case SettingType::Switch:
-        return Field{row.Keyword, doc, [&row](const RunSettings& s) { return py::object(py::bool_(row.Read(s) != 0)); },
-                     [&row](RunSettings& s, py::handle value) { row.Write(s, SwitchValue(row.Keyword, value) ? 1 : 0); }};
+        return Field{
+            row.Keyword, doc, [&row](const RunSettings& s) { return py::object(py::bool_(row.Read(s) != 0)); },
+            [&row](RunSettings& s, py::handle value) { row.Write(s, SwitchValue(row.Keyword, value) ? 1 : 0); }};
     case SettingType::Model:
         return Field{row.Keyword, doc, [](const RunSettings& s) { return py::object(py::str(s.Movement.Model->Name)); },
                      [&row](RunSettings& s, py::handle value) {
@@ -87,8 +141,8 @@ Field CatalogueField(const char* keyword)
                          }
                          s.Movement.Model = model;
                      }};
-    case SettingType::Decimal:
-        break;
+    case SettingType::File: return AssignField(row, doc);
+    case SettingType::Decimal: break;
     }
     return Field{row.Keyword, doc,
                  [&row](const RunSettings& s) {
@@ -242,13 +296,16 @@ outside their ranges raise ValueError.)");
                 field.doc);
         }
     }
-    cls.def_property_readonly_static("names", [](py::handle) {
-        py::list names;
-        for (const Field& field : Fields()) {
-            names.append(field.name);
-        }
-        return py::tuple(names);
-    }, "The names of the settings, in the order they are kept.");
+    cls.def_property_readonly_static(
+        "names",
+        [](py::handle) {
+            py::list names;
+            for (const Field& field : Fields()) {
+                names.append(field.name);
+            }
+            return py::tuple(names);
+        },
+        "The names of the settings, in the order they are kept.");
     cls.def("as_dict", &AsDict, "The settings as a dict, in the order they are kept.");
     cls.def(
         "batch_args",
@@ -261,11 +318,14 @@ outside their ranges raise ValueError.)");
             return SettingOptions(values, s.Movement, every);
         },
         "The flarvik-batch options that give a run these settings.");
-    cls.def("replace", [](const RunSettings& s, const py::kwargs& values) {
-        RunSettings copy = s;
-        Apply(copy, values);
-        return copy;
-    }, "A copy with the settings named changed.");
+    cls.def(
+        "replace",
+        [](const RunSettings& s, const py::kwargs& values) {
+            RunSettings copy = s;
+            Apply(copy, values);
+            return copy;
+        },
+        "A copy with the settings named changed.");
     cls.def("__eq__", [](const RunSettings& a, const RunSettings& b) { return Equal(a, b); });
     cls.def("__copy__", [](const RunSettings& s) { return s; });
     cls.def("__deepcopy__", [](const RunSettings& s, py::handle) { return s; });

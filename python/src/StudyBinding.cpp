@@ -8,11 +8,11 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <pybind11/stl.h>
@@ -21,13 +21,13 @@
 #include "platform/Version.h"
 #include "study/BoardSet.h"
 #include "study/OutputFile.h"
+#include "study/SettingsCatalogue.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFileText.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolderReader.h"
-#include "study/SettingsCatalogue.h"
-#include "study/StudyFolderWriter.h"
 #include "study/StudyFolderPlacement.h"
+#include "study/StudyFolderReader.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
 #include "study/Sweep.h"
 
@@ -168,6 +168,7 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
     const StudyIdentity identity{"flarvik-batch", ProgramVersion,
                                  StudyCommandLine(plan.Request, request["board_file"].cast<std::string>())};
     const std::unique_ptr<StudyBoard> studyBoard = StudyBoardOf(board, request);
+    CheckAssignedExits(request["settings"].cast<const RunSettings&>(), *board.data);
     std::atomic<bool> cancel{false};
     std::optional<py::error_already_set> raised;
     const StudyControl control = ControlOf(threads, overwrite, progress, cancel, raised);
@@ -181,12 +182,16 @@ void WriteStudy(const std::string& folder, const Board& board, const py::dict& r
 }
 
 // boards: [(label, file as the command names it, Board), ...]
-void WriteBoardSet(const std::string& folder, const std::vector<std::tuple<std::string, std::string, const Board*>>& boards,
+void WriteBoardSet(const std::string& folder,
+                   const std::vector<std::tuple<std::string, std::string, const Board*>>& boards,
                    const py::dict& request, unsigned threads,
                    const std::optional<std::pair<std::uint32_t, std::uint32_t>>& shard, const py::object& progress,
                    bool overwrite)
 {
     const StudyPlan plan = PlanOf(request, shard);
+    if (!plan.Request.Movement.Parameters.Extended.Assigned.empty()) {
+        throw py::value_error("assign goes with one board: its cells are that board's");
+    }
     std::vector<std::unique_ptr<StudyBoard>> held;
     std::vector<LabelledBoard> set;
     std::vector<std::string> files, labels;
@@ -223,8 +228,9 @@ void WriteBoardSet(const std::string& folder, const std::vector<std::tuple<std::
 void BindStudy(py::module_& m)
 {
     py::register_exception<StudyFolderError>(m, "StudyFolderError", PyExc_OSError);
-    m.def("plan_study", [](const py::dict& request) { return PlanOf(request, std::nullopt).TotalRuns; }, py::arg("request"),
-          "Checks a study request; returns the number of runs of the whole study.");
+    m.def(
+        "plan_study", [](const py::dict& request) { return PlanOf(request, std::nullopt).TotalRuns; },
+        py::arg("request"), "Checks a study request; returns the number of runs of the whole study.");
     m.def("write_study", &WriteStudy, py::arg("folder"), py::arg("board"), py::arg("request"), py::arg("threads") = 1,
           py::arg("shard") = py::none(), py::arg("progress") = py::none(), py::arg("overwrite") = false,
           "Runs the study (or shard (index, count)) into `folder`, a new folder put in place when complete; "
@@ -233,19 +239,21 @@ void BindStudy(py::module_& m)
           py::arg("threads") = 1, py::arg("shard") = py::none(), py::arg("progress") = py::none(),
           py::arg("overwrite") = false,
           "Runs the study on every board of [(label, file, Board), ...] into `folder`, as flarvik-batch does.");
-    m.def("is_board_set", &IsBoardSetFolder, py::arg("folder"),
-          "Whether the folder holds a study of several boards.");
+    m.def("is_board_set", &IsBoardSetFolder, py::arg("folder"), "Whether the folder holds a study of several boards.");
     m.def("board_labels", &DefaultBoardLabels, py::arg("files"),
           "The labels flarvik-batch gives boards loaded from these files.");
-    m.def("merge_study", [](const std::string& out, const std::vector<std::string>& shards, bool overwrite) {
-        const py::gil_scoped_release unlocked;
-        if (!shards.empty() && IsBoardSetFolder(shards[0])) {
-            MergeBoardSetFolders(out, shards, Existing(overwrite));
-        } else {
-            MergeStudyFolders(out, shards, Existing(overwrite));
-        }
-    }, py::arg("out"), py::arg("shards"), py::arg("overwrite") = false,
-          "Joins the shard folders of one study into `out`.");
+    m.def(
+        "merge_study",
+        [](const std::string& out, const std::vector<std::string>& shards, bool overwrite) {
+            const py::gil_scoped_release unlocked;
+            if (!shards.empty() && IsBoardSetFolder(shards[0])) {
+                MergeBoardSetFolders(out, shards, Existing(overwrite));
+            } else {
+                MergeStudyFolders(out, shards, Existing(overwrite));
+            }
+        },
+        py::arg("out"), py::arg("shards"), py::arg("overwrite") = false,
+        "Joins the shard folders of one study into `out`.");
     m.def("write_folder", &WriteFiles, py::arg("folder"), py::arg("files"), py::arg("overwrite") = false,
           "Writes {name: bytes} as a new study folder, put in place when complete.");
     py::class_<Scratch>(m, "ScratchFolder",
@@ -257,25 +265,31 @@ void BindStudy(py::module_& m)
                  return scratch;
              }),
              py::arg("kind"))
-        .def_property_readonly("path", [](const Scratch& self) {
-            if (!self.folder) {
-                throw py::value_error("the scratch folder is closed");
-            }
-            return self.folder->Path();
-        })
+        .def_property_readonly("path",
+                               [](const Scratch& self) {
+                                   if (!self.folder) {
+                                       throw py::value_error("the scratch folder is closed");
+                                   }
+                                   return self.folder->Path();
+                               })
         .def("close", [](Scratch& self) { self.folder.reset(); })
-        .def("__enter__", [](Scratch& self) -> Scratch& { return self; }, py::return_value_policy::reference)
+        .def(
+            "__enter__", [](Scratch& self) -> Scratch& { return self; }, py::return_value_policy::reference)
         .def("__exit__", [](Scratch& self, const py::args&) { self.folder.reset(); });
-    m.def("check_study", [](const std::string& folder) {
-        const py::gil_scoped_release unlocked;
-        if (IsBoardSetFolder(folder)) {
-            for (const BoardSetEntry& entry : ReadBoardSetEntries(folder)) {
-                ReadStudyFolder(entry.Folder);
+    m.def(
+        "check_study",
+        [](const std::string& folder) {
+            const py::gil_scoped_release unlocked;
+            if (IsBoardSetFolder(folder)) {
+                for (const BoardSetEntry& entry : ReadBoardSetEntries(folder)) {
+                    ReadStudyFolder(entry.Folder);
+                }
+                return;
             }
-            return;
-        }
-        ReadStudyFolder(folder);
-    }, py::arg("folder"), "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
+            ReadStudyFolder(folder);
+        },
+        py::arg("folder"),
+        "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
     py::tuple files(std::size(StudyFolderFiles));
     for (std::size_t k = 0; k < std::size(StudyFolderFiles); ++k) {
         files[k] = py::str(StudyFolderFiles[k]);
@@ -294,6 +308,7 @@ void BindStudy(py::module_& m)
     m.attr("FLOWS_FILE") = py::str(FlowsFile);
     m.attr("STUDY_FILE") = py::str(StudyFile);
     m.attr("BOARD_FILE") = py::str(BoardFile);
+    m.attr("ASSIGN_FILE") = py::str(AssignFile);
     m.attr("MAX_STUDY_JSON_BYTES") = MaxStudyJsonBytes;
     m.attr("BOARDS_FOLDER") = py::str(BoardsFolder);
     m.attr("BOARD_STUDIES_FOLDER") = py::str(BoardStudiesFolder);
@@ -316,8 +331,8 @@ void BindStudy(py::module_& m)
     // Every row of the settings catalogue.
     py::list rows;
     for (const SettingRow& row : SettingRows()) {
-        static const char* const types[] = {"whole", "switch", "decimal", "model"};
-        static const char* const scopes[] = {"setting", "study", "model"};
+        static const char* const types[] = {"whole", "switch", "decimal", "model", "file"};
+        static const char* const scopes[] = {"setting", "study", "model", "run"};
         py::dict entry;
         entry["code"] = row.Code;
         entry["keyword"] = row.Keyword;

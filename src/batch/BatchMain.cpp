@@ -11,12 +11,6 @@
 
 #include <unistd.h>
 
-#include "files/AtomicFileWrite.h"
-#include "files/BoardFile.h"
-#include "platform/Exceptions.h"
-#include "platform/UsableCores.h"
-#include "platform/Version.h"
-#include "study/BatchOptions.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchStudy.h"
 #include "batch/BatchSummary.h"
@@ -24,6 +18,12 @@
 #include "batch/CheckedOutput.h"
 #include "batch/ProgressBar.h"
 #include "batch/SaveTarget.h"
+#include "files/AtomicFileWrite.h"
+#include "files/BoardFile.h"
+#include "platform/Exceptions.h"
+#include "platform/UsableCores.h"
+#include "platform/Version.h"
+#include "study/BatchOptions.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ int ManyRuns(const BatchOptions& options, const StudyBoard& board, std::uint32_t
     RunBatch(
         board, job,
         [&](std::uint64_t index, const RunFigures& f) {
-            out.Row({static_cast<std::int64_t>(index + 1), RunSeed(seed, index), f.People, f.Dead, f.Crushed,
-                     f.Rescued});
+            out.Row(
+                {static_cast<std::int64_t>(index + 1), RunSeed(seed, index), f.People, f.Dead, f.Crushed, f.Rescued});
             summary.Add(f);
         },
         progress ? std::function<void(std::uint64_t)>([&](std::uint64_t done) { progress->Show(done); })
@@ -107,9 +107,9 @@ int ManyRuns(const BatchOptions& options, const StudyBoard& board, std::uint32_t
         progress->Clear();
     }
     out.Flush();
-    std::fprintf(stderr, "%llu runs of %d generations, seeds %lu to %lu\n",
-                 static_cast<unsigned long long>(job.Runs), static_cast<int>(job.Generations),
-                 static_cast<unsigned long>(seed), static_cast<unsigned long>(RunSeed(seed, job.Runs - 1)));
+    std::fprintf(stderr, "%llu runs of %d generations, seeds %lu to %lu\n", static_cast<unsigned long long>(job.Runs),
+                 static_cast<int>(job.Generations), static_cast<unsigned long>(seed),
+                 static_cast<unsigned long>(RunSeed(seed, job.Runs - 1)));
     std::fputs(summary.Format().c_str(), stderr);
     return 0;
 }
@@ -166,12 +166,13 @@ int Main(int argc, char** argv)
     }
     auto board = std::make_unique<StudyBoard>();
     board->Settings = BatchSettings(options);
-    board->Movement = options.Movement;
     try {
         const BoardInput input = LoadBoardInput(options.Board, stdin, board->Cells, board->NextCells, board->Settings);
         if (input.ForeignFirstLine) {
             std::fprintf(stderr, "flarvik-batch: %s\n", ForeignFirstLineWarning(input).c_str());
         }
+        ReadAssignedExits(options, board->Cells, board->Settings.SpanCols, board->Settings.SpanRows);
+        board->Movement = options.Movement;
     } catch (const Exception& e) {
         std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
         return ExitFailure;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "batch/ProgressBar.h"
 #include "platform/Version.h"
 #include "study/BoardSet.h"
 #include "study/OutputFile.h"
@@ -12,7 +13,6 @@
 #include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
 #include "study/TemporaryFolders.h"
-#include "batch/ProgressBar.h"
 
 namespace flarvik {
 
@@ -32,6 +32,7 @@ StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
     request.CellSize = options.CellSize;
     request.StepTime = options.StepTime;
     request.Movement = options.Movement;
+    request.AssignFile = options.AssignFile.value_or("");
     return request;
 }
 
@@ -73,22 +74,20 @@ int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uin
     if (progress) {
         progress->Clear();
     }
-    std::fprintf(stderr, "%zu settings x %lu runs of %d generations, seeds %lu to %lu, in %s\n",
-                 plan.Settings.size(), static_cast<unsigned long>(options.Runs), static_cast<int>(options.Generations),
+    std::fprintf(stderr, "%zu settings x %lu runs of %d generations, seeds %lu to %lu, in %s\n", plan.Settings.size(),
+                 static_cast<unsigned long>(options.Runs), static_cast<int>(options.Generations),
                  static_cast<unsigned long>(firstSeed), static_cast<unsigned long>(plan.Seed(options.Runs)),
                  options.OutDir->c_str());
     if (options.Shard) {
-        std::fprintf(stderr, "shard %lu/%lu: runs %llu to %llu of %llu\n", static_cast<unsigned long>(options.Shard->Index),
-                     static_cast<unsigned long>(options.Shard->Count),
+        std::fprintf(stderr, "shard %lu/%lu: runs %llu to %llu of %llu\n",
+                     static_cast<unsigned long>(options.Shard->Index), static_cast<unsigned long>(options.Shard->Count),
                      static_cast<unsigned long long>(plan.Range.First + 1),
-                     static_cast<unsigned long long>(plan.Range.End),
-                     static_cast<unsigned long long>(plan.TotalRuns));
+                     static_cast<unsigned long long>(plan.Range.End), static_cast<unsigned long long>(plan.TotalRuns));
     }
     return 0;
 }
 
-int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyBoard*>& boards,
-                     std::uint32_t firstSeed)
+int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyBoard*>& boards, std::uint32_t firstSeed)
 {
     const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
     const std::vector<std::string> labels =
@@ -107,9 +106,9 @@ int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyB
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
     }
     try {
-        WriteBoardSetFolder(*options.OutDir, set, plan,
-                            {"flarvik-batch", ProgramVersion, BoardSetCommandLine(plan.Request, options.Boards, labels)},
-                            control);
+        WriteBoardSetFolder(
+            *options.OutDir, set, plan,
+            {"flarvik-batch", ProgramVersion, BoardSetCommandLine(plan.Request, options.Boards, labels)}, control);
     } catch (const StudyFolderError& e) {
         if (progress) {
             progress->Clear();
@@ -132,8 +131,7 @@ int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyB
         std::fprintf(stderr, "shard %lu/%lu: runs %llu to %llu of %llu of each board\n",
                      static_cast<unsigned long>(options.Shard->Index), static_cast<unsigned long>(options.Shard->Count),
                      static_cast<unsigned long long>(plan.Range.First + 1),
-                     static_cast<unsigned long long>(plan.Range.End),
-                     static_cast<unsigned long long>(plan.TotalRuns));
+                     static_cast<unsigned long long>(plan.Range.End), static_cast<unsigned long long>(plan.TotalRuns));
     }
     return 0;
 }

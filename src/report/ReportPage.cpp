@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "study/SettingsCatalogue.h"
+#include "study/StudyFiles.h"
+
 namespace flarvik::report {
 
 namespace {
@@ -93,7 +96,8 @@ void FiguresTable(const Study& study, std::string& page)
         page += "</tr>\n";
     }
     page += "</table>\n<p class=\"note\">Średnia z przebiegów, pod nią 95 % przedział ufności średniej "
-            "(rozkład t Studenta), obcięty do zera. Czasy są numerami pokoleń; liczone tylko w przebiegach, w których nastąpiły.</p>\n";
+            "(rozkład t Studenta), obcięty do zera. Czasy są numerami pokoleń; liczone tylko w przebiegach, w których "
+            "nastąpiły.</p>\n";
 }
 
 // A time in generations as the study's scale gives it: seconds with a step
@@ -182,13 +186,13 @@ void ExitFlowsTable(const Study& study, std::string& page)
                 const double metres = (exit.Last - exit.First + 1) * *study.Info.CellSize;
                 page += "<br><span class=\"note\">" + PolishNumber(perUnit / metres, 2) + " na metr</span>";
             }
-            page += "<br><span class=\"note\">" +
-                    (fire[e].runs == 0 ? std::string("ogień nie dotarł")
-                                       : "ogień w " + std::to_string(fire[e].runs) + " z " +
-                                             std::to_string(runs.size()) + ", najwcześniej " +
-                                             TimeText(study, fire[e].first, step ? 1 : 0) + " " +
-                                             (step ? "s" : "pok.")) +
-                    "</span></td>";
+            page +=
+                "<br><span class=\"note\">" +
+                (fire[e].runs == 0 ? std::string("ogień nie dotarł")
+                                   : "ogień w " + std::to_string(fire[e].runs) + " z " + std::to_string(runs.size()) +
+                                         ", najwcześniej " + TimeText(study, fire[e].first, step ? 1 : 0) + " " +
+                                         (step ? "s" : "pok.")) +
+                "</span></td>";
         }
         page += "</tr>\n";
     }
@@ -202,8 +206,9 @@ void ExitsTable(const Study& study, std::string& page)
         page += "<p>Plansza nie ma wyjść.</p>\n";
         return;
     }
-    page += "<h3>Uratowani przez każde wyjście (średnio na przebieg)</h3>\n<table class=\"exits\"><tr><th class=\"name\">"
-            "Ustawienie</th>";
+    page +=
+        "<h3>Uratowani przez każde wyjście (średnio na przebieg)</h3>\n<table class=\"exits\"><tr><th class=\"name\">"
+        "Ustawienie</th>";
     for (const std::string& column : study.ExitColumns) {
         page += "<th>" + Escape(ExitLabel(column)) + "</th>";
     }
@@ -228,9 +233,10 @@ void Pictures(const std::vector<Picture>& pictures, int setting, bool wholeStudy
         }
         const std::string svg = "report/" + p.stem + ".svg";
         const std::string png = "report/" + p.stem + ".png";
-        page += std::string(p.wide ? "<figure class=\"wide\">" : "<figure>") + "<a href=\"" + svg + "\"><img src=\"" + svg + "\" width=\"" + std::to_string(p.width) +
-                "\" height=\"" + std::to_string(p.height) + "\" alt=\"" + Escape(p.title) + "\"></a><figcaption>" +
-                Escape(p.title) + " · <a href=\"" + png + "\">PNG</a></figcaption></figure>\n";
+        page += std::string(p.wide ? "<figure class=\"wide\">" : "<figure>") + "<a href=\"" + svg + "\"><img src=\"" +
+                svg + "\" width=\"" + std::to_string(p.width) + "\" height=\"" + std::to_string(p.height) +
+                "\" alt=\"" + Escape(p.title) + "\"></a><figcaption>" + Escape(p.title) + " · <a href=\"" + png +
+                "\">PNG</a></figcaption></figure>\n";
     }
     page += "</div>\n";
 }
@@ -344,6 +350,13 @@ std::vector<std::string> RepeatCommand(const std::vector<std::string>& command, 
             continue;
         }
         seeded = seeded || word.starts_with("-s") || word == "--seed" || word.starts_with("--seed=");
+        // The assigned exits, as the board, from the study folder's copy.
+        const std::string assign = AssignRow().Option;
+        if (word == assign || word.starts_with(assign + "=")) {
+            k += word == assign ? 1 : 0;
+            repeat.insert(repeat.end(), {assign, folderName + "/" + AssignFile});
+            continue;
+        }
         repeat.push_back(word);
         const bool attached = word.find('=') != std::string::npos || (word[1] != '-' && word.size() > 2);
         if (!IsFlag(word) && !attached && k + 1 < command.size()) {
@@ -368,10 +381,11 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     page.reserve(64 * 1024);
     page += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Raport badania</title>\n"
-            "<style>" + std::string(PageStyle) + "</style>\n</head>\n<body>\n<h1>Raport badania</h1>\n";
+            "<style>" +
+            std::string(PageStyle) + "</style>\n</head>\n<body>\n<h1>Raport badania</h1>\n";
     page += "<p class=\"lead\">Plansza " + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) + ", " +
-            std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) +
-            " przebiegów każdego z " + std::to_string(study.SettingCount()) + " ustawień.</p>\n";
+            std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) + " przebiegów każdego z " +
+            std::to_string(study.SettingCount()) + " ustawień.</p>\n";
 
     page += "<nav><a href=\"#badanie\">Badanie</a><a href=\"#wyniki\">Wyniki</a>";
     if (!info.Sweeps.empty() || study.SettingCount() > 1) {
@@ -402,15 +416,18 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
         }
         text += "; wersja modelu " + std::to_string(info.ModelVersion);
         if (model != nullptr && model->Version != info.ModelVersion) {
-            text += " (ten program ma wersję " + std::to_string(model->Version) +
-                    ": powtórzone badanie da inne wyniki)";
+            text +=
+                " (ten program ma wersję " + std::to_string(model->Version) + ": powtórzone badanie da inne wyniki)";
         }
         fact("Model ruchu", text);
     }
+    if (info.AssignedPeople > 0) {
+        fact("Osoby z przydzielonym wyjściem", std::to_string(info.AssignedPeople) + " (plik " + AssignFile + ")");
+    }
     fact("Pokolenia w przebiegu", std::to_string(info.Generations));
     fact("Przebiegi na ustawienie", std::to_string(info.Runs));
-    fact("Ziarna", std::to_string(info.FirstSeed) + " do " + std::to_string(lastSeed) +
-                       ", te same w każdym ustawieniu");
+    fact("Ziarna",
+         std::to_string(info.FirstSeed) + " do " + std::to_string(lastSeed) + ", te same w każdym ustawieniu");
     std::string swept;
     for (const SweepAxis& axis : info.Sweeps) {
         std::string values;
@@ -428,10 +445,12 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
         scale += (scale.empty() ? "" : ", ") + std::string("pokolenie ") + PolishNumber(*info.StepTime, 2) + " s";
     }
     fact("Skala", scale.empty() ? "brak (czasy w pokoleniach)" : scale);
-    page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.Command)) +
+    page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" +
+            Escape(ShellLine(info.Command)) +
             "</pre>\n<h3>Jak powtórzyć badanie</h3>\n<p>Z folderu, w którym leży folder badania, uruchom to samo "
             "polecenie z planszą zapisaną w badaniu, a potem raport nowego folderu. Każdy przebieg to START planszy "
-            "z tym samym ziarnem, więc pliki runs.csv, generations.csv i maps.csv wyjdą identyczne bajt w bajt.</p>\n<pre>" +
+            "z tym samym ziarnem, więc pliki runs.csv, generations.csv i maps.csv wyjdą identyczne bajt w "
+            "bajt.</p>\n<pre>" +
             Escape(ShellLine(RepeatCommand(info.Command, folderName, info.FirstSeed))) + "\n" +
             Escape(ShellLine({"flarvik-report", folderName + "-powtorzenie"})) + "</pre>\n</section>\n";
 

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <limits>
 
-#include "study/BoardSet.h"
+#include "files/ExitAssignments.h"
 #include "platform/RealText.h"
+#include "study/AssignedExits.h"
+#include "study/BoardSet.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik {
@@ -40,14 +42,12 @@ std::optional<std::uint64_t> StrictNumber(std::string_view text, std::uint64_t l
     return value;
 }
 
-std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std::uint64_t low,
-                            std::uint64_t high)
+std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std::uint64_t low, std::uint64_t high)
 {
     const auto value = StrictNumber(text, low, high);
     if (!value) {
         throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
-                         ": expected a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high));
+                         ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     }
     return *value;
 }
@@ -70,9 +70,9 @@ std::vector<const SettingRow*> RowsOfOption(std::string_view option)
 // above the row's low end and at most its high one.
 double ScaleOrThrow(const SettingRow& row, std::string_view option, std::string_view text)
 {
-    const bool digits = !text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
-                        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
-                        text != ".";
+    const bool digits =
+        !text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) && text != ".";
     double value = 0;
     if (digits) {
         ParseReal(text, value);
@@ -109,13 +109,10 @@ void SettingOrThrow(BatchOptions& options, const std::vector<const SettingRow*>&
     const SettingRow& row = *rows[0];
     if (rows.size() == 1) {
         switch (row.Type) {
-        case SettingType::Switch:
-            row.Set(options.Setting, 1);
-            return;
+        case SettingType::Switch: row.Set(options.Setting, 1); return;
         case SettingType::Whole:
-            row.Set(options.Setting,
-                    static_cast<double>(NumberOrThrow(shown, text, static_cast<std::uint64_t>(row.Low),
-                                                      static_cast<std::uint64_t>(row.High))));
+            row.Set(options.Setting, static_cast<double>(NumberOrThrow(shown, text, static_cast<std::uint64_t>(row.Low),
+                                                                       static_cast<std::uint64_t>(row.High))));
             return;
         case SettingType::Model:
             if (const MovementModel* model = FindMovementModel(text)) {
@@ -124,6 +121,12 @@ void SettingOrThrow(BatchOptions& options, const std::vector<const SettingRow*>&
             }
             throw UsageError("bad value '" + std::string(text) + "' for " + std::string(shown) + ": expected " +
                              MovementModelNames(" or "));
+        case SettingType::File:
+            if (text.empty()) {
+                throw UsageError("option " + std::string(shown) + " needs a file name");
+            }
+            options.AssignFile = std::string(text);
+            return;
         case SettingType::Decimal:
             if (row.Scope == SettingScope::Study) {
                 options.StepTime = ScaleOrThrow(row, shown, text);
@@ -163,8 +166,10 @@ void SettingOrThrow(BatchOptions& options, const std::vector<const SettingRow*>&
 flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
 {
     const std::size_t slash = text.find('/');
-    const auto index = slash == std::string_view::npos ? std::nullopt : StrictNumber(text.substr(0, slash), 1, UInt32Max);
-    const auto count = slash == std::string_view::npos ? std::nullopt : StrictNumber(text.substr(slash + 1), 1, UInt32Max);
+    const auto index =
+        slash == std::string_view::npos ? std::nullopt : StrictNumber(text.substr(0, slash), 1, UInt32Max);
+    const auto count =
+        slash == std::string_view::npos ? std::nullopt : StrictNumber(text.substr(slash + 1), 1, UInt32Max);
     if (!index || !count || *index > *count) {
         throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
                          ": expected K/N, whole numbers with 1 <= K <= N");
@@ -202,8 +207,22 @@ std::vector<std::string> ReadBoardList(std::string_view option, std::string_view
 }
 
 enum class Option {
-    Generations, Seed, Save, Trajectories, Runs, Jobs, Out, Sweep, Shard, Force, Merge, BoardList, Label, Help,
-    Version, Setting
+    Generations,
+    Seed,
+    Save,
+    Trajectories,
+    Runs,
+    Jobs,
+    Out,
+    Sweep,
+    Shard,
+    Force,
+    Merge,
+    BoardList,
+    Label,
+    Help,
+    Version,
+    Setting
 };
 
 // The options of the program itself; the settings options are the catalogue's.
@@ -264,15 +283,11 @@ const OptionName* FindShort(char name)
 bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown, std::string_view value)
 {
     switch (name.option) {
-    case Option::Setting:
-        SettingOrThrow(options, RowsOfOption(shown), shown, value);
-        break;
+    case Option::Setting: SettingOrThrow(options, RowsOfOption(shown), shown, value); break;
     case Option::Generations:
         options.Generations = static_cast<std::int32_t>(NumberOrThrow(shown, value, 0, Int32Max));
         break;
-    case Option::Seed:
-        options.Seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max));
-        break;
+    case Option::Seed: options.Seed = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 0, UInt32Max)); break;
     case Option::Save:
         if (value.empty()) {
             throw UsageError("option " + std::string(shown) + " needs a file name");
@@ -285,34 +300,22 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
         }
         options.TrajectoriesFile = std::string(value);
         break;
-    case Option::Runs:
-        options.Runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max));
-        break;
-    case Option::Jobs:
-        options.Jobs = static_cast<unsigned>(NumberOrThrow(shown, value, 1, MaxJobs));
-        break;
+    case Option::Runs: options.Runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max)); break;
+    case Option::Jobs: options.Jobs = static_cast<unsigned>(NumberOrThrow(shown, value, 1, MaxJobs)); break;
     case Option::Out:
         if (value.empty()) {
             throw UsageError("option " + std::string(shown) + " needs a folder name");
         }
         options.OutDir = std::string(value);
         break;
-    case Option::Sweep:
-        try {
-            options.Sweeps.push_back(ParseSweep(value));
+    case Option::Sweep: try { options.Sweeps.push_back(ParseSweep(value));
         } catch (const SweepError& e) {
             throw UsageError(e.what());
         }
         break;
-    case Option::Shard:
-        options.Shard = ShardOrThrow(shown, value);
-        break;
-    case Option::Force:
-        options.Force = true;
-        break;
-    case Option::Merge:
-        options.Action = BatchOptions::Command::Merge;
-        break;
+    case Option::Shard: options.Shard = ShardOrThrow(shown, value); break;
+    case Option::Force: options.Force = true; break;
+    case Option::Merge: options.Action = BatchOptions::Command::Merge; break;
     case Option::BoardList:
         for (std::string& board : ReadBoardList(shown, value)) {
             options.Boards.push_back(std::move(board));
@@ -324,12 +327,8 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
         }
         options.Labels.emplace_back(value);
         break;
-    case Option::Help:
-        options.Action = BatchOptions::Command::Help;
-        return false;
-    case Option::Version:
-        options.Action = BatchOptions::Command::Version;
-        return false;
+    case Option::Help: options.Action = BatchOptions::Command::Help; return false;
+    case Option::Version: options.Action = BatchOptions::Command::Version; return false;
     }
     return true;
 }
@@ -377,6 +376,9 @@ void CheckStudyOptions(const BatchOptions& options)
 // board once, from files, with a label each if any.
 void CheckBoardSetOptions(const BatchOptions& options)
 {
+    if (options.Boards.size() > 1 && options.AssignFile) {
+        throw UsageError(std::string(AssignRow().Option) + " goes with one BOARD: its cells are that board's");
+    }
     if (options.Boards.size() == 1) {
         if (options.Labels.size() > 1) {
             throw UsageError("more than one --label for one BOARD");
@@ -384,8 +386,7 @@ void CheckBoardSetOptions(const BatchOptions& options)
         return;
     }
     if (!options.OutDir) {
-        throw UsageError("more than one BOARD given: '" + options.Boards[0] + "', '" + options.Boards[1] +
-                         "'");
+        throw UsageError("more than one BOARD given: '" + options.Boards[0] + "', '" + options.Boards[1] + "'");
     }
     if (std::find(options.Boards.begin(), options.Boards.end(), StandardInputName) != options.Boards.end()) {
         throw UsageError("a study of several boards reads them from files, not from standard input");
@@ -425,9 +426,9 @@ std::string Shown(const SettingRow& row, double value)
 // "0..100", "1 or more", "0.1..2 m/s".
 std::string ShortRange(const SettingRow& row)
 {
-    std::string range = Shown(row, row.Low) + (row.High >= std::numeric_limits<std::int32_t>::max()
-                                                   ? " or more"
-                                                   : ".." + Shown(row, row.High));
+    std::string range =
+        Shown(row, row.Low) +
+        (row.High >= std::numeric_limits<std::int32_t>::max() ? " or more" : ".." + Shown(row, row.High));
     return *row.Unit == '\0' || *row.Unit == '%' ? range : range + " " + row.Unit;
 }
 
@@ -455,7 +456,7 @@ std::string SettingHelp(const std::vector<const SettingRow*>& rows)
     } else if (row.Type == SettingType::Model) {
         text += std::string(row.Description) + ": " + MovementModelNames(" or ") + " (default " +
                 DefaultMovementModel().Name + ")";
-    } else if (row.Scope == SettingScope::Study) {
+    } else if (row.Scope == SettingScope::Study || row.Type == SettingType::File) {
         text += row.Description;
     } else {
         text += std::string(row.Description) + ", " + ShortRange(row) + " (default " + defaults + ")";
@@ -501,7 +502,8 @@ std::string ModelSweepNames()
 const std::string& RunOptionsHelp()
 {
     static const std::string help =
-        HelpEntry("  -g, --generations N", {"generations per run (default 50)", "window: \"ilość pokoleń\" under the board"}) +
+        HelpEntry("  -g, --generations N",
+                  {"generations per run (default 50)", "window: \"ilość pokoleń\" under the board"}) +
         HelpEntry("  -s, --seed S", {"seed of the random source, 0..4294967295 (default: the current time in seconds, "
                                      "written to stderr)"}) +
         SettingsHelp(false);
@@ -522,8 +524,9 @@ const std::string& BatchUsage()
         RunOptionsHelp() +
         HelpEntry("  -o, --save FILE", {"after the last generation, save the board as a board file (single run only)",
                                         "Plik > Zapisz planszę after the run"}) +
-        HelpEntry("      --trajectories FILE", {"extended, single run: every person's position in every generation, in",
-                                                "metres, as pedestrian-analysis tools read it (docs/trajectories.md)"}) +
+        HelpEntry("      --trajectories FILE",
+                  {"extended, single run: every person's position in every generation, in",
+                   "metres, as pedestrian-analysis tools read it (docs/trajectories.md)"}) +
         HelpEntry("  -r, --runs R", {"R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)"}) +
         HelpEntry("  -j, --jobs J", {"threads for --runs, 1..1024 (default: the number of cores)"}) +
         HelpEntry("      --out DIR", {"write a study into the folder DIR instead of CSV on stdout: runs.csv,",
@@ -531,8 +534,7 @@ const std::string& BatchUsage()
                                       "(the format: /usr/share/doc/flarvik/docs/study-folder.md)"}) +
         HelpEntry("      --sweep NAME=LIST", {"with --out: run every combination of the listed values, -r runs each;",
                                               "NAME is " + SweepNameList(" or ") + ",",
-                                              "or with a model one of its parameters:",
-                                              ModelSweepNames() + ",",
+                                              "or with a model one of its parameters:", ModelSweepNames() + ",",
                                               "LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest"}) +
         HelpEntry("      --shard K/N", {"with --out and --seed: run only the K-th of N equal parts of the study"}) +
         SettingsHelp(true) +
@@ -540,7 +542,8 @@ const std::string& BatchUsage()
                   {"with --out: also the boards named in FILE, one a line (relative to its folder)"}) +
         HelpEntry("      --label NAME", {"with several boards: the board's name in the files and the report,",
                                          "once per board in order (default: its file name without .txt)"}) +
-        HelpEntry("      --merge OUT DIR...", {"join the shard folders DIR... into the folder OUT, as the whole study"}) +
+        HelpEntry("      --merge OUT DIR...",
+                  {"join the shard folders DIR... into the folder OUT, as the whole study"}) +
         HelpEntry("      --force", {"with --out or --merge: replace a folder that is not empty (it stays as",
                                     "it was until the new study is complete)"}) +
         HelpEntry("  -h, --help", {"usage"}) + HelpEntry("      --version", {"version"}) +
@@ -646,7 +649,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     }
     if (options.TrajectoriesFile && !options.Movement.Model->TracksPersons) {
         throw UsageError("--trajectories needs a movement model whose people keep their identity (--model "
-                         "extended): the " + std::string(options.Movement.Model->Name) + " model's people have none");
+                         "extended): the " +
+                         std::string(options.Movement.Model->Name) + " model's people have none");
     }
     CheckStudyOptions(options);
     const MovementModel& model = *options.Movement.Model;
@@ -674,6 +678,21 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         }
     }
     return options;
+}
+
+void ReadAssignedExits(BatchOptions& options, const CellGrid& cells, int spanCols, int spanRows)
+{
+    if (!options.AssignFile) {
+        return;
+    }
+    const std::string& file = *options.AssignFile;
+    const std::vector<AssignedPerson> people = ReadExitAssignments(file);
+    if (const std::string why = WhyAssignmentsDoNotFit(people, cells, spanCols, spanRows); !why.empty()) {
+        throw EAssignmentError(file + ": " + why);
+    }
+    std::vector<ExitAssignment> assigned = ToExitAssignments(people);
+    options.Setting.Movement.Extended.Assigned = assigned;
+    options.Movement.Parameters.Extended.Assigned = std::move(assigned);
 }
 
 Settings BatchSettings(const BatchOptions& options)

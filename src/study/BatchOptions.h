@@ -48,17 +48,20 @@ struct BatchOptions {
     unsigned Jobs = 1;
 
     // A study written into a folder instead of CSV on stdout.
-    std::optional<std::string> OutDir;      // --out DIR
-    std::vector<SweepAxis> Sweeps;          // --sweep NAME=LIST, in order
-    std::optional<flarvik::Shard> Shard;    // --shard K/N
-    bool Force = false;                     // --force: --out may replace a folder that holds files
-    std::optional<double> CellSize;         // --cell-size M: metres per cell
-    std::optional<double> StepTime;         // --step-time S: seconds per generation
+    std::optional<std::string> OutDir;    // --out DIR
+    std::vector<SweepAxis> Sweeps;        // --sweep NAME=LIST, in order
+    std::optional<flarvik::Shard> Shard;  // --shard K/N
+    bool Force = false;                   // --force: --out may replace a folder that holds files
+    std::optional<double> CellSize;       // --cell-size M: metres per cell
+    std::optional<double> StepTime;       // --step-time S: seconds per generation
     // --merge OUT DIR...: OUT first, then the shard folders.
     std::vector<std::string> MergeFolders;
 
     // --model, with the parameters of Setting.
     MovementSetting Movement{};
+    // --assign FILE: the people with an exit of their own, read with the
+    // board (ReadAssignedExits).
+    std::optional<std::string> AssignFile;
 };
 
 // The usage text (--help), starting with a "Usage:" line and ending with a
@@ -75,5 +78,10 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
 
 // The default settings with the people and fire settings of the options.
 Settings BatchSettings(const BatchOptions& options);
+
+// Reads --assign's file and checks it against the board loaded, then puts
+// the assignments in options.Setting and options.Movement; nothing without
+// --assign. Throws Exception with a message naming the file.
+void ReadAssignedExits(BatchOptions& options, const CellGrid& cells, int spanCols, int spanRows);
 
 }  // namespace flarvik

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/RealText.h"
+#include "study/StudyFiles.h"
 
 namespace flarvik {
 
@@ -90,33 +91,69 @@ const SettingRow Rows[] = {
         "BurnsToDeath", "--burns", -1, "B", "burns", "burns", "poparzenia do śmierci", "", 1, WholeMax, 5,
         "BurnsToDeath: the burns after which a person dies",
         "Konfiguracja > Parametry ludzików: \"Liczba popażeń po których następuje smierc:\"", 1),
-    {"GroupEffect", "--group", -1, "", "group", "group", "group", "group", "efekt grupowy", "", SettingType::Switch,
-     SettingScope::Setting, 0, 1, false, 0, "GroupEffect: a person first tries the step a neighbour has just taken",
-     nullptr, "Konfiguracja > Parametry ludzików: \"Efekt grupowy\"", 6,
-     [](const StudySetting& s) { return s.Group ? 1.0 : 0.0; }, [](StudySetting& s, double v) { s.Group = v != 0; },
+    {"GroupEffect",
+     "--group",
+     -1,
+     "",
+     "group",
+     "group",
+     "group",
+     "group",
+     "efekt grupowy",
+     "",
+     SettingType::Switch,
+     SettingScope::Setting,
+     0,
+     1,
+     false,
+     0,
+     "GroupEffect: a person first tries the step a neighbour has just taken",
+     nullptr,
+     "Konfiguracja > Parametry ludzików: \"Efekt grupowy\"",
+     6,
+     [](const StudySetting& s) { return s.Group ? 1.0 : 0.0; },
+     [](StudySetting& s, double v) { s.Group = v != 0; },
      [](const Settings& s) { return std::int32_t{s.GroupEffect ? 1 : 0}; },
      [](Settings& s, std::int32_t v) { s.GroupEffect = v != 0; }},
     Whole<&StudySetting::Lonely, &Settings::FireLonelyBelow>(
         "FireLonelyBelow", "--fire", 0, "L", "lonely", "lonely", "ogień wygasa, gdy sąsiadów mniej niż", "", 1,
         WholeMax, 1, "FireLonelyBelow: a burning cell goes out with fewer burning neighbours than this",
         "Konfiguracja > Parametry ognia: its four fields from the top", 3),
-    Whole<&StudySetting::Crowd, &Settings::FireCrowdAbove>("FireCrowdAbove", "--fire", 1, "C", "crowd", "crowd",
-                                                           "ogień wygasa, gdy sąsiadów więcej niż", "", 1, WholeMax,
-                                                           3, "FireCrowdAbove: ... or with more burning neighbours than this", "", 2),
-    Whole<&StudySetting::BirthMin, &Settings::FireBirthMin>("FireBirthMin", "--fire", 2, "BMIN", "birth_min",
-                                                            "birth-min", "nowy ogień od sąsiadów", "", 1, WholeMax,
-                                                            3, "FireBirthMin: a cell catches fire with at least this many burning neighbours", "",
-                                                            4),
+    Whole<&StudySetting::Crowd, &Settings::FireCrowdAbove>(
+        "FireCrowdAbove", "--fire", 1, "C", "crowd", "crowd", "ogień wygasa, gdy sąsiadów więcej niż", "", 1, WholeMax,
+        3, "FireCrowdAbove: ... or with more burning neighbours than this", "", 2),
+    Whole<&StudySetting::BirthMin, &Settings::FireBirthMin>(
+        "FireBirthMin", "--fire", 2, "BMIN", "birth_min", "birth-min", "nowy ogień od sąsiadów", "", 1, WholeMax, 3,
+        "FireBirthMin: a cell catches fire with at least this many burning neighbours", "", 4),
     Whole<&StudySetting::BirthMax, &Settings::FireBirthMax>("FireBirthMax", "--fire", 3, "BMAX", "birth_max",
-                                                            "birth-max", "nowy ogień do sąsiadów", "", 1, WholeMax,
-                                                            4, "FireBirthMax: ... and at most this many", "", 5),
-    {"MovementModel", "--model", -1, "M", "model", "model", "model", "", "model ruchu", "", SettingType::Model,
-     SettingScope::Model, 0, 0, false, 0,
-     "the movement model (docs/extended-model.md)", nullptr,
-     "Ruch > Model ruchu...", -1, nullptr, nullptr, nullptr, nullptr},
+                                                            "birth-max", "nowy ogień do sąsiadów", "", 1, WholeMax, 4,
+                                                            "FireBirthMax: ... and at most this many", "", 5),
+    {"MovementModel",
+     "--model",
+     -1,
+     "M",
+     "model",
+     "model",
+     "model",
+     "",
+     "model ruchu",
+     "",
+     SettingType::Model,
+     SettingScope::Model,
+     0,
+     0,
+     false,
+     0,
+     "the movement model (docs/extended-model.md)",
+     nullptr,
+     "Ruch > Model ruchu...",
+     -1,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr},
     Extended<&ExtendedParameters::CellSize>(
-        "CellSize", "--cell-size", "M", "cell_size", "rozmiar komórki", "m", 0.1, 2.0, 0.5,
-        "metres per cell", 7,
+        "CellSize", "--cell-size", "M", "cell_size", "rozmiar komórki", "m", 0.1, 2.0, 0.5, "metres per cell", 7,
         "with --out also the scale a study of the classic model records (default: none)"),
     Extended<&ExtendedParameters::Friction>("Friction", "--friction", "F", "friction",
                                             "tarcie (szansa, że przy konflikcie nikt nie idzie)", "", 0.0, 0.95, 0.2,
@@ -126,30 +163,74 @@ const SettingRow Rows[] = {
                                                "the weight of the distance field", 9),
     Extended<&ExtendedParameters::SpeedMean>("SpeedMean", "--speed-mean", "V", "speed_mean", "prędkość średnia", "m/s",
                                              0.1, 5.0, 1.33, "the free walking speed", 10),
-    Extended<&ExtendedParameters::SpeedSd>("SpeedSd", "--speed-sd", "S", "speed_sd", "odchylenie prędkości", "m/s",
-                                           0.0, 5.0, 0.0, "its spread; 0: everybody walks at the mean speed", 11),
+    Extended<&ExtendedParameters::SpeedSd>("SpeedSd", "--speed-sd", "S", "speed_sd", "odchylenie prędkości", "m/s", 0.0,
+                                           5.0, 0.0, "its spread; 0: everybody walks at the mean speed", 11),
     Extended<&ExtendedParameters::SpeedMin>("SpeedMin", "--speed-min", "A", "speed_min",
                                             "prędkość najmniejsza (gdy odchylenie > 0)", "m/s", 0.1, 5.0, 0.5,
-                                            "with a spread, the lowest speed of the truncated normal distribution",
-                                            12),
+                                            "with a spread, the lowest speed of the truncated normal distribution", 12),
     Extended<&ExtendedParameters::SpeedMax>("SpeedMax", "--speed-max", "B", "speed_max",
                                             "prędkość największa (gdy odchylenie > 0)", "m/s", 0.1, 5.0, 2.0,
                                             "with a spread, the highest speed; the step time is cell size / the "
                                             "fastest speed",
                                             13),
-    Extended<&ExtendedParameters::PremovementMin>("PremovementMin", "--premovement-min", "T1", "premovement_min",
-                                                  "czas reakcji od", "s", 0.0, 3600.0, 0.0,
-                                                  "the shortest pre-movement time (uniform from it to the longest)", 14),
+    Extended<&ExtendedParameters::PremovementMin>(
+        "PremovementMin", "--premovement-min", "T1", "premovement_min", "czas reakcji od", "s", 0.0, 3600.0, 0.0,
+        "the shortest pre-movement time (uniform from it to the longest)", 14),
     Extended<&ExtendedParameters::PremovementMax>("PremovementMax", "--premovement-max", "T2", "premovement_max",
                                                   "czas reakcji do", "s", 0.0, 3600.0, 0.0,
                                                   "the longest pre-movement time", 15),
     Extended<&ExtendedParameters::DoorFlow>("DoorFlow", "--door-flow", "J", "door_flow", "przepływ przez drzwi",
                                             "1/(m·s)", 0.0, 10.0, 1.33,
-                                            "the most persons a doorway passes per metre of width and second",
-                                            16, "0 turns the door rule off (for information: the cells then set the flow)"),
-    {"StepTime", "--step-time", -1, "S", "", "step_time", "", "", "", "s", SettingType::Decimal, SettingScope::Study,
-     0, 1e6, true, 0, "with --out: a generation lasts S seconds (default: no physical scale)", nullptr, "", -1,
-     nullptr, nullptr, nullptr, nullptr},
+                                            "the most persons a doorway passes per metre of width and second", 16,
+                                            "0 turns the door rule off (for information: the cells then set the flow)"),
+    {"Assign",
+     "--assign",
+     -1,
+     "FILE",
+     "",
+     "assign",
+     "assign",
+     "",
+     "",
+     "",
+     SettingType::File,
+     SettingScope::Run,
+     0,
+     0,
+     false,
+     0,
+     "the people with an exit of their own: a line \"x y ex ey\" each (docs/extended-model.md)",
+     "extended",
+     "",
+     -1,
+     [](const StudySetting& s) { return static_cast<double>(s.Movement.Extended.Assigned.size()); },
+     nullptr,
+     nullptr,
+     nullptr},
+    {"StepTime",
+     "--step-time",
+     -1,
+     "S",
+     "",
+     "step_time",
+     "",
+     "",
+     "",
+     "s",
+     SettingType::Decimal,
+     SettingScope::Study,
+     0,
+     1e6,
+     true,
+     0,
+     "with --out: a generation lasts S seconds (default: no physical scale)",
+     nullptr,
+     "",
+     -1,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr},
 };
 
 // The people and fire settings come first; the window holds them.
@@ -217,6 +298,11 @@ const SettingRow& ModelRow()
     return RowCoded("MovementModel");
 }
 
+const SettingRow& AssignRow()
+{
+    return RowCoded("Assign");
+}
+
 bool SettingOfModel(const SettingRow& row, const MovementModel& model)
 {
     return row.Model == nullptr || std::string_view(row.Model) == model.Name;
@@ -231,7 +317,7 @@ std::vector<const SettingRow*> ModelParameterRows(const MovementModel& model)
 {
     std::vector<const SettingRow*> rows;
     for (const SettingRow& row : Rows) {
-        if (row.Model != nullptr && std::string_view(row.Model) == model.Name) {
+        if (row.Model != nullptr && std::string_view(row.Model) == model.Name && row.Type != SettingType::File) {
             rows.push_back(&row);
         }
     }
@@ -242,7 +328,7 @@ std::vector<const SettingRow*> SettableParameterRows()
 {
     std::vector<const SettingRow*> rows;
     for (const SettingRow& row : Rows) {
-        if (row.Model != nullptr && *row.Option != '\0') {
+        if (row.Model != nullptr && *row.Option != '\0' && row.Type != SettingType::File) {
             rows.push_back(&row);
         }
     }
@@ -411,6 +497,9 @@ std::vector<std::string> SettingOptions(const StudySetting& setting, const Movem
         if (*row->Option != '\0' && !leftOut(*row) && (which.AllParameters || value != row->Default)) {
             words.insert(words.end(), {row->Option, DecimalText(value)});
         }
+    }
+    if (SettingOfModel(AssignRow(), *movement.Model) && AssignRow().Get(parameters) > 0) {
+        words.insert(words.end(), {AssignRow().Option, which.AssignFile.empty() ? AssignFile : which.AssignFile});
     }
     return words;
 }

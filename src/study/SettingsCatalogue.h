@@ -42,6 +42,7 @@ enum class SettingType {
     Switch,   // off or on: 0 or 1, an option without a value
     Decimal,  // a decimal number
     Model,    // the name of a movement model
+    File,     // a file the run reads (its name); Get counts what it gave
 };
 
 // Where a setting's value lives.
@@ -49,11 +50,12 @@ enum class SettingScope {
     Setting,  // in each setting of a study (StudySetting): it may be swept
     Study,    // once for the whole study (the scale it records)
     Model,    // the movement model of the run or study
+    Run,      // once for the run, a file it reads: never swept, no column
 };
 
 struct SettingRow {
-    const char* Code;     // the name in the code: "ExitSeekPercent"
-    const char* Option;   // "--exit-seek"; "" when no option sets it
+    const char* Code;    // the name in the code: "ExitSeekPercent"
+    const char* Option;  // "--exit-seek"; "" when no option sets it
     // -1, or the place of the setting in the list its option takes
     // (--fire L,C,BMIN,BMAX).
     int OptionPart;
@@ -149,7 +151,12 @@ struct OptionWords {
     bool All = false;
     bool AllParameters = false;
     std::vector<const SettingRow*> LeftOut;
+    // The name a file setting's option gives (--assign FILE) when it is set;
+    // empty: the name the study folder keeps it by.
+    std::string AssignFile;
 };
+// The row of --assign: the people with an exit of their own.
+const SettingRow& AssignRow();
 std::vector<std::string> SettingOptions(const StudySetting& setting, const MovementSetting& movement,
                                         const OptionWords& which = {});
 

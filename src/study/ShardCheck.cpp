@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "study/CsvReader.h"
+#include "study/SettingsCatalogue.h"
+#include "study/StudyFileLimits.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderError.h"
-#include "study/StudyFileLimits.h"
 #include "study/StudyFolderReader.h"
-#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -146,8 +146,8 @@ private:
                 csv.Fail("generations " + std::string(csv.Fields()[generationsAt]) + ", expected " +
                          std::to_string(info_.Generations));
             }
-            const std::int64_t people = Bounded(csv, peopleAt, 0, cells_) +
-                                        (offFloorAt == SIZE_MAX ? 0 : Bounded(csv, offFloorAt, 0, cells_));
+            const std::int64_t people =
+                Bounded(csv, peopleAt, 0, cells_) + (offFloorAt == SIZE_MAX ? 0 : Bounded(csv, offFloorAt, 0, cells_));
             const std::int64_t dead = Bounded(csv, deadAt, 0, cells_);
             const std::int64_t crushed = Bounded(csv, crushedAt, 0, cells_);
             const std::int64_t rescued = Bounded(csv, rescuedAt, 0, cells_);
@@ -201,8 +201,7 @@ private:
             seen[index] = 1;
             const auto runs = static_cast<std::int64_t>(sums_[s].Runs);
             deaths[s] += static_cast<std::uint64_t>(Bounded(csv, 3, 0, static_cast<std::int64_t>(sums_[s].Dead)));
-            crushings[s] +=
-                static_cast<std::uint64_t>(Bounded(csv, 4, 0, static_cast<std::int64_t>(sums_[s].Crushed)));
+            crushings[s] += static_cast<std::uint64_t>(Bounded(csv, 4, 0, static_cast<std::int64_t>(sums_[s].Crushed)));
             Bounded(csv, 5, 0, runs * presence);
             if (deaths[s] > sums_[s].Dead || crushings[s] > sums_[s].Crushed) {
                 csv.Fail("more deaths or crushings on the map than in runs.csv");
@@ -239,7 +238,8 @@ private:
                 csv.Fail("unknown figure '" + std::string(csv.Fields()[2]) + "'");
             }
             Bounded(csv, 3, 0, cells_);
-            const std::size_t index = (s * generations + g - 1) * GenerationFigureCount + static_cast<std::size_t>(*figure);
+            const std::size_t index =
+                (s * generations + g - 1) * GenerationFigureCount + static_cast<std::size_t>(*figure);
             totals[index] += static_cast<std::uint64_t>(Bounded(csv, 4, 1, static_cast<std::int64_t>(sums_[s].Runs)));
             if (totals[index] > sums_[s].Runs) {
                 csv.Fail("counts more than the " + std::to_string(sums_[s].Runs) + " runs of the setting");
@@ -316,9 +316,9 @@ private:
 
 }  // namespace
 
-std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format)
+std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format, bool assigned)
 {
-    // Every file the merge reads, then the board.
+    // Every file the merge reads, then the board and the assigned exits.
     std::vector<const char*> names;
     for (const StudyTable* table : StudyTables) {
         if (table->Join != ShardJoin::FromCounts && table->Format <= format) {
@@ -326,6 +326,9 @@ std::string ShardFilesChecksum(const std::string& dir, const std::string& model,
         }
     }
     names.push_back(BoardFile);
+    if (assigned) {
+        names.push_back(AssignFile);
+    }
     std::string text = "model " + model + "\n";
     for (const char* name : names) {
         const std::string bytes = ReadStudyFile(dir, name);

@@ -18,6 +18,6 @@ void CheckShardFiles(const std::string& dir, const StudyInfo& info, std::uint64_
 // The checksum a shard's study.json carries of its other files and its
 // movement model: any change to them after the shard was written shows.
 // Throws StudyFolderError when a file cannot be read.
-std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format);
+std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format, bool assigned);
 
 }  // namespace flarvik

@@ -17,6 +17,7 @@ std::vector<std::string> StudyCommandLine(const StudyRequest& request, const std
     // The settings and the model's parameters that differ from their
     // defaults, a swept one's own value left out (the sweep decides it).
     OptionWords which;
+    which.AssignFile = request.AssignFile;
     for (const SweepAxis& axis : request.Sweeps) {
         which.LeftOut.push_back(axis.Row);
     }

@@ -61,7 +61,8 @@ std::uint64_t StudyFileLimit(const StudyInfo& info, std::string_view name)
     }
     if (name == CountsFile) {
         // A line per value a figure took in a generation: at most one per run.
-        return Table(Times(Times(Times(settings, generations), GenerationFigureCount), info.Runs), CountsTable.Columns.size());
+        return Table(Times(Times(Times(settings, generations), GenerationFigureCount), info.Runs),
+                     CountsTable.Columns.size());
     }
     if (name == FireCountsFile) {
         // A line per generation fire first reached a cell in: at most one per run.
@@ -72,6 +73,9 @@ std::uint64_t StudyFileLimit(const StudyInfo& info, std::string_view name)
     }
     if (name == StudyFile) {
         return MaxStudyJsonBytes;
+    }
+    if (name == AssignFile) {
+        return MaxAssignmentFileSize;
     }
     return Unbounded;
 }

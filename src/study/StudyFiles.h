@@ -13,16 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "study/SettingsCatalogue.h"
 #include "study/Exits.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
+#include "study/SettingsCatalogue.h"
 #include "study/Sweep.h"
 
 namespace flarvik {
 
 inline constexpr const char* BoardFile = "board.txt";
 inline constexpr const char* StudyFile = "study.json";
+// The people with an exit of their own (--assign), as the study ran them.
+inline constexpr const char* AssignFile = "assign.txt";
 
 // The format of the study folder this program writes (study.json's
 // "format"; a folder without the key is of format 1). It rises only when
@@ -48,8 +50,8 @@ struct StudyTable {
     // Its columns in order; runs.csv's depend on the settings, the model and
     // the exits (RunsHeader).
     std::span<const char* const> Columns;
-    int Format;              // the folder format that brought it
-    int FormatOneColumns;    // the columns a folder of format 1 has; 0: all
+    int Format;            // the folder format that brought it
+    int FormatOneColumns;  // the columns a folder of format 1 has; 0: all
     ShardJoin Join;
     const char* ShardBounds;  // what the shard check holds every row of it to
 };
@@ -65,29 +67,48 @@ inline constexpr const char* FireCounts[] = {"setting", "col", "row", "generatio
 }  // namespace table_columns
 
 inline constexpr StudyTable RunsTable{
-    "runs.csv", {}, 1, 0, ShardJoin::Concatenated,
+    "runs.csv",
+    {},
+    1,
+    0,
+    ShardJoin::Concatenated,
     "runs in order with their seeds and settings; people, dead, rescued and left within the board's cells and "
     "adding up; the exits' rescues adding up to the rescued"};
-inline constexpr StudyTable GenerationsTable{
-    "generations.csv", table_columns::Generations, 1, 0, ShardJoin::FromCounts,
-    "not read by the merge: it is written anew from counts.csv"};
+inline constexpr StudyTable GenerationsTable{"generations.csv",
+                                             table_columns::Generations,
+                                             1,
+                                             0,
+                                             ShardJoin::FromCounts,
+                                             "not read by the merge: it is written anew from counts.csv"};
 inline constexpr StudyTable CountsTable{
-    "counts.csv", table_columns::Counts, 1, 0, ShardJoin::ShardOnly,
+    "counts.csv",
+    table_columns::Counts,
+    1,
+    0,
+    ShardJoin::ShardOnly,
     "every figure of every generation counting each run of its setting once; values within the board's cells"};
 inline constexpr StudyTable MapsTable{
-    "maps.csv", table_columns::Maps, 1, 6, ShardJoin::SummedBySetting,
+    "maps.csv",
+    table_columns::Maps,
+    1,
+    6,
+    ShardJoin::SummedBySetting,
     "every cell of every setting once; deaths and crushings at most runs.csv's; occupancy at most the runs "
     "times the generations and one"};
 inline constexpr StudyTable FlowsTable{
-    "flows.csv", table_columns::Flows, 2, 0, ShardJoin::SummedBySetting,
-    "the rescues through each exit adding up to runs.csv's"};
+    "flows.csv", table_columns::Flows,       2,
+    0,           ShardJoin::SummedBySetting, "the rescues through each exit adding up to runs.csv's"};
 inline constexpr StudyTable FireCountsTable{
-    "fire_counts.csv", table_columns::FireCounts, 2, 0, ShardJoin::ShardOnly,
+    "fire_counts.csv",
+    table_columns::FireCounts,
+    2,
+    0,
+    ShardJoin::ShardOnly,
     "cells within the board, generations within the run, fire on a cell in at most every run of its setting"};
 
 // Every table, in the order a shard's files are checksummed.
-inline constexpr const StudyTable* StudyTables[] = {&RunsTable,  &GenerationsTable, &CountsTable,
-                                                    &MapsTable,  &FlowsTable,       &FireCountsTable};
+inline constexpr const StudyTable* StudyTables[] = {&RunsTable, &GenerationsTable, &CountsTable,
+                                                    &MapsTable, &FlowsTable,       &FireCountsTable};
 
 inline constexpr const char* RunsFile = RunsTable.Name;
 inline constexpr const char* GenerationsFile = GenerationsTable.Name;
@@ -98,8 +119,8 @@ inline constexpr const char* FireCountsFile = FireCountsTable.Name;
 
 // The files every complete study folder holds; study.json last, as it is
 // written last. A folder of format 1 has no flows.csv.
-inline constexpr const char* StudyFolderFiles[] = {RunsFile, GenerationsFile, MapsFile, FlowsFile, BoardFile,
-                                                   StudyFile};
+inline constexpr const char* StudyFolderFiles[] = {RunsFile,  GenerationsFile, MapsFile,
+                                                   FlowsFile, BoardFile,       StudyFile};
 
 // A table's columns in a folder of `format`, and its header line (with its
 // line break).
@@ -139,8 +160,7 @@ void AppendGenerationLines(std::string& out, int setting, const SettingFigures& 
 // inner; fire_arrival is the median over the runs of the generation fire
 // first burned on the cell, empty when in the median run it never did.
 // (Format 1 had neither fire column.)
-void AppendMapLines(std::string& out, int setting, const CellMaps& maps, std::uint64_t runs,
-                    int format = StudyFormat);
+void AppendMapLines(std::string& out, int setting, const CellMaps& maps, std::uint64_t runs, int format = StudyFormat);
 // The fire_counts.csv rows of one setting (a shard's): the counts behind
 // fire_arrival.
 void AppendFireCountLines(std::string& out, int setting, const CellMaps& maps);

@@ -12,7 +12,6 @@
 #include "study/StudyFileText.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderWriter.h"
-#include "study/SettingsCatalogue.h"
 #include "study/StudyTableReaders.h"
 #include "study/SweepCheck.h"
 
@@ -192,6 +191,14 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
     if (root.contains(ModelVersionKey)) {
         info.ModelVersion = static_cast<int>(Whole(root, ModelVersionKey, 1, INT32_MAX));
     }
+    if (root.contains(AssignRow().JsonKey)) {
+        const Json& assign = Object(Field(root, AssignRow().JsonKey, {}), "\"assign\"");
+        if (Text(assign, "file", " of \"assign\"") != AssignFile) {
+            Refuse(std::string("\"assign\" names another file than ") + AssignFile);
+        }
+        info.AssignedPeople = static_cast<std::size_t>(Whole(assign, "people", 1, PlaneCells, " of \"assign\""));
+        info.AssignChecksum = Text(assign, "checksum", " of \"assign\"");
+    }
 
     // A model's parameters as the study ran them: those study.json lists,
     // each setting's swept ones as the sweeps give them.
@@ -321,6 +328,26 @@ Study ReadStudyFolder(const std::string& dir)
     if (const std::string sum = BoardChecksum(boardBytes); sum != study.Info.Checksum) {
         throw StudyFolderError(std::string(BoardFile) + ": checksum " + sum + " differs from " + study.Info.Checksum +
                                " in study.json");
+    }
+
+    if (study.Info.AssignedPeople > 0) {
+        if (!std::filesystem::is_regular_file(folder / AssignFile, error)) {
+            throw missing(AssignFile);
+        }
+        const std::string assignBytes = read(AssignFile);
+        if (const std::string sum = BoardChecksum(assignBytes); sum != study.Info.AssignChecksum) {
+            throw StudyFolderError(std::string(AssignFile) + ": checksum " + sum + " differs from " +
+                                   study.Info.AssignChecksum + " in study.json");
+        }
+        try {
+            study.Assigned = ParseExitAssignments(assignBytes, AssignFile);
+        } catch (const EAssignmentError& e) {
+            throw StudyFolderError(e.Message());
+        }
+        if (study.Assigned.size() != study.Info.AssignedPeople) {
+            throw StudyFolderError(std::string(AssignFile) + ": " + std::to_string(study.Assigned.size()) +
+                                   " people, study.json says " + std::to_string(study.Info.AssignedPeople));
+        }
     }
 
     ReadRunsTable(read(RunsFile), study);

@@ -4,9 +4,10 @@
 #include <system_error>
 
 #include "files/BoardFile.h"
-#include "study/StudyFolderPlacement.h"
+#include "study/AssignedExits.h"
 #include "study/ShardCheck.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/StudyFolderReader.h"
 
 namespace flarvik {
@@ -34,6 +35,11 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     OutputFile boardFile(FolderFile(dir, BoardFile));
     boardFile.Write(boardText);
     boardFile.Close();
+    if (const std::string assigned = AssignedExitsText(plan.Request.Movement.Parameters); !assigned.empty()) {
+        OutputFile assignFile(FolderFile(dir, AssignFile));
+        assignFile.Write(assigned);
+        assignFile.Close();
+    }
 
     runs_.Open(FolderFile(dir, RunsFile));
     runs_.Write(RunsHeader(exits_, plan_.Request.Movement));
@@ -84,13 +90,13 @@ void StudyFolderWriter::Finish()
     fireCounts_.Close();
     std::string filesChecksum;
     if (plan_.Request.Shard) {
-        filesChecksum = ShardFilesChecksum(dir_, plan_.Request.Movement.Model->Name, StudyFormat);
+        filesChecksum = ShardFilesChecksum(dir_, plan_.Request.Movement.Model->Name, StudyFormat,
+                                           !plan_.Request.Movement.Parameters.Extended.Assigned.empty());
     }
     OutputFile json(FolderFile(dir_, StudyFile));
     json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_, filesChecksum));
     json.Close();
 }
-
 
 bool WriteStudyFolder(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
                       const StudyIdentity& identity, const StudyControl& control)

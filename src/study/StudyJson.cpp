@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "study/AssignedExits.h"
 #include "study/SettingsCatalogue.h"
 #include "study/StudyFiles.h"
 #include "study/StudyJsonDocument.h"
@@ -53,12 +54,18 @@ void AddStudyMembers(OrderedJson& document, const StudyPlan& plan, const std::st
             parameters[row->JsonKey] = Value(*row, row->Get(base));
         }
         document["movement"] = parameters;
+        // The people with an exit of their own, kept beside the board.
+        if (const std::string assigned = AssignedExitsText(base.Movement); !assigned.empty()) {
+            document[AssignRow().JsonKey] = {{"file", AssignFile},
+                                             {"people", base.Movement.Extended.Assigned.size()},
+                                             {"checksum", BoardChecksum(assigned)}};
+        }
     }
     document["generations"] = request.Generations;
     document["runs"] = request.Runs;
     document["first_seed"] = request.FirstSeed;
-    document["seeds"] = std::to_string(request.FirstSeed) + " to " + std::to_string(plan.Seed(request.Runs)) +
-                        " for every " + seedsFor;
+    document["seeds"] =
+        std::to_string(request.FirstSeed) + " to " + std::to_string(plan.Seed(request.Runs)) + " for every " + seedsFor;
     // The scale: as recorded for a model without a step time of its own; a
     // model's own, unless a sweep of its parameters makes it differ by setting.
     std::optional<double> cellSize = request.CellSize;

@@ -6,23 +6,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <type_traits>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "study/CsvReader.h"
 #include "study/LineReader.h"
 #include "study/OutputFile.h"
 #include "study/SettingFigures.h"
 #include "study/ShardCheck.h"
-#include "study/StudyRunner.h"
-#include "study/StudyFiles.h"
 #include "study/StudyFileLimits.h"
 #include "study/StudyFileText.h"
+#include "study/StudyFiles.h"
 #include "study/StudyFolderPlacement.h"
-#include "study/StudyFolderWriter.h"
 #include "study/StudyFolderReader.h"
+#include "study/StudyFolderWriter.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik {
 
@@ -76,8 +76,8 @@ ShardFolder ReadShardFolder(const std::string& dir)
     folder.LastRun = shard->LastRun;
     folder.Files = shard->Files;
     folder.WholeJson = json.substr(0, json.size() - tail.size()) + "\n}\n";
-    folder.Board = ReadRegularFile(FolderFile(dir, BoardFile), FolderFile(dir, BoardFile),
-                                   StudyFileLimit(folder.Info, BoardFile));
+    folder.Board =
+        ReadRegularFile(FolderFile(dir, BoardFile), FolderFile(dir, BoardFile), StudyFileLimit(folder.Info, BoardFile));
     return folder;
 }
 
@@ -385,8 +385,8 @@ void MergeFlows(const std::vector<ShardFolder>& folders, const MergedStudy& stud
         [&](const CsvReader& f) {
             std::int32_t generation = 0;
             std::uint64_t rescued = 0;
-            const auto exit = std::find_if(exits.begin(), exits.end(),
-                                           [&](const Exit& e) { return e.Column() == f.Fields()[2]; });
+            const auto exit =
+                std::find_if(exits.begin(), exits.end(), [&](const Exit& e) { return e.Column() == f.Fields()[2]; });
             if (!ParseField(f, 1, generation) || !ParseField(f, 3, rescued) || exit == exits.end() || generation < 1 ||
                 generation > study.Generations) {
                 return false;
@@ -456,7 +456,7 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
         if (f.Files.empty()) {
             throw StudyFolderError(FolderFile(f.Dir, StudyFile) + " has no checksum of the shard's files");
         }
-        if (ShardFilesChecksum(f.Dir, f.Info.Model, f.Info.Format) != f.Files) {
+        if (ShardFilesChecksum(f.Dir, f.Info.Model, f.Info.Format, f.Info.AssignedPeople > 0) != f.Files) {
             throw StudyFolderError(f.Dir + ": the files differ from their checksum in " + StudyFile);
         }
     }
@@ -474,7 +474,13 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
     }
     OutputFile board(FolderFile(dir, BoardFile));
     board.Write(folders[0].Board);
-    for (OutputFile* file : {&runs, &generations, &maps, &flows, &board}) {
+    OutputFile assign;
+    if (folders[0].Info.AssignedPeople > 0) {
+        // Every shard holds the same file: the checksum of its files says so.
+        assign.Open(FolderFile(dir, AssignFile));
+        assign.Write(ReadStudyFile(folders[0].Dir, AssignFile, StudyFileLimit(folders[0].Info, AssignFile)));
+    }
+    for (OutputFile* file : {&runs, &generations, &maps, &flows, &board, &assign}) {
         file->Close();
     }
     OutputFile json(FolderFile(dir, StudyFile));

@@ -13,6 +13,7 @@
 
 #include "engine/movement/MovementModel.h"
 #include "files/BoardFile.h"
+#include "files/ExitAssignments.h"
 #include "study/Exits.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
@@ -38,7 +39,11 @@ struct StudyInfo {
     bool ExitsListed = false;            // study.json has "exits" (older folders may not)
     std::vector<Exit> Exits;
     std::string Model = DefaultMovementModel().Name;  // the movement model, as study.json names it
-    int ModelVersion = 1;  // the version of the model's outputs; 1 where study.json has none
+    int ModelVersion = 1;                             // the version of the model's outputs; 1 where study.json has none
+    // The people with an exit of their own (assign.txt): how many, and the
+    // checksum of the file; 0 and empty without.
+    std::size_t AssignedPeople = 0;
+    std::string AssignChecksum;
     // Metres per cell and seconds per generation; none without a scale.
     std::optional<double> CellSize;
     std::optional<double> StepTime;
@@ -66,6 +71,7 @@ struct MapCell {
 struct Study {
     StudyInfo Info;
     BoardText Board;
+    std::vector<AssignedPerson> Assigned;  // as assign.txt has them
     std::vector<std::string> ExitColumns;  // runs.csv's exit_ columns, in order
     std::vector<RunRow> Runs;              // setting by setting, run by run
     std::vector<FigureSummary> Figures;    // see FigureOf()

@@ -13,9 +13,9 @@
 
 #include "board/Cell.h"
 #include "board/Settings.h"
-#include "study/SettingsCatalogue.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
+#include "study/SettingsCatalogue.h"
 #include "study/Sweep.h"
 
 namespace flarvik {
@@ -46,13 +46,16 @@ struct StudyRequest {
     std::uint32_t Runs = 1;  // per setting
     std::uint32_t FirstSeed = 0;
     StudySetting Base{};
-    std::vector<SweepAxis> Sweeps;  // none: the base setting alone
-    std::optional<flarvik::Shard> Shard;    // none: the whole study
+    std::vector<SweepAxis> Sweeps;        // none: the base setting alone
+    std::optional<flarvik::Shard> Shard;  // none: the whole study
     // The physical scale, none for none: metres per cell and seconds per
     // generation. Recorded only; the runs do not depend on it.
     std::optional<double> CellSize;
     std::optional<double> StepTime;
-    MovementSetting Movement{};             // the same for every setting
+    MovementSetting Movement{};  // the same for every setting
+    // The file --assign named, as the command records it; empty: the
+    // study's own copy (AssignFile).
+    std::string AssignFile;
 };
 
 // Study runs numbered from 0 over the whole study, setting after setting:

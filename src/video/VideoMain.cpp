@@ -12,11 +12,11 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include "batch/BatchRun.h"
+#include "batch/BoardInput.h"
 #include "engine/Simulation.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
-#include "batch/BatchRun.h"
-#include "batch/BoardInput.h"
 #include "study/BatchOptions.h"
 #include "study/TemporaryFolders.h"
 #include "video/RunFrames.h"
@@ -140,8 +140,9 @@ int Run(int argc, char** argv)
         options = ParseBatchArguments(parsed.RunArguments, 1);
         if (options.Action != BatchOptions::Command::Run || options.Runs != 1 || options.OutDir ||
             !options.Sweeps.empty() || options.Shard || options.SaveFile || options.TrajectoriesFile)
-            throw UsageError("only the run options of flarvik-batch apply: -g, -s, --exit-seek, --burns, --group, --fire, "
-                             "--model and its parameters");
+            throw UsageError(
+                "only the run options of flarvik-batch apply: -g, -s, --exit-seek, --burns, --group, --fire, "
+                "--model and its parameters");
         video::KindOfPath(parsed.Request.Path);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "flarvik-video: %s\nTry 'flarvik-video --help' for more information.\n", e.what());
@@ -162,6 +163,7 @@ int Run(int argc, char** argv)
         const BoardInput input = LoadBoardInput(options.Board, stdin, board->Cells, board->NextCells, board->Settings);
         if (input.ForeignFirstLine)
             std::fprintf(stderr, "flarvik-video: %s\n", ForeignFirstLineWarning(input).c_str());
+        ReadAssignedExits(options, board->Cells, board->Settings.SpanCols, board->Settings.SpanRows);
     } catch (const Exception& e) {
         std::fprintf(stderr, "flarvik-video: %s\n", e.Message().c_str());
         return ExitFailure;
@@ -185,8 +187,8 @@ int Run(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     try {
-        const video::RunStart start{board->Settings, options.Movement, board->Cells, board->NextCells, seed,
-                                    options.Generations, {}};
+        const video::RunStart start{
+            board->Settings, options.Movement, board->Cells, board->NextCells, seed, options.Generations, {}};
         video::WriteRunVideo(parsed.Request, start, video::DefaultBoardColours());
     } catch (const video::VideoError& e) {
         std::fprintf(stderr, "flarvik-video: %s\n", e.what());

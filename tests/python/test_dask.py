@@ -62,3 +62,13 @@ def test_a_worker_killed_during_a_study_is_survived(dask_cluster, tmp_path):
     assert not thread.is_alive()
     assert outcome["study"].files == here.files
     assert [w["name"] for w in dask_cluster.scheduler_info()["workers"].values()] == ["worker2"]
+
+
+def test_a_study_with_assigned_exits_on_the_cluster_keeps_them(dask_cluster, tmp_path):
+    board = flarvik.Board.from_text(b"11111111111111111111\r\n03300000000000000330\r\n00300000000000000000\r\n"
+                                    b"11111111111111111111\r\n")
+    settings = flarvik.Settings(model="extended",
+                                assign=[(1, 1, 19, 1), (2, 1, 19, 1), (2, 2, 19, 2), (17, 1, 0, 1), (18, 1, 0, 1)])
+    here = flarvik.study(board, settings, runs=6, seed=3, generations=40)
+    there = flarvik.study(board, settings, runs=6, seed=3, generations=40, client=dask_cluster, shards=3)
+    assert there.files == here.files and "assign.txt" in here.files

@@ -113,3 +113,46 @@ def test_trajectories_are_the_file_flarvik_batch_writes(tmp_path):
     assert (written.id.to_numpy() == paths.id.to_numpy()).all()
     assert (written.frame.to_numpy() == paths.frame.to_numpy()).all()
     assert np.allclose(written[["x", "y"]].to_numpy(), paths[["x", "y"]].to_numpy(), rtol=1e-5)
+
+
+# A corridor with an exit at either end: three people near the left one,
+# two near the right one; assigned, each group crosses to the other's exit.
+_CORRIDOR = b"11111111111111111111\r\n03300000000000000330\r\n00300000000000000000\r\n11111111111111111111\r\n"
+_CROSSING = [(1, 1, 19, 1), (2, 1, 19, 1), (2, 2, 19, 2), (17, 1, 0, 1), (18, 1, 0, 1)]
+
+
+def test_assigned_exits_from_a_list_or_a_file_are_the_batch_programs(tmp_path):
+    board = flarvik.Board.from_text(_CORRIDOR)
+    path = tmp_path / "c.txt"
+    board.save(str(path))
+    assign = tmp_path / "c.assign"
+    assign.write_text("# x y ex ey\n" + "".join(f"{x} {y} {ex} {ey}\n" for x, y, ex, ey in _CROSSING))
+    listed = flarvik.Settings(model="extended", assign=_CROSSING)
+    read = flarvik.Settings(model="extended", assign=assign)
+    assert listed == read and listed.assign == _CROSSING and read.as_dict()["assign"] == _CROSSING
+    status, out, err = run_batch(path, "-g", 40, "-s", 3, "--model", "extended", "--assign", assign)
+    assert status == 0, err
+    assert flarvik.run(board, listed, 40, 3).to_csv() == out
+    done = flarvik.study(str(path), listed, runs=3, seed=1, generations=40, out=str(tmp_path / "py"))
+    assert done.runs["exit_right_2_3"].tolist() == [3, 3, 3] and done.runs["exit_left_2_3"].tolist() == [2, 2, 2]
+    assert (tmp_path / "py" / "assign.txt").read_text().endswith("17 1 0 1\n18 1 0 1\n")
+    assert flarvik.Settings(model="extended", assign=None).assign == []
+
+
+@pytest.mark.parametrize("settings, error", [
+    ({"assign": [(1, 1, 19, 1)]}, "assign needs model='extended'"),
+    ({"model": "extended", "assign": [(5, 1, 19, 1)]}, "nobody stands on the cell 5 1"),
+    ({"model": "extended", "assign": [(1, 1, 19, 0)]}, "is no exit"),
+])
+def test_assigned_exits_that_do_not_fit_are_refused(settings, error):
+    board = flarvik.Board.from_text(_CORRIDOR)
+    with pytest.raises(ValueError, match=error):
+        flarvik.run(board, flarvik.Settings(**settings), 10, 1)
+
+
+@pytest.mark.parametrize("value, error", [
+    ([(1, 1, 19)], TypeError), ([(1, 1, 19, -1)], ValueError), ("no such file", ValueError), (5, TypeError),
+])
+def test_assign_takes_a_file_or_a_list_of_four_whole_numbers(value, error):
+    with pytest.raises(error):
+        flarvik.Settings(model="extended", assign=value)
