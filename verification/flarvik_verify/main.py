@@ -36,7 +36,7 @@ USAGE_EPILOG = """exit status: 0 every applicable test passed for the extended m
 
 
 def default_suite(script):
-    here = os.path.dirname(os.path.abspath(script))
+    here = os.path.dirname(os.path.realpath(script))  # the build's bin/ holds a link to the script
     for candidate in (here, os.path.join(here, "..", "share", "flarvik", "verification")):
         if os.path.isfile(os.path.join(candidate, "01-corridor-speed", "test.json")):
             return os.path.normpath(candidate)
