@@ -99,9 +99,6 @@ def run_commands(readme, examples, env, failures):
             elif shown and "..." not in shown and printed != shown:
                 failures.append(f"{text}\n  printed {printed}\n  the README shows {shown}")
             print(f"ran: {text.splitlines()[0]}")
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
 
 
 if __name__ == "__main__":

@@ -20,10 +20,12 @@ struct Result {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the program with a shell line of arguments, with no display and no platform chosen.
+// Runs the program with a shell line of arguments, with no display and no platform chosen, outside a
+// desktop session (no XDG_RUNTIME_DIR, as when run as root or over ssh).
 Result RunReport(const std::string& arguments)
 {
-    const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" FLARVIK_REPORT_PATH "' " +
+    const std::string line =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR '" FLARVIK_REPORT_PATH "' " +
                              arguments + " 2>&1";
     Result result;
     FILE* pipe = ::popen(line.c_str(), "r");
@@ -83,10 +85,7 @@ TEST(ReportProgram, RefusedFolderIsStatusOneNamingTheFile)
     std::filesystem::remove(temp.Path() / "maps.csv");
     const Result result = RunReport(Quoted(temp.Path()));
     EXPECT_EQ(result.status, 1);
-    // Qt may warn about the environment first; the program's own line comes last.
-    const std::string message = "flarvik-report: " + temp.Path().string() + ": maps.csv: missing from the study folder\n";
-    ASSERT_GE(result.output.size(), message.size()) << result.output;
-    EXPECT_EQ(result.output.substr(result.output.size() - message.size()), message) << result.output;
+    EXPECT_EQ(result.output, "flarvik-report: " + temp.Path().string() + ": maps.csv: missing from the study folder\n");
 }
 
 TEST(ReportProgram, WritesTheReportWithoutADisplay)
@@ -95,7 +94,8 @@ TEST(ReportProgram, WritesTheReportWithoutADisplay)
     WriteSyntheticStudy(temp.Path().string(), SyntheticStudy{});
     const Result result = RunReport(Quoted(temp.Path()));
     EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_NE(result.output.find("report.html"), std::string::npos);
+    // Only the page's name: nothing about the session the program runs without.
+    EXPECT_EQ(result.output, temp.Path().string() + "/report.html\n");
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report.html"));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.png"));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.svg"));
