@@ -139,7 +139,7 @@ bool WriteComparisonReport(const std::string& dir, const std::string& reference,
                 p.width = size.width();
                 p.height = size.height();
                 p.wide = true;
-                save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants); });
+                save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants, step); });
             }
             for (const auto& [outcome, stem, title] :
                  {std::tuple{Outcome::Deaths, "porownanie-zmarli", "Zmarli w pożarze i zmiażdżeni w przebiegu"},
@@ -164,7 +164,7 @@ bool WriteComparisonReport(const std::string& dir, const std::string& reference,
                     p.layer = layer;
                     p.scaleTop = top;
                     p.stem = Stem(MapStem(layer), k);
-                    p.title = MapLayerTitle(layer) + ": " + variants[k].name;
+                    p.title = MapLayerTitle(layer, step.has_value()) + ": " + variants[k].name;
                     p.width = 640;
                     p.height = 480;
                     const Study& study = *variants[k].study;

@@ -129,5 +129,47 @@ TEST(ReportProgram, ReportsOnAStudyOfFlarvikBatch)
     EXPECT_TRUE(std::filesystem::exists(dir / "report" / "setting-4-map-occupancy.png"));
 }
 
+// A room full of people before a door of two cells, 1 m in the extended
+// model: the largest flow the report gives is what the door keeps passing,
+// within its 1.33 persons per metre and second, not one generation's burst.
+TEST(ReportProgram, ExitFlowIsTheDoorsSustainedFlowInSeconds)
+{
+    TempDir temp;
+    const std::string board =
+        "11111111111111\r\n"
+        "13333333333331\r\n"
+        "13333333333331\r\n"
+        "13333333333331\r\n"
+        "13333333333331\r\n"
+        "10000000000001\r\n"
+        "10000000000001\r\n"
+        "11111100111111\r\n";
+    WriteBytes((temp.Path() / "room.txt").string(), board);
+    const std::filesystem::path dir = temp.Path() / "study";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "room.txt") +
+                              " --model extended -g 200 -r 8 -s 3 --out " + Quoted(dir) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(batch.c_str()), 0) << batch;
+    const Result result = RunReport(Quoted(dir));
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string page = ReadBytes((dir / "report.html").string());
+
+    // 10 s at 0.3759 s a generation: 27 generations, named in the heading.
+    EXPECT_NE(page.find("Największy przepływ przez wyjście w ciągu 10,2 s"), std::string::npos);
+    const std::string perMetre = " na metr";
+    const std::size_t at = page.find(perMetre);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = page.rfind('>', at) + 1;
+    std::string number = page.substr(start, at - start);
+    number.replace(number.find(','), 1, ".");
+    const double flow = std::stod(number);
+    EXPECT_LE(flow, 1.33 * 1.05) << "persons per metre and second";
+    EXPECT_GE(flow, 1.33 * 0.6) << "the door is kept busy by the queue";
+
+    // Every time in seconds: no column in generations is left.
+    EXPECT_EQ(page.find("[pokolenia]"), std::string::npos);
+    EXPECT_NE(page.find("Czas ewakuacji [s]"), std::string::npos);
+    EXPECT_NE(page.find("0,3759 s na pokolenie"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace flarvik::testing
