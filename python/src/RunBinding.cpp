@@ -135,7 +135,7 @@ py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t gene
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
         PlaceBoard(sim, start, settings);
-        UseMovementModel(sim, settings.Movement.Model, settings.Movement.Extended);
+        UseMovementModel(sim, settings.Movement);
         FigureHost host(generations, runSeed, out);
         PressStart(sim, host, observer.get(), RepaintOnly);
         final.data->Settings = sim.Settings;

@@ -70,6 +70,18 @@ const std::vector<Field>& Fields()
     return fields;
 }
 
+// 'classic' or 'extended': the models' names for messages.
+std::string QuotedModelNames()
+{
+    std::string names;
+    const auto models = MovementModels();
+    for (std::size_t k = 0; k < models.size(); ++k) {
+        names += k == 0 ? "" : k + 1 == models.size() ? " or " : ", ";
+        names += "'" + std::string(models[k].Name) + "'";
+    }
+    return names;
+}
+
 // The movement model and the extended model's parameters, by the names of
 // flarvik-batch's options with '_' for '-'. They are not among `names` and
 // in as_dict only when the model is not the classic one, so that settings
@@ -79,23 +91,27 @@ const std::vector<Field>& MovementFields()
     static const std::vector<Field> fields = [] {
         std::vector<Field> out;
         out.push_back(Field{"model", "the movement: 'classic' (the default) or 'extended' (--model)",
-                            [](const RunSettings& s) { return py::object(py::str(MovementModelName(s.Movement.Model))); },
+                            [](const RunSettings& s) { return py::object(py::str(s.Movement.Model->Name)); },
                             [](RunSettings& s, py::handle value) {
                                 if (!py::isinstance<py::str>(value)) {
-                                    throw py::type_error("model must be 'classic' or 'extended'");
+                                    throw py::type_error("model must be " + QuotedModelNames());
                                 }
-                                if (!ParseMovementModel(value.cast<std::string>(), s.Movement.Model)) {
-                                    throw py::value_error("model must be 'classic' or 'extended', not '" +
+                                const MovementModel* model = FindMovementModel(value.cast<std::string>());
+                                if (model == nullptr) {
+                                    throw py::value_error("model must be " + QuotedModelNames() + ", not '" +
                                                           value.cast<std::string>() + "'");
                                 }
+                                s.Movement.Model = model;
                             }});
-        for (const MovementParameter& p : MovementParameters) {
+        for (const MovementParameter& p : MovementParameterRows) {
             const char* name = p.Column.data();  // a literal, so ends in '\0'
             const auto member = p.Member;
             const double low = p.Low;
             const double high = p.High;
             out.push_back(Field{name, "a parameter of the extended model (docs/extended-model.md)",
-                                [member](const RunSettings& s) { return py::object(py::float_(s.Movement.Extended.*member)); },
+                                [member](const RunSettings& s) {
+                                    return py::object(py::float_(s.Movement.Parameters.Extended.*member));
+                                },
                                 [=](RunSettings& s, py::handle value) {
                                     if (!(py::isinstance<py::float_>(value) || py::isinstance<py::int_>(value)) ||
                                         py::isinstance<py::bool_>(value)) {
@@ -106,7 +122,7 @@ const std::vector<Field>& MovementFields()
                                         throw py::value_error(std::string(name) + " must be from " +
                                                               MovementNumber(low) + " to " + MovementNumber(high));
                                     }
-                                    s.Movement.Extended.*member = number;
+                                    s.Movement.Parameters.Extended.*member = number;
                                 }});
         }
         return out;
@@ -138,7 +154,7 @@ void Apply(RunSettings& s, const py::dict& values)
     for (const auto& [key, value] : values) {
         FieldNamed(py::str(key)).set(s, value);
     }
-    if (const std::string problem = ExtendedParameterProblem(s.Movement.Extended); !problem.empty()) {
+    if (const std::string problem = MovementParameterProblem(s.Movement.Parameters); !problem.empty()) {
         throw py::value_error(problem);
     }
 }
@@ -149,7 +165,7 @@ py::dict AsDict(const RunSettings& s)
     for (const Field& field : Fields()) {
         values[field.name] = field.get(s);
     }
-    if (s.Movement.Model != MovementModel::Classic) {
+    if (s.Movement.Model->Named) {
         for (const Field& field : MovementFields()) {
             values[field.name] = field.get(s);
         }
@@ -194,7 +210,7 @@ speed_max, premovement_min and premovement_max (flarvik-batch's options).)");
                 [&field](RunSettings& s, py::handle value) {
                     RunSettings changed = s;
                     field.set(changed, value);
-                    if (const std::string problem = ExtendedParameterProblem(changed.Movement.Extended);
+                    if (const std::string problem = MovementParameterProblem(changed.Movement.Parameters);
                         !problem.empty()) {
                         throw py::value_error(problem);
                     }

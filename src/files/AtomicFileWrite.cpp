@@ -95,7 +95,7 @@ std::string FollowLinks(const std::string& path)
 std::string RandomTemporaryName(const std::filesystem::path& folder)
 {
     unsigned char bits[8] = {};
-    if (::getrandom(bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    if (::getentropy(bits, sizeof bits) != 0) {
         // No random source: still different for every save of every process.
         static unsigned counter = 0;
         const auto mixed =

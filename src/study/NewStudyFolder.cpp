@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathExchange.h"
 #include "study/TemporaryFolders.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ constexpr auto StaleAfter = std::chrono::seconds(60);
 std::string RandomSuffix()
 {
     unsigned char bits[8] = {};
-    if (::getrandom(bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    if (::getentropy(bits, sizeof bits) != 0) {
         static unsigned counter = 0;
         const auto mixed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
                            static_cast<unsigned long long>(
@@ -88,13 +89,6 @@ std::string TemporaryStem(const fs::path& target)
     stem += target.filename().string();
     stem += ".flarvik-";
     return stem;
-}
-
-// Swaps two entries of any kind without following links; false where the
-// file system cannot.
-bool Exchange(const std::string& a, const std::string& b)
-{
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 [[noreturn]] void CannotPlace(const std::string& path)
@@ -242,7 +236,7 @@ void NewStudyFolder::Commit()
             if (errno != ENOTEMPTY && errno != EEXIST) {
                 CannotPlace(target_);
             }
-            if (!Exchange(temporary_, target_)) {
+            if (!ExchangePaths(temporary_, target_)) {
                 // A file system without swaps: the old folder moved aside first.
                 const std::string aside = temporary_ + ".old";
                 if (::rename(target_.c_str(), aside.c_str()) != 0) {
@@ -384,7 +378,7 @@ void ReplaceFolderEntry(const std::string& dir, const std::string& name, const s
             if (::rename(fresh.c_str(), path.c_str()) == 0) {
                 return;  // nothing there, or an empty folder
             }
-            if (!Exchange(fresh, path)) {
+            if (!ExchangePaths(fresh, path)) {
                 fs::remove_all(path, error);  // a link goes, not what it names
                 if (::rename(fresh.c_str(), path.c_str()) != 0) {
                     CannotPlace(path);

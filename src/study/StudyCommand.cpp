@@ -66,29 +66,25 @@ std::vector<std::string> StudyCommandLine(const StudyRequest& request, const std
         }
         command.push_back(value);
     }
-    // The movement model, and the extended model's parameters that differ
-    // from their defaults (a swept one's own value left out).
+    // The movement model, and its parameters that differ from their
+    // defaults (a swept one's own value left out).
     const MovementSetting& movement = request.Movement;
-    if (movement.Model != MovementModel::Classic) {
-        command.insert(command.end(), {"--model", std::string(MovementModelName(movement.Model))});
-        const ExtendedParameters defaults{};
-        for (const MovementParameter& p : MovementParameters) {
-            const bool swept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
-                                           [&](const SweepAxis& axis) { return axis.Movement == &p; });
-            if (!swept && movement.Extended.*p.Member != defaults.*p.Member) {
-                command.insert(command.end(), {"--" + std::string(p.Name), MovementNumber(movement.Extended.*p.Member)});
-            }
-        }
+    std::vector<const MovementParameter*> swept;
+    for (const SweepAxis& axis : request.Sweeps) {
+        if (axis.Movement != nullptr)
+            swept.push_back(axis.Movement);
     }
+    const std::vector<std::string> options = MovementOptions(movement, swept);
+    command.insert(command.end(), options.begin(), options.end());
     for (const SweepAxis& axis : request.Sweeps) {
         command.insert(command.end(), {"--sweep", SweepText(axis)});
     }
-    // The scale of a classic study (an extended one has it from its cell
-    // size and speeds).
-    if (movement.Model == MovementModel::Classic && request.CellSize) {
+    // The scale as a study records it (a model with a step time has it
+    // from its own parameters).
+    if (!movement.Model->HasStepTime && request.CellSize) {
         command.insert(command.end(), {"--cell-size", MovementNumber(*request.CellSize)});
     }
-    if (movement.Model == MovementModel::Classic && request.StepTime) {
+    if (movement.Model->AcceptsStepTime && request.StepTime) {
         command.insert(command.end(), {"--step-time", MovementNumber(*request.StepTime)});
     }
     if (boardLast) {

@@ -104,7 +104,7 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
         out += ',';
         AppendNumber(out, setting.Get(s));
     }
-    out += MovementValues({movement.Model, s.Extended});
+    out += MovementValues({movement.Model, s.Movement});
     for (const std::int32_t value : {generations, row.PeopleStart, row.Dead, row.Crushed, row.Rescued, row.Left}) {
         out += ',';
         AppendNumber(out, value);

@@ -115,15 +115,17 @@ std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan
     out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";
     out += "  \"seeds\": \"" + std::to_string(request.FirstSeed) + " to " + std::to_string(lastSeed) +
            " for every setting\",\n";
-    // The scale: as recorded for the classic model; the extended model's
-    // own, unless a sweep of its parameters makes it differ by setting.
+    // The scale: as recorded for a model without a step time of its own;
+    // a model's own, unless a sweep of its parameters makes it differ by
+    // setting.
     std::optional<double> cellSize = request.CellSize;
     std::optional<double> stepTime = request.StepTime;
-    if (request.Movement.Model != MovementModel::Classic) {
+    if (request.Movement.Model->HasStepTime) {
         const bool movementSwept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
                                                [](const SweepAxis& axis) { return axis.Movement != nullptr; });
-        cellSize = movementSwept ? std::nullopt : std::optional(request.Movement.Extended.CellSize);
-        stepTime = movementSwept ? std::nullopt : std::optional(request.Movement.Extended.StepTime());
+        cellSize = movementSwept ? std::nullopt : std::optional(request.Movement.Parameters.Extended.CellSize);
+        stepTime =
+            movementSwept ? std::nullopt : std::optional(request.Movement.Model->StepTime(request.Movement.Parameters));
     }
     const auto scale = [](const std::optional<double>& value) { return value ? MovementNumber(*value) : "null"; };
     out += "  \"cell_size\": " + scale(cellSize) + ",\n";

@@ -245,7 +245,7 @@ std::vector<StudySetting> ExpandSweeps(const StudySetting& base, const std::vect
         StudySetting s = base;
         for (std::size_t a = 0; a < axes.size(); ++a) {
             if (axes[a].Movement != nullptr) {
-                s.Extended.*axes[a].Movement->Member = axes[a].Real[at[a]];
+                s.Movement.Extended.*axes[a].Movement->Member = axes[a].Real[at[a]];
             } else {
                 SetSettingValue(s, axes[a].Name, axes[a].Values[at[a]]);
             }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/Settings.h"
-#include "engine/extended/ExtendedParameters.h"
+#include "engine/movement/MovementParameters.h"
 
 namespace flarvik {
 
@@ -23,8 +23,8 @@ struct StudySetting {
     std::int32_t Crowd = 3;      // FireCrowdAbove
     std::int32_t BirthMin = 3;   // FireBirthMin
     std::int32_t BirthMax = 4;   // FireBirthMax
-    // Used by studies of the extended movement only.
-    ExtendedParameters Extended{};
+    // The movement models' parameters; a study's model reads its own.
+    MovementParameters Movement{};
 
     bool operator==(const StudySetting&) const = default;
 };

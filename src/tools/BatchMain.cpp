@@ -159,10 +159,11 @@ int Main(int argc, char** argv)
     // A seed taken from the clock is told, so that the run can be repeated
     // with -s; the summary of many runs names the seeds anyway.
     const std::uint32_t seed = options.Seed ? *options.Seed : static_cast<std::uint32_t>(std::time(nullptr));
-    if (options.Movement.Model == MovementModel::Extended && !options.OutDir) {
+    if (options.Movement.Model->HasStepTime && !options.OutDir) {
         // The figures are per generation; this says how long one is.
-        std::fprintf(stderr, "extended model: %g m per cell, %.4g s per generation\n",
-                     options.Movement.Extended.CellSize, options.Movement.Extended.StepTime());
+        std::fprintf(stderr, "%s model: %g m per cell, %.4g s per generation\n", options.Movement.Model->Name,
+                     options.Movement.Parameters.Extended.CellSize,
+                     options.Movement.Model->StepTime(options.Movement.Parameters));
     }
     if (!options.Seed && options.Runs == 1) {
         std::fprintf(stderr, "seed %lu\n", static_cast<unsigned long>(seed));

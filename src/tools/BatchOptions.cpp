@@ -9,6 +9,7 @@
 #include "study/BoardSet.h"
 #include "study/StudySettings.h"
 #include "tools/BoardInput.h"
+#include "platform/RealText.h"
 
 namespace flarvik {
 
@@ -104,7 +105,7 @@ double ScaleOrThrow(std::string_view option, std::string_view text)
                         text != ".";
     double value = 0;
     if (digits) {
-        std::from_chars(text.data(), text.data() + text.size(), value);
+        ParseReal(text, value);
     }
     if (!digits || !(value > 0) || value > 1e6) {
         throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
@@ -219,9 +220,11 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
 {
     switch (name.option) {
     case Option::Model:
-        if (!ParseMovementModel(std::string(value), options.Movement.Model)) {
-            throw UsageError("bad value '" + std::string(value) + "' for " + std::string(shown) +
-                             ": expected classic or extended");
+        if (const MovementModel* model = FindMovementModel(value)) {
+            options.Movement.Model = model;
+        } else {
+            throw UsageError("bad value '" + std::string(value) + "' for " + std::string(shown) + ": expected " +
+                             MovementModelNames(" or "));
         }
         break;
     case Option::Movement: {
@@ -232,7 +235,7 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
                              ": expected a number from " + MovementNumber(p->Low) + " to " + MovementNumber(p->High) +
                              (p->Unit.empty() ? "" : " (" + std::string(p->Unit) + ")"));
         }
-        options.Movement.Extended.*p->Member = number;
+        options.Movement.Parameters.Extended.*p->Member = number;
         // The cell size is also the scale a study of the classic model records.
         if (p->Column == "cell_size") {
             options.CellSize = number;
@@ -327,7 +330,7 @@ void CheckStudyOptions(const BatchOptions& options)
         if (options.StepTime) {
             throw UsageError("--step-time needs --out DIR");
         }
-        if (options.CellSize && options.Movement.Model == MovementModel::Classic) {
+        if (options.CellSize && !options.Movement.Model->HasStepTime) {
             throw UsageError("--cell-size needs --out DIR or --model extended");
         }
         return;
@@ -441,7 +444,9 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     options.Jobs = defaultJobs == 0 ? 1 : defaultJobs;
     std::vector<std::string_view> boards;
     bool optionsEnded = false;
-    std::optional<std::string> movementGiven;  // the first parameter of the extended model
+    // The last parameter of a movement model given, and its option.
+    const MovementParameter* movementGiven = nullptr;
+    std::string movementOption;
     std::optional<std::string> otherThanMerge;  // the first option that --merge does not take
 
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -468,7 +473,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
             if (found == nullptr && FindMovementParameter(name) != nullptr) {
                 found = &MovementOption;
                 if (name != "cell-size") {  // also the scale of a classic study
-                    movementGiven = "--" + std::string(name);
+                    movementGiven = FindMovementParameter(name);
+                    movementOption = "--" + std::string(name);
                 }
             }
             shown = "--" + std::string(name);
@@ -527,26 +533,26 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
         throw UsageError("--save works with a single run only");
     }
     CheckStudyOptions(options);
-    if (options.StepTime && options.Movement.Model == MovementModel::Extended) {
-        throw UsageError("--step-time does not go with --model extended: its step time is the cell size over the "
-                         "fastest free speed");
+    if (options.StepTime && !options.Movement.Model->AcceptsStepTime) {
+        throw UsageError("--step-time does not go with --model " + std::string(options.Movement.Model->Name) +
+                         ": its step time is the cell size over the fastest free speed");
     }
-    if (movementGiven && options.Movement.Model != MovementModel::Extended) {
-        throw UsageError(*movementGiven + " needs --model extended");
+    if (movementGiven != nullptr && !ParameterOfModel(*movementGiven, options.Movement)) {
+        throw UsageError(movementOption + " needs --model " + std::string(movementGiven->Model));
     }
-    if (const std::string problem = ExtendedParameterProblem(options.Movement.Extended); !problem.empty()) {
+    if (const std::string problem = MovementParameterProblem(options.Movement.Parameters); !problem.empty()) {
         throw UsageError(problem);
     }
     for (const SweepAxis& axis : options.Sweeps) {
-        if (axis.Movement != nullptr && options.Movement.Model != MovementModel::Extended) {
-            throw UsageError("--sweep " + SweepAxisName(axis) + " needs --model extended");
+        if (axis.Movement != nullptr && !ParameterOfModel(*axis.Movement, options.Movement)) {
+            throw UsageError("--sweep " + SweepAxisName(axis) + " needs --model " + std::string(axis.Movement->Model));
         }
     }
-    if (options.Movement.Model == MovementModel::Extended && options.OutDir) {
+    if (options.OutDir) {
         StudySetting base;
-        base.Extended = options.Movement.Extended;
+        base.Movement = options.Movement.Parameters;
         for (const StudySetting& s : ExpandSweeps(base, options.Sweeps)) {
-            if (const std::string problem = ExtendedParameterProblem(s.Extended); !problem.empty()) {
+            if (const std::string problem = MovementParameterProblem(s.Movement); !problem.empty()) {
                 throw UsageError("a swept setting cannot be run: " + problem);
             }
         }

@@ -16,7 +16,7 @@ namespace {
 class GenerationCallback final : public RunObserver {
 public:
     explicit GenerationCallback(const std::function<void(std::int32_t, const RunFigures&)>& call) : call_(call) {}
-    void RunStarted(const CellGrid&, const Settings&, std::uint32_t) override {}
+    void RunStarted(const CellGrid&, const Settings&, const MovementSetting&, std::uint32_t) override {}
     void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid&, const Settings&) override
     {
         call_(generation, totals);

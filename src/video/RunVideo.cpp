@@ -34,6 +34,7 @@ int WriteRunVideo(const VideoRequest& request, const RunStart& start, const pain
     sim->Settings = start.Settings;
     sim->Cells = start.Cells;
     sim->NextCells = start.NextCells;
+    UseMovementModel(*sim, start.Movement);
     StartRun(*sim, TakeSnapshot(start.Settings), start.Seed);
     Totals totals = start.AtStart;
     totals.People = PeopleOn(start.Cells, start.Settings);

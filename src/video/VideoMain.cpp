@@ -42,6 +42,8 @@ const char* const Usage =
     "  --burns B             burns after which a person dies (5)\n"
     "  --group               the group effect on\n"
     "  --fire L,C,BMIN,BMAX  the fire rule's four thresholds (1,3,3,4)\n"
+    "  --model M             the movement model, classic (default) or extended, and the\n"
+    "                        extended model's parameters (--cell-size, --friction, ...)\n"
     "\n"
     "Video options:\n"
     "  -o, --output FILE     the video file; its extension chooses the format\n"
@@ -140,7 +142,8 @@ int Run(int argc, char** argv)
         options = ParseBatchArguments(parsed.RunArguments, 1);
         if (options.Action != BatchOptions::Command::Run || options.Runs != 1 || options.OutDir ||
             !options.Sweeps.empty() || options.Shard || options.SaveFile)
-            throw UsageError("only the run options of flarvik-batch apply: -g, -s, --exit-seek, --burns, --group, --fire");
+            throw UsageError("only the run options of flarvik-batch apply: -g, -s, --exit-seek, --burns, --group, --fire, "
+                             "--model and its parameters");
         video::KindOfPath(parsed.Request.Path);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "flarvik-video: %s\nTry 'flarvik-video --help' for more information.\n", e.what());
@@ -184,7 +187,8 @@ int Run(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     try {
-        const video::RunStart start{board->Settings, board->Cells, board->NextCells, seed, options.Generations, {}};
+        const video::RunStart start{board->Settings, options.Movement, board->Cells, board->NextCells, seed,
+                                    options.Generations, {}};
         video::WriteRunVideo(parsed.Request, start, video::DefaultBoardColours());
     } catch (const video::VideoError& e) {
         std::fprintf(stderr, "flarvik-video: %s\n", e.what());

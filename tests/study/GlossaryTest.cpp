@@ -51,7 +51,7 @@ TEST(Glossary, NamesEverySettingAsTheTableDoes)
         ASSERT_TRUE(glossary.count(row.Column));
         EXPECT_EQ(glossary.at(row.Column), SettingTitle(row));
     }
-    for (const MovementParameter& parameter : MovementParameters) {
+    for (const MovementParameter& parameter : MovementParameterRows) {
         const std::string column(parameter.Column);
         SCOPED_TRACE(column);
         ASSERT_TRUE(glossary.count(column));

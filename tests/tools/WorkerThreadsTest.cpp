@@ -19,7 +19,7 @@ TEST(WorkerThreads, StartsAsManyAsTheSystemGives)
     for (const int allowed : {0, 1, 3, -1}) {
         LimitWorkerStartsForTesting(allowed);
         std::atomic<int> ran{0};
-        std::vector<std::jthread> workers;
+        std::vector<JoiningThread> workers;
         const unsigned started = StartWorkers(workers, 5, [&ran](unsigned) { ++ran; });
         LimitWorkerStartsForTesting(-1);
         workers.clear();

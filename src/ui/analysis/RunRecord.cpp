@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 
+#include "study/MovementSetting.h"
+
 namespace flarvik::analysis {
 
 namespace {
@@ -63,8 +65,8 @@ void RunRecord::Clear(const Totals& now)
     }
 }
 
-void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart,
-                           std::int32_t planned)
+void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                           std::uint32_t seed, const Totals& atStart, std::int32_t planned)
 {
     *startBoard_ = cells;
     RecordedRun run;
@@ -73,6 +75,7 @@ void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, std:
     run.Planned = planned;
     run.AtStart = atStart;
     run.SettingsAtStart = settings;
+    run.Movement = movement;
     run.BurnedAtStart = SomebodyBurned(cells, settings);
     runs_.push_back(run);
 }
@@ -106,6 +109,8 @@ std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile)
         command += " --group";
     command += " --fire " + std::to_string(s.FireLonelyBelow) + "," + std::to_string(s.FireCrowdAbove) + "," +
                std::to_string(s.FireBirthMin) + "," + std::to_string(s.FireBirthMax);
+    for (const std::string& word : MovementOptions(run.Movement))
+        command += " " + ShellWord(word);
     return command;
 }
 

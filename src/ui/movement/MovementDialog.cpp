@@ -13,6 +13,16 @@
 
 namespace flarvik::movement {
 
+namespace {
+
+// The model of the dialog's second choice.
+const MovementModel* ExtendedModel()
+{
+    return FindMovementModel("extended");
+}
+
+}  // namespace
+
 MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, bool runInProgress)
     : QDialog(parent)
 {
@@ -22,17 +32,17 @@ MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, 
     extended_ = new QRadioButton(QStringLiteral("&Rozszerzony (pole odległości, metry i sekundy)"), this);
     layout->addWidget(classic_);
     layout->addWidget(extended_);
-    (setting.Model == MovementModel::Extended ? extended_ : classic_)->setChecked(true);
+    (setting.Model == ExtendedModel() ? extended_ : classic_)->setChecked(true);
 
     auto* box = new QGroupBox(QStringLiteral("Parametry modelu rozszerzonego"), this);
     auto* form = new QFormLayout(box);
-    for (std::size_t k = 0; k < std::size(MovementParameters); ++k) {
-        const MovementParameter& p = MovementParameters[k];
+    for (std::size_t k = 0; k < std::size(MovementParameterRows); ++k) {
+        const MovementParameter& p = MovementParameterRows[k];
         auto* field = new QDoubleSpinBox(box);
         field->setDecimals(p.High >= 100 ? 1 : 2);
         field->setRange(p.Low, p.High);
         field->setSingleStep(p.High >= 100 ? 1.0 : 0.05);
-        field->setValue(setting.Extended.*p.Member);
+        field->setValue(setting.Parameters.Extended.*p.Member);
         if (!p.Unit.empty())
             field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(p.Unit.data(), static_cast<int>(p.Unit.size())));
         field->setObjectName(QString::fromLatin1(p.Column.data(), static_cast<int>(p.Column.size())));
@@ -68,9 +78,9 @@ MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, 
 MovementSetting MovementDialog::Setting() const
 {
     MovementSetting setting;
-    setting.Model = extended_->isChecked() ? MovementModel::Extended : MovementModel::Classic;
-    for (std::size_t k = 0; k < std::size(MovementParameters); ++k)
-        setting.Extended.*MovementParameters[k].Member = fields_[k]->value();
+    setting.Model = extended_->isChecked() ? ExtendedModel() : &DefaultMovementModel();
+    for (std::size_t k = 0; k < std::size(MovementParameterRows); ++k)
+        setting.Parameters.Extended.*MovementParameterRows[k].Member = fields_[k]->value();
     return setting;
 }
 
@@ -79,16 +89,17 @@ void MovementDialog::UpdateEnabled()
     for (QDoubleSpinBox* field : fields_)
         field->setEnabled(extended_->isChecked());
     const MovementSetting setting = Setting();
-    stepTime_->setText(ExtendedParameterProblem(setting.Extended).empty()
-                           ? QStringLiteral("%1 s").arg(setting.Extended.StepTime(), 0, 'g', 3)
+    const MovementModel& extended = *ExtendedModel();
+    stepTime_->setText(extended.Problem(setting.Parameters).empty()
+                           ? QStringLiteral("%1 s").arg(extended.StepTime(setting.Parameters), 0, 'g', 3)
                            : QStringLiteral("—"));
 }
 
 void MovementDialog::accept()
 {
     const MovementSetting setting = Setting();
-    if (setting.Model == MovementModel::Extended) {
-        if (const std::string problem = ExtendedParameterProblem(setting.Extended); !problem.empty()) {
+    if (setting.Model->Problem != nullptr) {
+        if (const std::string problem = setting.Model->Problem(setting.Parameters); !problem.empty()) {
             AppMessageBox(QStringLiteral("Błędne parametry modelu rozszerzonego: %1.").arg(QString::fromStdString(problem)),
                           QStringLiteral("Model ruchu"), 0, this);
             return;

@@ -29,7 +29,7 @@ private:
 
     QRadioButton* classic_ = nullptr;
     QRadioButton* extended_ = nullptr;
-    QDoubleSpinBox* fields_[std::size(MovementParameters)] = {};
+    QDoubleSpinBox* fields_[std::size(MovementParameterRows)] = {};
     QLabel* stepTime_ = nullptr;
 };
 

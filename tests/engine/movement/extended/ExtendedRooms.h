@@ -12,8 +12,23 @@
 #include "board/Settings.h"
 #include "engine/RunObserver.h"
 #include "engine/Simulation.h"
+#include "engine/movement/extended/ExtendedMovement.h"
 
 namespace flarvik::test {
+
+// The extended movement's setting with `parameters`.
+inline MovementSetting ExtendedSetting(const ExtendedParameters& parameters = {})
+{
+    MovementSetting setting{FindMovementModel("extended"), {}};
+    setting.Parameters.Extended = parameters;
+    return setting;
+}
+
+// The state of the extended movement `sim` runs with.
+inline ExtendedState& ExtendedOf(Simulation& sim)
+{
+    return dynamic_cast<ExtendedMovement&>(sim.Movement.Current()).State();
+}
 
 // A simulation of a closed room of cols x rows visible cells using the
 // extended movement with `parameters`, and fire that never changes
@@ -30,7 +45,7 @@ inline std::unique_ptr<Simulation> ExtendedRoom(int cols, int rows, const Extend
     sim->Settings.FireBirthMax = 9;
     sim->Settings.BurnsToDeath = 100;
     NewBoard(sim->Cells, sim->NextCells, sim->Settings.SpanCols, sim->Settings.SpanRows);
-    UseMovementModel(*sim, MovementModel::Extended, parameters);
+    UseMovementModel(*sim, ExtendedSetting(parameters));
     return sim;
 }
 

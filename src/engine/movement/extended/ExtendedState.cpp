@@ -1,4 +1,4 @@
-#include "engine/extended/ExtendedMovement.h"
+#include "engine/movement/extended/ExtendedState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ constexpr float Sqrt2 = 1.41421356f;
 constexpr float MaxCredit = 1.0f + Sqrt2;
 
 // One bit for each opening whose front cells all burn.
-std::uint64_t ClosedOpenings(const ExtendedMovement& m, const CellGrid& cells)
+std::uint64_t ClosedOpenings(const ExtendedState& m, const CellGrid& cells)
 {
     std::uint64_t closed = 0;
     std::uint32_t first = 0;
@@ -39,7 +39,7 @@ bool SameSpan(const std::uint8_t* plane, const std::array<std::uint8_t, PlaneCel
 // The fire-avoiding fields: burning cells are not crossed; a burning cell
 // beside a safe one leads out of the fire; a cell cut off by fire keeps its
 // walls-only distance behind every safe one.
-void ComputeFireFields(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows)
+void ComputeFireFields(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows)
 {
     for (int c = 0; c < PlaneCells; ++c)
         m.Scratch.blocked[static_cast<std::size_t>(c)] = cells.FirePlane.at[c] == 1 ? 1 : 0;
@@ -79,7 +79,7 @@ void ComputeFireFields(ExtendedMovement& m, const CellGrid& cells, int spanCols,
     m.DecideAll = true;
 }
 
-void ComputeWallFields(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows)
+void ComputeWallFields(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows)
 {
     FindOpenings(cells, spanCols, spanRows, m.Exits);
     ComputeMoveMasks(cells, spanCols, spanRows, m.Masks);
@@ -134,7 +134,7 @@ int Bucket(std::int32_t field)
 // Seconds to opening `o` from cell `c` for a person of speed `speed`:
 // walking, then waiting behind those nearer to it who chose it.
 // `secondsPerUnit`: the person's walking time per field unit.
-double TimeTo(const ExtendedMovement& m, int o, int c, double secondsPerUnit)
+double TimeTo(const ExtendedState& m, int o, int c, double secondsPerUnit)
 {
     const std::int32_t f = m.Fields[static_cast<std::size_t>(o) * PlaneCells + static_cast<std::size_t>(c)];
     if (f >= FieldUnreached)
@@ -144,13 +144,13 @@ double TimeTo(const ExtendedMovement& m, int o, int c, double secondsPerUnit)
 }
 
 // The opening for the person on `c`; `keep` when it is not worth switching.
-void ChooseExit(ExtendedMovement& m, int c, bool fresh)
+void ChooseExit(ExtendedState& m, int c, bool fresh)
 {
     if (m.Exits.Count == 0) {
         m.People[static_cast<std::size_t>(c)].Exit = 0;
         return;
     }
-    ExtendedMovement::Person& person = m.People[static_cast<std::size_t>(c)];
+    ExtendedState::Person& person = m.People[static_cast<std::size_t>(c)];
     const double speed = person.Gain * m.FastestSpeed;
     const double secondsPerUnit = m.Parameters.CellSize / FieldUnit / speed;
     int best = -1;
@@ -183,7 +183,7 @@ void ChooseExit(ExtendedMovement& m, int c, bool fresh)
 }
 
 // Speed, pre-movement time and decision offset of a person first seen on `c`.
-void MeetPerson(ExtendedMovement& m, int c)
+void MeetPerson(ExtendedState& m, int c)
 {
     const ExtendedParameters& p = m.Parameters;
     double speed = p.SpeedMean;
@@ -204,7 +204,7 @@ void MeetPerson(ExtendedMovement& m, int c)
         const double t = p.PremovementMin + (p.PremovementMax - p.PremovementMin) * m.Random.Unit();
         wait = static_cast<std::int32_t>(std::lround(t / m.StepTime));
     }
-    ExtendedMovement::Person& person = m.People[static_cast<std::size_t>(c)];
+    ExtendedState::Person& person = m.People[static_cast<std::size_t>(c)];
     person.Gain = static_cast<float>(std::min(1.0, speed / m.FastestSpeed));
     person.Credit = 0.0f;
     person.ReadyAt = m.Generation + wait;
@@ -215,7 +215,7 @@ void MeetPerson(ExtendedMovement& m, int c)
     ChooseExit(m, c, true);
 }
 
-void PrepareQueues(ExtendedMovement& m)
+void PrepareQueues(ExtendedState& m)
 {
     const int n = m.Exits.Count;
     for (int o = 0; o < n; ++o) {
@@ -259,7 +259,7 @@ inline unsigned NeighbourBits(const Byte* plane, int c, std::uint8_t value)
 }
 
 // The step the person on `c` wants, as a step index, or -1 to stay.
-int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, int opening, const std::int32_t* field)
+int WantedStep(ExtendedState& m, const CellGrid& cells, int c, int opening, const std::int32_t* field)
 {
     const unsigned free = NeighbourBits(cells.PersonPlane.at, c, 0) & m.Masks[static_cast<std::size_t>(c)];
     const unsigned fire = NeighbourBits(cells.FirePlane.at, c, 1);
@@ -274,7 +274,7 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, int opening, c
     // depend on the field alone: worked out the first time somebody heading
     // there stands here after the field was made, then kept.
     const std::size_t at = static_cast<std::size_t>(opening) * PlaneCells + static_cast<std::size_t>(c);
-    ExtendedMovement::StepWeights& kept = m.CellWeights[at];
+    ExtendedState::StepWeights& kept = m.CellWeights[at];
     if (kept.Epoch != m.FieldEpoch) {
         const std::int32_t here = field != nullptr ? field[c] : FieldUnreached;
         for (int k = 0; k < 8; ++k) {
@@ -283,9 +283,9 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, int opening, c
                 continue;
             }
             const std::int32_t gained =
-                std::clamp(here - field[c + StepOffset(k)], -ExtendedMovement::MaxGain, +ExtendedMovement::MaxGain);
+                std::clamp(here - field[c + StepOffset(k)], -ExtendedState::MaxGain, +ExtendedState::MaxGain);
             kept.Weight[k] = m.Weights[static_cast<std::size_t>(k < 4 ? 0 : 1)][static_cast<std::size_t>(
-                gained + ExtendedMovement::MaxGain)];
+                gained + ExtendedState::MaxGain)];
         }
         kept.Epoch = m.FieldEpoch;
     }
@@ -311,12 +311,12 @@ int WantedStep(ExtendedMovement& m, const CellGrid& cells, int c, int opening, c
 }
 
 // The person on `c` chooses its step; a step it can take is claimed.
-void Choose(ExtendedMovement& m, const CellGrid& cells, CellGrid& nextCells, int c)
+void Choose(ExtendedState& m, const CellGrid& cells, CellGrid& nextCells, int c)
 {
     const std::int8_t person = cells.PersonPlane.at[c];
     if (cells.WallPlane.at[c] != WallNone)
         return;
-    ExtendedMovement::Person& who = m.People[static_cast<std::size_t>(c)];
+    ExtendedState::Person& who = m.People[static_cast<std::size_t>(c)];
     nextCells.PersonPlane.at[c] = person;
     if (who.Known == 0 || who.Seen != m.Generation - 1)
         MeetPerson(m, c);
@@ -343,7 +343,7 @@ void Choose(ExtendedMovement& m, const CellGrid& cells, CellGrid& nextCells, int
 
 }  // namespace
 
-ExtendedMovement::ExtendedMovement()
+ExtendedState::ExtendedState()
 {
     Claims.reserve(PlaneCells);
     Front.reserve(PlaneCells);
@@ -353,7 +353,7 @@ ExtendedMovement::ExtendedMovement()
     Fields.reserve(4 * PlaneCells);
 }
 
-void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed)
+void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed)
 {
     m.Random.Seed(seed);
     m.Generation = 0;
@@ -366,16 +366,16 @@ void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, 
         person.Known = 0;
     m.ClaimCount.fill(0);
     const float k = static_cast<float>(m.Parameters.Sensitivity);
-    for (int g = -ExtendedMovement::MaxGain; g <= ExtendedMovement::MaxGain; ++g) {
+    for (int g = -ExtendedState::MaxGain; g <= ExtendedState::MaxGain; ++g) {
         // Field gained per cell walked: a diagonal step walks sqrt(2) cells.
         const float perCell = static_cast<float>(g) / FieldUnit;
-        m.Weights[0][static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell);
-        m.Weights[1][static_cast<std::size_t>(g + ExtendedMovement::MaxGain)] = std::exp(k * perCell / Sqrt2);
+        m.Weights[0][static_cast<std::size_t>(g + ExtendedState::MaxGain)] = std::exp(k * perCell);
+        m.Weights[1][static_cast<std::size_t>(g + ExtendedState::MaxGain)] = std::exp(k * perCell / Sqrt2);
     }
     ComputeWallFields(m, cells, spanCols, spanRows);
 }
 
-void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
+void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
 {
     const int spanCols = in.SpanCols;
     const int spanRows = in.SpanRows;
@@ -438,7 +438,7 @@ void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, con
     }
     std::array<int, MaxOpenings> entering{};
     m.Entrants.clear();
-    const auto move = [&](const ExtendedMovement::Claim& claim) {
+    const auto move = [&](const ExtendedState::Claim& claim) {
         const std::size_t from = claim.From;
         const std::size_t to = claim.To;
         nextCells.PersonPlane.at[to] = cells.PersonPlane.at[from];
@@ -467,7 +467,7 @@ void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, con
         allowed[static_cast<std::size_t>(o)] =
             std::min(entering[static_cast<std::size_t>(o)], static_cast<int>(m.Budget[static_cast<std::size_t>(o)]));
     for (const std::uint16_t n : m.Entrants) {
-        const ExtendedMovement::Claim& claim = m.Claims[n];
+        const ExtendedState::Claim& claim = m.Claims[n];
         const std::size_t o = m.Exits.Of[claim.To];
         if (allowed[o] > 0 && m.Random.Below(static_cast<std::uint32_t>(entering[o])) < static_cast<std::uint32_t>(allowed[o])) {
             --allowed[o];

@@ -12,9 +12,9 @@
 
 #include "board/Cell.h"
 #include "engine/GenerationInput.h"
-#include "engine/extended/ExtendedParameters.h"
-#include "engine/extended/FloorField.h"
-#include "engine/extended/Pcg32.h"
+#include "engine/movement/extended/ExtendedParameters.h"
+#include "engine/movement/extended/FloorField.h"
+#include "engine/movement/extended/Pcg32.h"
 
 namespace flarvik {
 
@@ -31,7 +31,7 @@ inline constexpr double FireFieldSeconds = 10.0;
 inline constexpr int QueueBuckets = 512;
 
 // Large: one per simulation, on the heap; a run allocates only at its start.
-struct ExtendedMovement {
+struct ExtendedState {
     ExtendedParameters Parameters{};
 
     // The run: its source, its generation (from 1) and the step time.
@@ -113,15 +113,15 @@ struct ExtendedMovement {
     static constexpr int MaxGain = 14;
     std::array<std::array<float, 2 * MaxGain + 1>, 2> Weights{};
 
-    ExtendedMovement();
+    ExtendedState();
 };
 
 // The start of a run: fields from the walls and fire of `cells`, the
 // source seeded from `seed`, nobody known yet.
-void BeginExtendedRun(ExtendedMovement& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed);
+void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed);
 
 // One generation of movement, in place of MoveEvacuees and under the same
 // contract, except that nobody is crushed: who cannot step waits.
-void MoveExtended(ExtendedMovement& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in);
+void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in);
 
 }  // namespace flarvik

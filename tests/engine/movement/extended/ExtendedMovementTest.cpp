@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/extended/ExtendedMovement.h"
-#include "extended/ExtendedRooms.h"
+#include "engine/movement/extended/ExtendedMovement.h"
+#include "movement/extended/ExtendedRooms.h"
 #include "support/BoardPicture.h"
 
 namespace flarvik::test {
@@ -17,7 +17,7 @@ namespace {
 std::unique_ptr<Simulation> ExtendedPicture(const Picture& picture)
 {
     auto sim = MakeSimulation(picture);
-    UseMovementModel(*sim, MovementModel::Extended);
+    UseMovementModel(*sim, ExtendedSetting());
     return sim;
 }
 
@@ -91,7 +91,7 @@ double LoneWalkerSpeed(Simulation& sim, int i, int j)
         Totals totals;
         generations += RunUntilEmpty(sim, 100u + s, 1000, totals);
     }
-    const ExtendedParameters& p = sim.Extended->Parameters;
+    const ExtendedParameters& p = ExtendedOf(sim).Parameters;
     return best * p.CellSize / (generations / seeds * p.StepTime());
 }
 
@@ -317,7 +317,7 @@ TEST(ExtendedMovement, PeopleReRouteWhenFireClosesTheirExit)
     EXPECT_EQ(left, 0);
     EXPECT_EQ(totals.Rescued, 60);
     EXPECT_EQ(totals.Dead, 0);
-    EXPECT_GE(sim->Extended->FieldComputations, 2);
+    EXPECT_GE(ExtendedOf(*sim).FieldComputations, 2);
 }
 
 TEST(ExtendedMovement, TheSameSeedGivesTheSameRun)
@@ -363,8 +363,8 @@ TEST(ExtendedMovement, APersonDrawnWhereSomebodyDiedIsMetAfresh)
     ASSERT_EQ(totals.Dead, 1);
     sim->Cells[10][4].Fire = 0;
     sim->Cells[10][4].Person = 1;
-    sim->Extended->Parameters.PremovementMax = 0.0;  // what a new person draws
-    sim->Extended->Parameters.PremovementMin = 0.0;
+    ExtendedOf(*sim).Parameters.PremovementMax = 0.0;  // what a new person draws
+    ExtendedOf(*sim).Parameters.PremovementMin = 0.0;
     RunGeneration(*sim, totals);  // a diagonal step first waits a generation
     RunGeneration(*sim, totals);
     EXPECT_EQ(sim->Cells[10][4].Person, 0);

@@ -1,27 +1,9 @@
-#include "engine/extended/ExtendedParameters.h"
+#include "engine/movement/extended/ExtendedParameters.h"
 
 #include <cmath>
 #include <sstream>
 
 namespace flarvik {
-
-const char* MovementModelName(MovementModel model)
-{
-    return model == MovementModel::Extended ? "extended" : "classic";
-}
-
-bool ParseMovementModel(const std::string& name, MovementModel& model)
-{
-    if (name == "classic") {
-        model = MovementModel::Classic;
-        return true;
-    }
-    if (name == "extended") {
-        model = MovementModel::Extended;
-        return true;
-    }
-    return false;
-}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/extended/FloorField.h"
+#include "engine/movement/extended/FloorField.h"
 
 #include <algorithm>
 

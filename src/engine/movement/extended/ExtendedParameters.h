@@ -6,13 +6,6 @@
 
 namespace flarvik {
 
-enum class MovementModel { Classic, Extended };
-
-// "classic" or "extended".
-const char* MovementModelName(MovementModel model);
-// False when `name` names neither.
-bool ParseMovementModel(const std::string& name, MovementModel& model);
-
 struct ExtendedParameters {
     double CellSize = 0.5;         // metres per cell
     double Friction = 0.3;         // chance that nobody moves in a conflict over a cell
