@@ -205,9 +205,10 @@ async function MovementDialog(session, module, running) {
     legend.textContent = 'Parametry modelu rozszerzonego';
     group.append(legend);
     parameters.forEach((p, k) => {
+      if (p.model !== 'extended') return;
       const input = Field(group, p.label + ':', String(values[k]).replace('.', ','), `Movement-${p.name}`);
       if (p.unit) input.after(document.createTextNode(' ' + p.unit));
-      inputs.push(input);
+      inputs[k] = input;
     });
     body.append(group);
     const note = document.createElement('p');
@@ -224,7 +225,7 @@ async function MovementDialog(session, module, running) {
     return null;
   }, { id: 'MovementDialog', cancelText: 'Anuluj' });
   if (pressed !== 'ok' || running) return;
-  const numbers = inputs.map((i) => Number(i.value.trim().replace(',', '.')));
+  const numbers = parameters.map((p, k) => (inputs[k] ? Number(inputs[k].value.trim().replace(',', '.')) : values[k]));
   if (numbers.some((n) => !Number.isFinite(n))) {
     await MessageBox('Błędne parametry modelu rozszerzonego: to nie liczba.', 'Model ruchu');
     return;

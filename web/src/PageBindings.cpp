@@ -157,8 +157,9 @@ val Status(const PageSession& page)
 val MovementParameterList()
 {
     val out = val::array();
-    for (const MovementParameter& p : MovementParameters) {
+    for (const MovementParameter& p : MovementParameterRows) {
         val o = val::object();
+        o.set("model", std::string(p.Model));
         o.set("name", std::string(p.Name));
         o.set("label", std::string(p.Label));
         o.set("unit", std::string(p.Unit));
@@ -179,7 +180,7 @@ StudyAsk AskOf(const PageSession& page, const val& ask)
     a.Generations = ask["generations"].as<std::int32_t>();
     a.FirstSeed = ask["seed"].as<std::uint32_t>();
     a.Setting = FromSettings(page.CurrentSettings());
-    a.Setting.Extended = page.Movement().Extended;
+    a.Setting.Movement = page.Movement().Parameters;
     a.Movement = page.Movement();
     return a;
 }
@@ -198,7 +199,7 @@ val StudyTask(const PageSession& page, const val& ask)
     o.set("settings",
           Array(std::vector<std::int32_t>{s.ExitSeekPercent, s.BurnsToDeath, s.GroupEffect ? 1 : 0, s.FireLonelyBelow,
                                           s.FireCrowdAbove, s.FireBirthMin, s.FireBirthMax}));
-    o.set("model", std::string(MovementModelName(a.Movement.Model)));
+    o.set("model", std::string(a.Movement.Model->Name));
     o.set("movement", Array(page.MovementValues()));
     return o;
 }
@@ -240,15 +241,16 @@ val RunShard(const val& task, std::uint32_t index, std::uint32_t count, val prog
     a.Setting.Crowd = s.at(4);
     a.Setting.BirthMin = s.at(5);
     a.Setting.BirthMax = s.at(6);
-    ParseMovementModel(task["model"].as<std::string>(), a.Movement.Model);
+    if (const MovementModel* model = FindMovementModel(task["model"].as<std::string>()))
+        a.Movement.Model = model;
     const std::vector<double> values = Numbers<double>(task["movement"]);
     std::size_t k = 0;
-    for (const MovementParameter& p : MovementParameters) {
+    for (const MovementParameter& p : MovementParameterRows) {
         if (k < values.size())
-            a.Movement.Extended.*p.Member = values[k];
+            a.Movement.Parameters.Extended.*p.Member = values[k];
         ++k;
     }
-    a.Setting.Extended = a.Movement.Extended;
+    a.Setting.Movement = a.Movement.Parameters;
     val result = val::object();
     try {
         const FolderFiles files = RunStudyShard(a, index, count, [&](std::uint64_t done, std::uint64_t total) {

@@ -226,14 +226,14 @@ std::string PageSession::ColorsDialogOk(const std::vector<std::uint32_t>& colors
 
 std::string PageSession::MovementModelName() const
 {
-    return flarvik::MovementModelName(movement_.Model);
+    return movement_.Model->Name;
 }
 
 std::vector<double> PageSession::MovementValues() const
 {
     std::vector<double> values;
-    for (const MovementParameter& p : MovementParameters)
-        values.push_back(movement_.Extended.*p.Member);
+    for (const MovementParameter& p : MovementParameterRows)
+        values.push_back(movement_.Parameters.Extended.*p.Member);
     return values;
 }
 
@@ -242,21 +242,23 @@ std::string PageSession::SetMovement(const std::string& model, const std::vector
     if (status_.Running)
         return "Model można zmienić, gdy symulacja nie trwa.";
     MovementSetting chosen = movement_;
-    if (!ParseMovementModel(model, chosen.Model))
+    chosen.Model = FindMovementModel(model);
+    if (chosen.Model == nullptr)
         return "nieznany model ruchu: " + model;
     std::size_t k = 0;
-    for (const MovementParameter& p : MovementParameters) {
+    for (const MovementParameter& p : MovementParameterRows) {
+        double& value = chosen.Parameters.Extended.*p.Member;
         if (k < values.size())
-            chosen.Extended.*p.Member = values[k];
-        if (!(chosen.Extended.*p.Member >= p.Low && chosen.Extended.*p.Member <= p.High))
+            value = values[k];
+        if (!(value >= p.Low && value <= p.High))
             return std::string(p.Label) + ": poza zakresem " + MovementNumber(p.Low) + "–" + MovementNumber(p.High);
         ++k;
     }
-    const std::string problem = ExtendedParameterProblem(chosen.Extended);
+    const std::string problem = chosen.Model->Problem(chosen.Parameters);
     if (!problem.empty())
         return problem;
     movement_ = chosen;
-    UseMovementModel(*sim_, movement_.Model, movement_.Extended);
+    UseMovementModel(*sim_, movement_);
     return {};
 }
 

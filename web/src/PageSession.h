@@ -78,7 +78,7 @@ public:
     std::string ColorsDialogOk(const std::vector<std::uint32_t>& colors);
 
     // The movement model ("classic" or "extended") and the extended
-    // model's parameters in the order of MovementParameters.
+    // model's parameters in the order of MovementParameterRows.
     std::string MovementModelName() const;
     std::vector<double> MovementValues() const;
     // Empty when stored; else the problem, and nothing changes.
