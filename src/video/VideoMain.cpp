@@ -15,6 +15,7 @@
 #include "engine/Simulation.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
+#include "study/TemporaryFolders.h"
 #include "tools/BatchOptions.h"
 #include "tools/BatchRun.h"
 #include "tools/BoardInput.h"
@@ -201,5 +202,8 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before Qt starts a thread: a signal removes the video's file and then
+    // ends the program.
+    flarvik::RemoveTemporaryFoldersOnSignals();
     return Run(argc, argv);
 }

@@ -38,6 +38,7 @@ async function Menu(title, item) {
     return s ? '#' + s.querySelector('.menu-items').id : null;
   });
   if (submenu) await page.hover(`.submenu:has(> ${submenu}) > span`);
+  if (process.env.FLARVIK_SHOTS) await page.screenshot({ path: `${process.env.FLARVIK_SHOTS}/${item}.png` });
   await page.click('#' + item);
 }
 

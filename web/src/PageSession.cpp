@@ -254,9 +254,11 @@ std::string PageSession::SetMovement(const std::string& model, const std::vector
             return std::string(p.Label) + ": poza zakresem " + MovementNumber(p.Low) + "–" + MovementNumber(p.High);
         ++k;
     }
-    const std::string problem = chosen.Model->Problem(chosen.Parameters);
-    if (!problem.empty())
-        return problem;
+    // A model with nothing to check has no Problem.
+    if (chosen.Model->Problem != nullptr) {
+        if (const std::string problem = chosen.Model->Problem(chosen.Parameters); !problem.empty())
+            return problem;
+    }
     movement_ = chosen;
     UseMovementModel(*sim_, movement_);
     return {};

@@ -35,8 +35,13 @@ struct MovementModel {
     // Files, notes and titles name the model and its parameters; those of
     // the default model stay as they were before there were models.
     bool Named;
+    // Each person keeps an identity for the run, which Movement::VisitPersons
+    // tells with where it stands (trajectories).
+    bool TracksPersons;
     // Seconds per generation, for a model that HasStepTime.
     double (*StepTime)(const MovementParameters& parameters);
+    // Metres per cell, for a model that HasStepTime.
+    double (*CellSize)(const MovementParameters& parameters);
     // Empty when the model can run with `parameters`; else one line naming the fault.
     std::string (*Problem)(const MovementParameters& parameters);
     std::unique_ptr<Movement> (*Make)(const MovementParameters& parameters, const ClassicParts& classic);
