@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,7 +201,7 @@ void ChartWindow::BuildControls()
     row->addWidget(new QLabel(QStringLiteral("&Tempo przebiegu:")));
     speed_ = new QComboBox;
     for (const RunSpeed& s : RunSpeeds)
-        speed_->addItem(QString::fromUtf8(s.Caption));
+        speed_->addItem(QString::fromStdString(RunSpeedCaption(s)));
     static_cast<QLabel*>(row->itemAt(0)->widget())->setBuddy(speed_);
     // The control shows the pause the run has now, so it opens at the
     // window's own pause unless it was set here before.
@@ -481,12 +482,15 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The class reads the chart: its letters double and its legend takes the
+// glossary's short words, so that at the window's own size the ticks and
+// the names stay whole. The controls below it, for the teacher, keep their
+// size.
 void ChartWindow::SetLargeFonts(bool on)
 {
     const double scale = on ? 2.0 : 1.0;
-    QFont base = QWidget::font();
+    QFont base = QApplication::font();
     base.setPointSizeF(QApplication::font().pointSizeF() * scale);
-    setFont(base);
     QFont title = base;
     title.setBold(true);
     chart_->setTitleFont(title);
@@ -496,6 +500,17 @@ void ChartWindow::SetLargeFonts(bool on)
         axis->setLabelsFont(base);
         axis->setTitleFont(base);
     }
+    static const char* const ShortNames[4] = {"Na planszy", "Zmarli w pożarze", "Zmiażdżeni", "Uratowani"};
+    for (int k = 0; k < 4; ++k)
+        series_[k]->setName(on ? QString::fromUtf8(ShortNames[k])
+                               : QString::fromStdString(report::StatisticTitle(Charted[k])));
+    // Two axes along the bottom and the top leave Qt Charts too little room
+    // for large letters (its ticks shrink to "..."): the runs' starts, the
+    // top one, are left to the seed below the chart meanwhile.
+    marks_->setVisible(!on);
+    axisX_->setTruncateLabels(!on);
+    large_ = on;
+    chart_->layout()->invalidate();
 }
 
 bool ChartWindow::SaveChart(const QString& path)

@@ -69,7 +69,16 @@ void RunPause::ShowHeld(bool held)
     font.setBold(true);
     note_->setFont(font);
     note_->adjustSize();
-    note_->move(4, 4);
+    // Beside the cells where the view has room for it, so that the board
+    // shows as the run left it; over its top left corner otherwise.
+    const QRect last = view_.CellRect(view_.ColCount() - 1, view_.RowCount() - 1);
+    const QSize room = view_.viewport()->size();
+    QPoint at(4, 4);
+    if (room.height() - last.bottom() >= note_->height() + 8)
+        at = QPoint(4, last.bottom() + 5);
+    else if (room.width() - last.right() >= note_->width() + 8)
+        at = QPoint(last.right() + 5, 4);
+    note_->move(at);
     note_->setVisible(held);
 }
 

@@ -86,7 +86,7 @@ void ViewMenu::BuildMenu()
     QMenu* speed = menu_->addMenu(QStringLiteral("&Tempo przebiegu"));
     speeds_ = new QActionGroup(this);
     for (std::size_t k = 0; k < analysis::RunSpeeds.size(); ++k) {
-        QAction* a = speed->addAction(QString::fromUtf8(analysis::RunSpeeds[k].Caption));
+        QAction* a = speed->addAction(QString::fromStdString(analysis::RunSpeedCaption(analysis::RunSpeeds[k])));
         a->setCheckable(true);
         speeds_->addAction(a);
         connect(a, &QAction::triggered, this, [this, k] { window_.Run.SetPause(analysis::RunSpeeds[k].Plan); });
