@@ -45,9 +45,6 @@ std::unique_ptr<QChart> NewChart(const Picture& picture)
     chart->setBackgroundRoundness(0);
     chart->setDropShadowEnabled(false);
     chart->setBackgroundBrush(Qt::white);
-    // The numbers Qt Charts writes itself (the bars' labels) with a decimal comma too.
-    chart->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    chart->setLocalizeNumbers(true);
     QFont titleFont(ChartFontFamily, 11);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
@@ -348,6 +345,10 @@ std::unique_ptr<QChart> ExitsChart(const Study& study, const Picture& picture)
     series->setLabelsVisible(true);
     series->setLabelsFormat("@value");
     series->setLabelsPrecision(4);
+    // The bars' labels, which Qt Charts writes itself, with a decimal comma
+    // too (the axes here carry labels of their own, which this leaves alone).
+    chart->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    chart->setLocalizeNumbers(true);
     auto* y = new QBarCategoryAxis;
     y->append(names);
     y->setLabelsFont(QFont(ChartFontFamily, 8));
