@@ -22,6 +22,7 @@ STUDY_FILE: str
 PEAK_FLOW_PREFIX: str
 FIRE_REACHED_PREFIX: str
 STUDY_SETTINGS: Tuple[dict[str, Any], ...]
+SETTING_ROWS: Tuple[dict[str, Any], ...]
 
 class BoardFormatError(ValueError): ...
 class FileCreateError(OSError): ...

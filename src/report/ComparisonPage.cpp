@@ -4,7 +4,7 @@
 
 #include "report/ReportPage.h"
 #include "report/TimeScale.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
 
@@ -134,7 +134,7 @@ std::string SettingsTable(const std::vector<Variant>& variants)
 {
     std::string page = "<table class=\"settings\"><tr><th class=\"name\">Wariant</th><th class=\"name\">Plansza</th>"
                        "<th>Ustawienie</th>";
-    for (const StudySettingRow& row : StudySettingRows()) {
+    for (const SettingRow& row : WindowSettingRows()) {
         page += "<th>" + E(row.Column) + "</th>";
     }
     page += "</tr>\n";
@@ -142,8 +142,8 @@ std::string SettingsTable(const std::vector<Variant>& variants)
         page += "<tr><td class=\"name\">" + E(v.name) + "</td><td class=\"name\">" +
                 E(v.board.empty() ? std::string("—") : v.board) + "</td><td>" + std::to_string(v.setting) + "</td>";
         const StudySetting& values = v.study->Info.Settings[static_cast<std::size_t>(v.setting - 1)];
-        for (const StudySettingRow& row : StudySettingRows()) {
-            page += "<td>" + std::to_string(row.Get(values)) + "</td>";
+        for (const SettingRow& row : WindowSettingRows()) {
+            page += "<td>" + SettingValueText(row, row.Get(values)) + "</td>";
         }
         page += "</tr>\n";
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "report/TimeScale.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
 
@@ -83,8 +83,8 @@ std::vector<Picture> PlanPictures(const Study& study)
             p.kind = PictureKind::Sweep;
             p.axis = a;
             p.measure = measure;
-            p.stem = std::string("sweep-") + SweepNameText(sweep[a].Name) + "-" + MeasureStem(measure);
-            p.title = MeasureTitle(measure, seconds) + " a " + SettingTitle(SettingRow(sweep[a].Name));
+            p.stem = "sweep-" + SweepAxisName(sweep[a]) + "-" + MeasureStem(measure);
+            p.title = MeasureTitle(measure, seconds) + " a " + SettingTitle(*sweep[a].Row);
             pictures.push_back(p);
         }
     }
