@@ -137,14 +137,19 @@ val Statistics(const PageSession& page)
     return TotalsObject(page.Statistics());
 }
 
+// The statistics of the generations run cross as one Int32Array, four
+// numbers a generation (people, dead, crushed, rescued): an object each
+// cost more than the generation at the fastest speed.
+static_assert(sizeof(Totals) == 4 * sizeof(std::int32_t), "Totals is four whole numbers");
+
 val Advance(PageSession& page, std::int32_t generations)
 {
     const RunStatus status = page.Advance(generations);
     val o = StatusObject(status);
-    val rows = val::array();
-    for (const Totals& t : page.Advanced())
-        rows.call<void>("push", TotalsObject(t));
-    o.set("advanced", rows);
+    const std::vector<Totals>& advanced = page.Advanced();
+    val view(emscripten::typed_memory_view(4 * advanced.size(),
+                                           reinterpret_cast<const std::int32_t*>(advanced.data())));
+    o.set("advanced", val::global("Int32Array").new_(view));
     return o;
 }
 
