@@ -17,9 +17,10 @@ const RunSpeeds = [
 // Time given to generations in one frame of the browser, so that the page
 // keeps answering at every speed.
 const FrameBudgetMs = 12;
-// The live chart is drawn anew at most this often during a run, with at
-// most ChartPoints points: a run of a million generations would otherwise
-// take longer to chart in every frame than to run.
+// The live chart follows every frame while it shows every generation; past
+// ChartPoints generations it shows that many points and is drawn anew at
+// most every ChartIntervalMs: a run of a million generations would
+// otherwise take longer to chart in every frame than to run.
 const ChartIntervalMs = 250;
 const ChartPoints = 2000;
 
@@ -344,13 +345,13 @@ class Page {
   }
 
   // The chart of the run: every generation, or every n-th and the last of
-  // a long run. `now` draws it at once, else only when its interval is over.
+  // a long run, drawn then only when its interval is over unless `now`.
   updateChart(now = false) {
     if (!this.chart) return;
     const time = performance.now();
-    if (!now && time - this.chartDrawn < ChartIntervalMs) return;
-    this.chartDrawn = time;
     const count = this.figureCount;
+    if (!now && count > ChartPoints && time - this.chartDrawn < ChartIntervalMs) return;
+    this.chartDrawn = time;
     const step = Math.max(1, Math.ceil(count / ChartPoints));
     const columns = [[], [], [], [], []];
     for (let k = 0; k < count; k += step) this.chartPoint(columns, k);

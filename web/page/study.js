@@ -184,9 +184,10 @@ function ShowStudyOutcome(output, result, runs, seconds) {
     new uPlot({
       title: 'Krzywa ewakuacji: udział uratowanych',
       width: 420, height: 220,
-      scales: { y: { range: [0, 1] } },
-      axes: [{ label: 'pokolenie' }, { label: 'udział uratowanych', values: (u, v) => v.map((t) => Decimal(t, 1)) }],
-      series: [{}, { label: 'średnio', stroke: '#1f5fbf', width: 2 },
+      scales: { x: { time: false }, y: { range: [0, 1] } },
+      axes: [{ label: 'pokolenie' },
+        { label: 'udział uratowanych', values: (u, v) => v.map((t) => String(Number(t.toFixed(2))).replace('.', ',')) }],
+      series: [{ label: 'pokolenie' }, { label: 'średnio', stroke: '#1f5fbf', width: 2 },
         { label: '5. centyl', stroke: '#9ab', dash: [4, 3] }, { label: '95. centyl', stroke: '#9ab', dash: [4, 3] }],
     }, [x, curve.mean, curve.p5, curve.p95], chart);
   }
