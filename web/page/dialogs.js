@@ -205,7 +205,7 @@ async function MovementDialog(session, module, running) {
       return radio;
     };
     classic = choice('Klasyczny (jak dotąd: każdy krok w każdym pokoleniu)', 'classic');
-    choice('Rozszerzony (pole odległości, metry i sekundy)', 'extended');
+    const extended = choice('Rozszerzony (pole odległości, metry i sekundy)', 'extended');
     const group = document.createElement('fieldset');
     const legend = document.createElement('legend');
     legend.textContent = 'Parametry modelu rozszerzonego';
@@ -231,6 +231,11 @@ async function MovementDialog(session, module, running) {
     };
     group.addEventListener('input', showStepTime);
     showStepTime();
+    // The parameters are open while the extended model is chosen, as in the window.
+    const enable = () => inputs.forEach((input) => { if (input) input.disabled = !extended.checked; });
+    classic.addEventListener('change', enable);
+    extended.addEventListener('change', enable);
+    enable();
     body.append(group);
     const note = document.createElement('p');
     note.className = 'note';
