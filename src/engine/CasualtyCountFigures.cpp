@@ -247,6 +247,13 @@ struct ChunkCasualties {
 
 // The accounting of chunks of 64 rows, with the counts and the casualties.
 struct ChunkAccounts {
+    // Casualties left as it is: filling it at every call cost more than
+    // the figures on a small board.
+    ChunkAccounts(CellGrid& cells, __m512i threshold, bool everybody)
+        : Cells(cells), Threshold(threshold), Everybody(everybody)
+    {
+    }
+
     CellGrid& Cells;
     __m512i Threshold;
     bool Everybody;
@@ -314,7 +321,7 @@ FLARVIK_AVX512 FLARVIK_INLINE void GatherSixtyFour(CellGrid& cells, const Genera
     FreshFire* const fresh = figures.Fresh;
     std::size_t freshCount = figures.FreshCount;
     const std::int32_t generation = figures.Generation;
-    ChunkAccounts accounts{cells, threshold, everybody};
+    ChunkAccounts accounts(cells, threshold, everybody);
     // Per lane and chunk the burning cells and the people in fire of the
     // interior columns, at most 98 each.
     __m512i burningLanes[Chunks];
