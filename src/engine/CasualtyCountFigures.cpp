@@ -15,6 +15,9 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
@@ -46,6 +49,184 @@ FLARVIK_INLINE void NoteFresh(std::uint64_t burns, std::uint64_t& ever, std::uin
     count += rows != 0 ? 1 : 0;
 }
 
+// The casualties of a chunk of rows from row From, told to the sink after
+// the loop: a call in it would make the compiler keep the loop's values in
+// memory.
+struct ChunkCasualties {
+    int Column;
+    int From;
+    std::uint64_t Died;
+    std::uint64_t Gone;
+};
+
+void Report(CasualtySink& sink, const ChunkCasualties* chunks, int count)
+{
+    for (int c = 0; c < count; ++c) {
+        const ChunkCasualties& chunk = chunks[c];
+        for (std::uint64_t bits = chunk.Gone; bits != 0; bits &= bits - 1) {
+            const int k = std::countr_zero(bits);
+            if ((chunk.Died >> k) & 1U)
+                sink.PersonDied(chunk.Column, chunk.From + k);
+            else
+                sink.PersonRescued(chunk.Column, chunk.From + k);
+        }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The set bits of a word of at most 16 bits, without the population count
+// instruction that baseline x86-64 lacks.
+FLARVIK_INLINE int Population(std::uint32_t bits)
+{
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0Fu;
+    return static_cast<int>((bits + (bits >> 8)) & 0x1Fu);
+}
+
+// The same 16 rows at a time with SSE2, which every x86-64 processor has;
+// the counts from the lane masks' bits, without a population count
+// instruction (a library call without it).
+template <int Chunks>
+FLARVIK_INLINE void GatherSixteen(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
+                                                 std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
+{
+    constexpr int Width = 16;
+    const int lastCol = in.SpanCols - 2;
+    const int lastRow = in.SpanRows - 2;
+    // Lane k of chunk t is row 1 + 16 t + k.
+    __m128i span[Chunks];
+    __m128i interior[Chunks];
+    for (int t = 0; t < Chunks; ++t) {
+        alignas(16) std::int8_t rows[2][Width];
+        for (int k = 0; k < Width; ++k) {
+            const int row = 1 + Width * t + k;
+            rows[0][k] = row <= lastRow ? -1 : 0;
+            rows[1][k] = row >= 2 && row <= lastRow - 1 ? -1 : 0;
+        }
+        span[t] = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[0]));
+        interior[t] = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[1]));
+    }
+    const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
+    const __m128i threshold = _mm_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
+    const __m128i everybody = _mm_set1_epi8(burnsToDeath < -128 ? -1 : 0);
+    const __m128i zero = _mm_setzero_si128();
+    const auto bits = [](__m128i mask) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(mask));
+    };
+    ChunkCasualties casualties[(GridCapacity + 2) * Chunks];
+    int count = 0;
+    std::int64_t died = 0;
+    std::int64_t saved = 0;
+    ChunkCasualties lastColumn[Chunks];
+    int lastColumnCount = 0;
+    for (const int i : {1, lastCol}) {
+        std::int8_t* column = cells.PersonPlane.Column(i) + 1;
+        for (int t = 0; t < Chunks; ++t) {
+            __m128i* at = reinterpret_cast<__m128i*>(column + Width * t);
+            const __m128i person = _mm_loadu_si128(at);
+            const __m128i dies =
+                _mm_and_si128(_mm_or_si128(_mm_cmpgt_epi8(person, threshold), everybody), span[t]);
+            const __m128i gone = _mm_or_si128(dies, _mm_andnot_si128(_mm_cmpeq_epi8(person, zero), span[t]));
+            if (const std::uint32_t goneBits = bits(gone); goneBits != 0) {
+                _mm_storeu_si128(at, _mm_andnot_si128(gone, person));
+                const std::uint32_t diedBits = bits(dies);
+                died += Population(diedBits);
+                saved += Population(goneBits & ~diedBits);
+                const ChunkCasualties chunk{i, 1 + Width * t, diedBits, goneBits};
+                if (i == 1)
+                    casualties[count++] = chunk;
+                else
+                    lastColumn[lastColumnCount++] = chunk;
+            }
+        }
+    }
+    FreshFire* const fresh = figures.Fresh;
+    std::size_t freshCount = figures.FreshCount;
+    const std::int32_t generation = figures.Generation;
+    // Lane sums of up to 31 columns of up to 7 chunks stay below 256.
+    constexpr int ColumnsPerSum = 31;
+    __m128i peopleLanes = zero;
+    __m128i burningLanes = zero;
+    __m128i inFireLanes = zero;
+    std::int64_t peopleLeft = 0;
+    std::int64_t burning = 0;
+    std::int64_t inFire = 0;
+    const auto addUp = [&] {
+        for (auto [sum, lanes] : {std::pair{&peopleLeft, &peopleLanes}, std::pair{&burning, &burningLanes},
+                                  std::pair{&inFire, &inFireLanes}}) {
+            const __m128i sums = _mm_sad_epu8(*lanes, zero);
+            *sum += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+            *lanes = zero;
+        }
+    };
+    constexpr int Words = (Chunks + 3) / 4;
+    for (int i = 2; i < lastCol; ++i) {
+        std::int8_t* column = cells.PersonPlane.Column(i) + 1;
+        const std::uint8_t* fire = cells.FirePlane.Column(i) + 1;
+        std::uint8_t* seen = figures.Occupancy + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes;
+        std::uint64_t burnWords[Words] = {};
+        for (int t = 0; t < Chunks; ++t) {
+            __m128i* at = reinterpret_cast<__m128i*>(column + Width * t);
+            __m128i* occupancy = reinterpret_cast<__m128i*>(seen + Width * t);
+            const __m128i person = _mm_loadu_si128(at);
+            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fire + Width * t));
+            const __m128i dies =
+                _mm_and_si128(_mm_or_si128(_mm_cmpgt_epi8(person, threshold), everybody), span[t]);
+            const __m128i somebody = _mm_andnot_si128(_mm_cmpeq_epi8(person, zero), span[t]);
+            // Anybody on a frame row has just stepped onto an exit.
+            const __m128i gone = _mm_or_si128(dies, _mm_andnot_si128(interior[t], somebody));
+            const __m128i stands = _mm_andnot_si128(dies, _mm_and_si128(somebody, interior[t]));
+            const __m128i burns = _mm_andnot_si128(_mm_cmpeq_epi8(f, zero), interior[t]);
+            _mm_storeu_si128(occupancy, _mm_sub_epi8(_mm_loadu_si128(occupancy), stands));
+            const std::uint32_t burnBits = bits(burns);
+            peopleLanes = _mm_sub_epi8(peopleLanes, stands);
+            burningLanes = _mm_sub_epi8(burningLanes, burns);
+            inFireLanes = _mm_sub_epi8(inFireLanes, _mm_and_si128(burns, stands));
+            burnWords[t / 4] |= std::uint64_t{burnBits} << (Width * (t % 4));
+            if (const std::uint32_t goneBits = bits(gone); goneBits != 0) {
+                _mm_storeu_si128(at, _mm_andnot_si128(gone, person));
+                const std::uint32_t diedBits = bits(dies);
+                died += Population(diedBits);
+                saved += Population(goneBits & ~diedBits);
+                casualties[count++] = {i, 1 + Width * t, diedBits, goneBits};
+            }
+        }
+        std::uint64_t* ever = figures.Ever + 2 * static_cast<std::ptrdiff_t>(i - 2);
+        const auto first = static_cast<std::uint32_t>((i - 2) * ColumnBytes);
+        for (int w = 0; w < Words; ++w)
+            NoteFresh(burnWords[w], ever[w], first + static_cast<std::uint32_t>(w * WordRows), generation, fresh,
+                      freshCount);
+        if ((i - 1) % ColumnsPerSum == 0)
+            addUp();
+    }
+    addUp();
+    for (int c = 0; c < lastColumnCount; ++c)
+        casualties[count++] = lastColumn[c];
+    people += static_cast<std::int32_t>(peopleLeft);
+    dead += static_cast<std::int32_t>(died);
+    rescued += static_cast<std::int32_t>(saved);
+    figures.Burning = static_cast<std::int32_t>(burning);
+    figures.InFire = static_cast<std::int32_t>(inFire);
+    figures.FreshCount = freshCount;
+    Report(*in.Sink, casualties, count);
+}
+
+void GatherSixteenRows(CellGrid& cells, const GenerationInput& in, CellFigures& figures, std::int32_t& people,
+                       std::int32_t& dead, std::int32_t& rescued)
+{
+    switch ((in.SpanRows - 2 + 15) / 16) {
+    case 1: GatherSixteen<1>(cells, in, figures, people, dead, rescued); break;
+    case 2: GatherSixteen<2>(cells, in, figures, people, dead, rescued); break;
+    case 3: GatherSixteen<3>(cells, in, figures, people, dead, rescued); break;
+    case 4: GatherSixteen<4>(cells, in, figures, people, dead, rescued); break;
+    case 5: GatherSixteen<5>(cells, in, figures, people, dead, rescued); break;
+    case 6: GatherSixteen<6>(cells, in, figures, people, dead, rescued); break;
+    default: GatherSixteen<7>(cells, in, figures, people, dead, rescued); break;
+    }
+}
+
+#else
 // The sink's reports of one column: per chunk the rows that died and the
 // rows rescued, lane k of chunk t being row 1 + width * t + k.
 struct ColumnCasualties {
@@ -224,179 +405,134 @@ void GatherSixteenRows(CellGrid& cells, const GenerationInput& in, CellFigures& 
 {
     GatheringCount<16>::Apply(cells, in, figures, people, dead, rescued);
 }
+#endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void GatherThirtyTwoRows(CellGrid& cells, const GenerationInput& in,
-                                                        CellFigures& figures, std::int32_t& people,
-                                                        std::int32_t& dead, std::int32_t& rescued)
-{
-    GatheringCount<32>::Apply(cells, in, figures, people, dead, rescued);
-}
+#define FLARVIK_AVX2 __attribute__((target("avx2,popcnt")))
 
-#define FLARVIK_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
-
-// The casualties of a chunk of 64 rows from row From, told to the sink
-// after the loop: a call in it would make the compiler keep the loop's
-// values in memory.
-struct ChunkCasualties {
-    int Column;
-    int From;
-    std::uint64_t Died;
-    std::uint64_t Gone;
-};
-
-// The accounting of chunks of 64 rows, with the counts and the casualties.
-struct ChunkAccounts {
-    // Casualties left as it is: filling it at every call cost more than
-    // the figures on a small board.
-    ChunkAccounts(CellGrid& cells, __m512i threshold, bool everybody)
-        : Cells(cells), Threshold(threshold), Everybody(everybody)
-    {
-    }
-
-    CellGrid& Cells;
-    __m512i Threshold;
-    bool Everybody;
-    std::int64_t PeopleLeft = 0;
-    std::int64_t Died = 0;
-    std::int64_t Saved = 0;
-    int Count = 0;
-    ChunkCasualties Casualties[2 * GridCapacity];
-
-    // The chunk of column i from row `from` with the rows `span` and the
-    // interior rows `inside`: who dies, who is rescued; returns the people
-    // left on the interior rows.
-    FLARVIK_AVX512 FLARVIK_INLINE std::uint64_t Account(int i, int from, std::uint64_t span, __m512i person,
-                                                         std::uint64_t inside)
-    {
-        const std::uint64_t somebody = _mm512_test_epi8_mask(person, person);
-        const std::uint64_t dies = Everybody ? span : _mm512_mask_cmpgt_epi8_mask(span, person, Threshold);
-        // Anybody on the frame has just stepped onto an exit.
-        const std::uint64_t exits = somebody & ~dies & span & ~inside;
-        const std::uint64_t stands = somebody & ~dies & inside;
-        PeopleLeft += std::popcount(stands);
-        if (const std::uint64_t gone = dies | exits; gone != 0) {
-            _mm512_mask_storeu_epi8(Cells.PersonPlane.Column(i) + from, gone, _mm512_setzero_si512());
-            Died += std::popcount(dies);
-            Saved += std::popcount(exits);
-            Casualties[Count++] = {i, from, dies, gone};
-        }
-        return stands;
-    }
-};
-
-// 64 rows at a time with AVX-512's lane masks: the comparisons give the
-// rows as bits, the counts are the bits' populations, only the lanes that
-// change are stored. A column of more than 64 rows takes its second chunk
-// from lastRow - 63, its overlap with the first masked out; every load of
-// a column comes before its first store.
+// 32 rows at a time with AVX2: lane masks from the comparisons' top bits,
+// the counts as populations of those. A chunk is stored whole where
+// somebody leaves it, rows past the span keeping what they hold.
 template <int Chunks>
-FLARVIK_AVX512 FLARVIK_INLINE void GatherSixtyFour(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
-                                                   std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
+FLARVIK_AVX2 FLARVIK_INLINE void GatherThirtyTwo(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
+                                                 std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
 {
-    constexpr int Width = 64;
+    constexpr int Width = 32;
     const int lastCol = in.SpanCols - 2;
     const int lastRow = in.SpanRows - 2;
-    const auto below = [](int n) -> std::uint64_t {
-        return n <= 0 ? 0 : n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    };
-    // Lane k of chunk t is row from[t] + k.
-    const int from[2] = {1, lastRow + 1 - Width};
-    std::uint64_t span[Chunks];
-    std::uint64_t interior[Chunks];
-    span[0] = below(lastRow);
-    interior[0] = below(lastRow - 1) & ~below(1);
-    // The second chunk's rows in the second word of the figures: row 65 on.
-    int shift = 0;
-    if constexpr (Chunks == 2) {
-        span[1] = ~below(1 + Width - from[1]);  // the rows from 65 on
-        interior[1] = span[1] & below(Width - 1);
-        shift = 1 + Width - from[1];
+    // Lane k of chunk t is row 1 + 32 t + k.
+    __m256i span[Chunks];
+    __m256i interior[Chunks];
+    for (int t = 0; t < Chunks; ++t) {
+        alignas(32) std::int8_t rows[2][Width];
+        for (int k = 0; k < Width; ++k) {
+            const int row = 1 + Width * t + k;
+            rows[0][k] = row <= lastRow ? -1 : 0;
+            rows[1][k] = row >= 2 && row <= lastRow - 1 ? -1 : 0;
+        }
+        span[t] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows[0]));
+        interior[t] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows[1]));
     }
     const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
-    const __m512i threshold = _mm512_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
-    const bool everybody = burnsToDeath < -128;
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i minusOne = _mm512_set1_epi8(-1);
+    const __m256i threshold = _mm256_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
+    const __m256i everybody = _mm256_set1_epi8(burnsToDeath < -128 ? -1 : 0);
+    const __m256i zero = _mm256_setzero_si256();
+    const auto bits = [](__m256i mask) FLARVIK_AVX2 {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+    };
+    ChunkCasualties casualties[(GridCapacity + 2) * Chunks];
+    int count = 0;
+    std::int64_t died = 0;
+    std::int64_t saved = 0;
+    ChunkCasualties lastColumn[Chunks];
+    int lastColumnCount = 0;
+    for (const int i : {1, lastCol}) {
+        std::int8_t* column = cells.PersonPlane.Column(i) + 1;
+        for (int t = 0; t < Chunks; ++t) {
+            __m256i* at = reinterpret_cast<__m256i*>(column + Width * t);
+            const __m256i person = _mm256_loadu_si256(at);
+            const __m256i dies =
+                _mm256_and_si256(_mm256_or_si256(_mm256_cmpgt_epi8(person, threshold), everybody), span[t]);
+            const __m256i gone = _mm256_or_si256(dies, _mm256_andnot_si256(_mm256_cmpeq_epi8(person, zero), span[t]));
+            if (const std::uint32_t goneBits = bits(gone); goneBits != 0) {
+                _mm256_storeu_si256(at, _mm256_andnot_si256(gone, person));
+                const std::uint32_t diedBits = bits(dies);
+                died += std::popcount(diedBits);
+                saved += std::popcount(goneBits & ~diedBits);
+                const ChunkCasualties chunk{i, 1 + Width * t, diedBits, goneBits};
+                if (i == 1)
+                    casualties[count++] = chunk;
+                else
+                    lastColumn[lastColumnCount++] = chunk;
+            }
+        }
+    }
     FreshFire* const fresh = figures.Fresh;
     std::size_t freshCount = figures.FreshCount;
     const std::int32_t generation = figures.Generation;
-    ChunkAccounts accounts(cells, threshold, everybody);
-    // Per lane and chunk the burning cells and the people in fire of the
-    // interior columns, at most 98 each.
-    __m512i burningLanes[Chunks];
-    __m512i inFireLanes[Chunks];
-    for (int t = 0; t < Chunks; ++t)
-        burningLanes[t] = inFireLanes[t] = zero;
-    for (int i = 1; i <= lastCol; ++i) {
-        if (i == 1 || i == lastCol) {
-            for (int t = 0; t < Chunks; ++t)
-                accounts.Account(i, from[t], span[t], _mm512_loadu_si512(cells.PersonPlane.Column(i) + from[t]), 0);
-            continue;
-        }
-        const std::int8_t* column = cells.PersonPlane.Column(i);
-        const std::uint8_t* fire = cells.FirePlane.Column(i);
-        // The occupancy of row r at seen[r - 1].
-        std::uint8_t* seen = figures.Occupancy + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes - 1;
-        __m512i person[Chunks];
-        __m512i before[Chunks];
-        __mmask64 burns[Chunks];
+    std::int64_t peopleLeft = 0;
+    std::int64_t burning = 0;
+    std::int64_t inFire = 0;
+    constexpr int Words = (Chunks + 1) / 2;
+    for (int i = 2; i < lastCol; ++i) {
+        std::int8_t* column = cells.PersonPlane.Column(i) + 1;
+        const std::uint8_t* fire = cells.FirePlane.Column(i) + 1;
+        std::uint8_t* seen = figures.Occupancy + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes;
+        std::uint64_t burnWords[Words] = {};
         for (int t = 0; t < Chunks; ++t) {
-            person[t] = _mm512_loadu_si512(column + from[t]);
-            const __m512i f = _mm512_loadu_si512(fire + from[t]);
-            burns[t] = _mm512_test_epi8_mask(f, f) & interior[t];
-            before[t] = _mm512_loadu_si512(seen + from[t]);
-        }
-        for (int t = 0; t < Chunks; ++t) {
-            const std::uint64_t stands = accounts.Account(i, from[t], span[t], person[t], interior[t]);
-            const __m512i after = _mm512_mask_sub_epi8(before[t], stands, before[t], minusOne);
-            // The second chunk's rows below 65 are the first one's.
-            if (t == 0)
-                _mm512_storeu_si512(seen + from[t], after);
-            else
-                _mm512_mask_storeu_epi8(seen + from[t], interior[t], after);
-            burningLanes[t] = _mm512_mask_sub_epi8(burningLanes[t], burns[t], burningLanes[t], minusOne);
-            inFireLanes[t] = _mm512_mask_sub_epi8(inFireLanes[t], burns[t] & stands, inFireLanes[t], minusOne);
+            __m256i* at = reinterpret_cast<__m256i*>(column + Width * t);
+            __m256i* occupancy = reinterpret_cast<__m256i*>(seen + Width * t);
+            const __m256i person = _mm256_loadu_si256(at);
+            const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fire + Width * t));
+            const __m256i dies =
+                _mm256_and_si256(_mm256_or_si256(_mm256_cmpgt_epi8(person, threshold), everybody), span[t]);
+            const __m256i somebody = _mm256_andnot_si256(_mm256_cmpeq_epi8(person, zero), span[t]);
+            // Anybody on a frame row has just stepped onto an exit.
+            const __m256i gone = _mm256_or_si256(dies, _mm256_andnot_si256(interior[t], somebody));
+            const __m256i stands = _mm256_andnot_si256(dies, _mm256_and_si256(somebody, interior[t]));
+            const __m256i burns = _mm256_andnot_si256(_mm256_cmpeq_epi8(f, zero), interior[t]);
+            _mm256_storeu_si256(occupancy, _mm256_sub_epi8(_mm256_loadu_si256(occupancy), stands));
+            const std::uint32_t burnBits = bits(burns);
+            peopleLeft += std::popcount(bits(stands));
+            burning += std::popcount(burnBits);
+            inFire += std::popcount(bits(_mm256_and_si256(burns, stands)));
+            burnWords[t / 2] |= std::uint64_t{burnBits} << (Width * (t % 2));
+            if (const std::uint32_t goneBits = bits(gone); goneBits != 0) {
+                _mm256_storeu_si256(at, _mm256_andnot_si256(gone, person));
+                const std::uint32_t diedBits = bits(dies);
+                died += std::popcount(diedBits);
+                saved += std::popcount(goneBits & ~diedBits);
+                casualties[count++] = {i, 1 + Width * t, diedBits, goneBits};
+            }
         }
         std::uint64_t* ever = figures.Ever + 2 * static_cast<std::ptrdiff_t>(i - 2);
         const auto first = static_cast<std::uint32_t>((i - 2) * ColumnBytes);
-        NoteFresh(burns[0], ever[0], first, generation, fresh, freshCount);
-        if constexpr (Chunks == 2)
-            NoteFresh(burns[1] >> shift, ever[1], first + WordRows, generation, fresh, freshCount);
+        for (int w = 0; w < Words; ++w)
+            NoteFresh(burnWords[w], ever[w], first + static_cast<std::uint32_t>(w * WordRows), generation, fresh,
+                      freshCount);
     }
-    std::int64_t burning = 0;
-    std::int64_t inFire = 0;
-    for (int t = 0; t < Chunks; ++t) {
-        burning += _mm512_reduce_add_epi64(_mm512_sad_epu8(burningLanes[t], zero));
-        inFire += _mm512_reduce_add_epi64(_mm512_sad_epu8(inFireLanes[t], zero));
-    }
-    people += static_cast<std::int32_t>(accounts.PeopleLeft);
-    dead += static_cast<std::int32_t>(accounts.Died);
-    rescued += static_cast<std::int32_t>(accounts.Saved);
+    for (int c = 0; c < lastColumnCount; ++c)
+        casualties[count++] = lastColumn[c];
+    people += static_cast<std::int32_t>(peopleLeft);
+    dead += static_cast<std::int32_t>(died);
+    rescued += static_cast<std::int32_t>(saved);
     figures.Burning = static_cast<std::int32_t>(burning);
     figures.InFire = static_cast<std::int32_t>(inFire);
     figures.FreshCount = freshCount;
-    CasualtySink& sink = *in.Sink;
-    for (int c = 0; c < accounts.Count; ++c) {
-        const ChunkCasualties& chunk = accounts.Casualties[c];
-        for (std::uint64_t bits = chunk.Gone; bits != 0; bits &= bits - 1) {
-            const int k = std::countr_zero(bits);
-            if ((chunk.Died >> k) & 1U)
-                sink.PersonDied(chunk.Column, chunk.From + k);
-            else
-                sink.PersonRescued(chunk.Column, chunk.From + k);
-        }
+    Report(*in.Sink, casualties, count);
+}
+
+FLARVIK_AVX2 void GatherThirtyTwoRows(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
+                                      std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
+{
+    switch ((in.SpanRows - 2 + 31) / 32) {
+    case 1: GatherThirtyTwo<1>(cells, in, figures, people, dead, rescued); break;
+    case 2: GatherThirtyTwo<2>(cells, in, figures, people, dead, rescued); break;
+    case 3: GatherThirtyTwo<3>(cells, in, figures, people, dead, rescued); break;
+    default: GatherThirtyTwo<4>(cells, in, figures, people, dead, rescued); break;
     }
 }
 
-FLARVIK_AVX512 void GatherSixtyFourRows(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
-                                        std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
-{
-    if (in.SpanRows - 2 > 64)
-        GatherSixtyFour<2>(cells, in, figures, people, dead, rescued);
-    else
-        GatherSixtyFour<1>(cells, in, figures, people, dead, rescued);
-}
 #endif
 
 }  // namespace
@@ -411,11 +547,13 @@ bool CountCasualtiesGatheringFigures(CellGrid& cells, const GenerationInput& in,
         return false;
     }
 #if defined(__x86_64__) && defined(__GNUC__)
-    switch (UsedVectorLevel()) {
-    case VectorLevel::Avx512: GatherSixtyFourRows(cells, in, figures, people, dead, rescued); break;
-    case VectorLevel::Avx2: GatherThirtyTwoRows(cells, in, figures, people, dead, rescued); break;
-    case VectorLevel::Scalar: GatherSixteenRows(cells, in, figures, people, dead, rescued); break;
-    }
+    // With AVX-512 too the 32-row form: an AVX-512 form with its lane masks
+    // took longer on this machine's processor (1.43 us against 1.37 us on
+    // the 100 x 100 open floor, 179 ns against 159 ns on the office example).
+    if (UsedVectorLevel() != VectorLevel::Scalar)
+        GatherThirtyTwoRows(cells, in, figures, people, dead, rescued);
+    else
+        GatherSixteenRows(cells, in, figures, people, dead, rescued);
 #else
     GatherSixteenRows(cells, in, figures, people, dead, rescued);
 #endif
