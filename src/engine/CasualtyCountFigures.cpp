@@ -533,6 +533,143 @@ FLARVIK_AVX2 void GatherThirtyTwoRows(CellGrid& cells, const GenerationInput& in
     }
 }
 
+#define FLARVIK_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
+
+// 64 rows at a time with AVX-512's lane masks. A column of more than 64
+// rows takes its second chunk from lastRow - 63, its overlap with the first
+// masked out, so that no store reaches past the column's last span row into
+// the next column, whose loads it would hold up; every load of a column
+// comes before its first store. The counts are kept per lane, the masks
+// going to the general registers only for the fresh fire and for the
+// casualties.
+template <int Chunks>
+FLARVIK_AVX512 FLARVIK_INLINE void GatherSixtyFour(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
+                                                   std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
+{
+    constexpr int Width = 64;
+    const int lastCol = in.SpanCols - 2;
+    const int lastRow = in.SpanRows - 2;
+    const auto below = [](int n) -> std::uint64_t {
+        return n <= 0 ? 0 : n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    };
+    // Lane k of chunk t is row from[t] + k.
+    const int from[2] = {1, lastRow + 1 - Width};
+    __mmask64 span[2] = {below(lastRow), 0};
+    __mmask64 interior[2] = {below(lastRow - 1) & ~below(1), 0};
+    // The second chunk's rows in the second word of the figures: row 65 on.
+    int shift = 0;
+    if constexpr (Chunks == 2) {
+        span[1] = ~below(1 + Width - from[1]);  // the rows from 65 on
+        interior[1] = span[1] & below(Width - 1);
+        shift = 1 + Width - from[1];
+    }
+    const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
+    const __m512i threshold = _mm512_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
+    // Below the byte range everybody dies, the empty cells of the span too.
+    const __mmask64 everybody = burnsToDeath < -128 ? ~__mmask64{0} : 0;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i minusOne = _mm512_set1_epi8(-1);
+    ChunkCasualties casualties[(GridCapacity + 2) * Chunks];
+    int count = 0;
+    std::int64_t died = 0;
+    std::int64_t saved = 0;
+    ChunkCasualties lastColumn[Chunks];
+    int lastColumnCount = 0;
+    for (const int i : {1, lastCol}) {
+        std::int8_t* column = cells.PersonPlane.Column(i);
+        for (int t = 0; t < Chunks; ++t) {
+            const __m512i person = _mm512_loadu_si512(column + from[t]);
+            const __mmask64 dies = _mm512_mask_cmpgt_epi8_mask(span[t], person, threshold) | (span[t] & everybody);
+            const __mmask64 gone = dies | _mm512_mask_test_epi8_mask(span[t], person, person);
+            if (gone != 0) {
+                _mm512_mask_storeu_epi8(column + from[t], gone, zero);
+                died += std::popcount(static_cast<std::uint64_t>(dies));
+                saved += std::popcount(static_cast<std::uint64_t>(gone & ~dies));
+                const ChunkCasualties chunk{i, from[t], dies, gone};
+                if (i == 1)
+                    casualties[count++] = chunk;
+                else
+                    lastColumn[lastColumnCount++] = chunk;
+            }
+        }
+    }
+    FreshFire* const fresh = figures.Fresh;
+    std::size_t freshCount = figures.FreshCount;
+    const std::int32_t generation = figures.Generation;
+    // Per lane: at most one a column and chunk, 98 columns.
+    __m512i peopleLanes = zero;
+    __m512i burningLanes = zero;
+    __m512i inFireLanes = zero;
+    for (int i = 2; i < lastCol; ++i) {
+        std::int8_t* column = cells.PersonPlane.Column(i);
+        const std::uint8_t* fire = cells.FirePlane.Column(i);
+        // The occupancy of row r at seen[r - 1].
+        std::uint8_t* seen = figures.Occupancy + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes - 1;
+        __m512i person[Chunks];
+        __m512i before[Chunks];
+        __mmask64 burns[Chunks];
+        for (int t = 0; t < Chunks; ++t) {
+            person[t] = _mm512_loadu_si512(column + from[t]);
+            const __m512i f = _mm512_loadu_si512(fire + from[t]);
+            burns[t] = _mm512_mask_test_epi8_mask(interior[t], f, f);
+            before[t] = _mm512_loadu_si512(seen + from[t]);
+        }
+        for (int t = 0; t < Chunks; ++t) {
+            const __mmask64 dies =
+                _mm512_mask_cmpgt_epi8_mask(span[t], person[t], threshold) | (span[t] & everybody);
+            const __mmask64 somebody = _mm512_mask_test_epi8_mask(span[t], person[t], person[t]) & ~dies;
+            // Anybody on a frame row has just stepped onto an exit.
+            const __mmask64 exits = somebody & ~interior[t];
+            const __mmask64 stands = somebody & interior[t];
+            const __m512i after = _mm512_mask_sub_epi8(before[t], stands, before[t], minusOne);
+            // The second chunk's rows below 65 are the first one's.
+            if (t == 0)
+                _mm512_storeu_si512(seen + from[t], after);
+            else
+                _mm512_mask_storeu_epi8(seen + from[t], interior[t], after);
+            peopleLanes = _mm512_mask_sub_epi8(peopleLanes, stands, peopleLanes, minusOne);
+            burningLanes = _mm512_mask_sub_epi8(burningLanes, burns[t], burningLanes, minusOne);
+            inFireLanes = _mm512_mask_sub_epi8(inFireLanes, burns[t] & stands, inFireLanes, minusOne);
+            if (const __mmask64 gone = dies | exits; gone != 0) {
+                _mm512_mask_storeu_epi8(column + from[t], gone, zero);
+                died += std::popcount(static_cast<std::uint64_t>(dies));
+                saved += std::popcount(static_cast<std::uint64_t>(exits));
+                casualties[count++] = {i, from[t], dies, gone};
+            }
+        }
+        std::uint64_t* ever = figures.Ever + 2 * static_cast<std::ptrdiff_t>(i - 2);
+        const auto first = static_cast<std::uint32_t>((i - 2) * ColumnBytes);
+        NoteFresh(burns[0], ever[0], first, generation, fresh, freshCount);
+        if constexpr (Chunks == 2)
+            NoteFresh(burns[1] >> shift, ever[1], first + WordRows, generation, fresh, freshCount);
+    }
+    for (int c = 0; c < lastColumnCount; ++c)
+        casualties[count++] = lastColumn[c];
+    const auto sum = [](__m512i lanes) FLARVIK_AVX512 {
+        alignas(64) std::uint64_t sums[8];
+        _mm512_store_si512(sums, _mm512_sad_epu8(lanes, _mm512_setzero_si512()));
+        std::uint64_t total = 0;
+        for (const std::uint64_t part : sums)
+            total += part;
+        return static_cast<std::int32_t>(total);
+    };
+    people += sum(peopleLanes);
+    dead += static_cast<std::int32_t>(died);
+    rescued += static_cast<std::int32_t>(saved);
+    figures.Burning = sum(burningLanes);
+    figures.InFire = sum(inFireLanes);
+    figures.FreshCount = freshCount;
+    Report(*in.Sink, casualties, count);
+}
+
+FLARVIK_AVX512 void GatherSixtyFourRows(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
+                                        std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
+{
+    if (in.SpanRows - 2 > 64)
+        GatherSixtyFour<2>(cells, in, figures, people, dead, rescued);
+    else
+        GatherSixtyFour<1>(cells, in, figures, people, dead, rescued);
+}
 #endif
 
 }  // namespace
@@ -547,13 +684,19 @@ bool CountCasualtiesGatheringFigures(CellGrid& cells, const GenerationInput& in,
         return false;
     }
 #if defined(__x86_64__) && defined(__GNUC__)
-    // With AVX-512 too the 32-row form: an AVX-512 form with its lane masks
-    // took longer on this machine's processor (1.43 us against 1.37 us on
-    // the 100 x 100 open floor, 179 ns against 159 ns on the office example).
-    if (UsedVectorLevel() != VectorLevel::Scalar)
-        GatherThirtyTwoRows(cells, in, figures, people, dead, rescued);
-    else
-        GatherSixteenRows(cells, in, figures, people, dead, rescued);
+    // On a short board the 32-row form does half the work of the 64-row one
+    // (171 ns against 150 ns on the office example with AVX-512; 1.33 us
+    // against 1.37 us on the 100 x 100 open floor).
+    switch (UsedVectorLevel()) {
+    case VectorLevel::Avx512:
+        if (lastRow > 32)
+            GatherSixtyFourRows(cells, in, figures, people, dead, rescued);
+        else
+            GatherThirtyTwoRows(cells, in, figures, people, dead, rescued);
+        break;
+    case VectorLevel::Avx2: GatherThirtyTwoRows(cells, in, figures, people, dead, rescued); break;
+    case VectorLevel::Scalar: GatherSixteenRows(cells, in, figures, people, dead, rescued); break;
+    }
 #else
     GatherSixteenRows(cells, in, figures, people, dead, rescued);
 #endif
