@@ -98,6 +98,7 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
         gather_.FreshCount = 0;
         gather_.Gathered = false;
         gather_.Generation = 1;
+        runGenerations_ = 0;
         freshSeen_ = 0;
         const std::size_t cells = figures_->Maps().Deaths.size();
         ClearCounts(deaths_, cells, anyDeaths_);
@@ -251,8 +252,14 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     if (++unflushed_ == 255) {
         FlushCellCounts();
     }
-    figures_->AddGeneration(generation,
-                            {totals.People, totals.Dead, totals.Crushed, totals.Rescued, burning, inFire});
+    // Kept for the run's end, where the counts of all generations are added
+    // one after the other.
+    const auto g = static_cast<std::size_t>(generation - 1);
+    if (g >= runValues_.size()) {
+        runValues_.resize(g + 1);
+    }
+    runValues_[g] = {totals.People, totals.Dead, totals.Crushed, totals.Rescued, burning, inFire};
+    runGenerations_ = std::max(runGenerations_, generation);
 }
 
 void FigureObserver::FlushCellCounts()
@@ -277,6 +284,10 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
 {
     if (figures_ != nullptr) {
         figures_->CountRun();
+        for (std::int32_t g = 1; g <= runGenerations_; ++g) {
+            figures_->AddGeneration(g, runValues_[static_cast<std::size_t>(g - 1)]);
+        }
+        runGenerations_ = 0;
         FlushCellCounts();
         if (figures_->Maps().Rows == scanMapRows_) {
             AddArrivals();

@@ -104,6 +104,9 @@ private:
     std::vector<std::uint8_t> arrivals_;
     std::int32_t arrivalGenerations_ = 0;
     int arrivalRuns_ = 0;
+    // The figures of each generation of the run, added when it ends.
+    std::vector<GenerationValues> runValues_;
+    std::int32_t runGenerations_ = 0;
     // The fresh fire of the run ended last into the maps or arrivals_.
     void AddArrivals();
     std::vector<std::uint8_t> deaths_;
