@@ -42,6 +42,9 @@ a study (many runs over swept settings) into a folder; flarvik-report turns
 such a folder into an HTML page with charts and maps. Example
 boards are in /usr/share/flarvik/examples. The interface is in Polish.
 .
+/usr/share/flarvik/web holds Flarvik in the browser: the same simulation as
+a page of static files that runs from the disk or from any web server.
+.
 The Python module is in the package python3-flarvik.")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackConfigs.cmake)
 

@@ -277,6 +277,112 @@ def speed_distribution():
     return {"board.txt": plan}
 
 
+def room_with_door(cols_inside, rows_inside, door_cells, people, seed):
+    """A room whose right wall has one exit of door_cells, centred."""
+    plan = Plan(cols_inside + 2, rows_inside + 2)
+    first = 1 + (rows_inside - door_cells) // 2
+    plan.floor(cols_inside + 1, first, cols_inside + 1, first + door_cells - 1)
+    plan.people(1, 1, cols_inside, rows_inside, people, seed)
+    return plan
+
+
+def stream(width, w_in, w_out, people, seed):
+    """A room of 10 x 10 m with people feeds a corridor width cells wide and
+    25 m long; the widths of its entrance and of the exit at its end set how
+    dense the corridor gets."""
+    plan = Plan(74, 22)
+    top = 1 + (20 - width) // 2
+    plan.walls(21, 1, 72, 20)
+    plan.floor(22, top, 72, top + width - 1)
+    first_in = top + (width - w_in) // 2
+    plan.floor(21, first_in, 21, first_in + w_in - 1)
+    first_out = top + (width - w_out) // 2
+    plan.floor(73, first_out, 73, first_out + w_out - 1)
+    plan.people(1, 1, 20, 20, people, seed)
+    return plan
+
+
+def speed_density():
+    # Corridors of 2 m (next to the 1.8 m corridor of the experiments) and
+    # 3 m (the open corridor of Zhang et al. 2011), fed through entrances of
+    # 1 to all cells and left through exits of all to 1 cell.
+    boards = {}
+    for width, pairs, people in ((4, ((1, 4), (2, 4), (3, 4), (4, 4), (4, 3), (4, 2), (4, 1)), 200),
+                                 (6, ((1, 6), (2, 6), (3, 6), (6, 6), (6, 4), (6, 3), (6, 2), (6, 1)), 300)):
+        for w_in, w_out in pairs:
+            boards[f"c{width}-in{w_in}-out{w_out}.txt"] = stream(width, w_in, w_out, people, 31)
+    return boards
+
+
+def bottleneck_width():
+    # A waiting room of 12 x 10 m (0.5 m cells; 9.6 x 8 m at 0.4 m) with one
+    # opening in its right wall, 1 to 10 cells wide.
+    boards = {}
+    for cells in (1, 2, 3, 4, 5, 6, 10):
+        boards[f"b05-{cells}.txt"] = room_with_door(24, 20, cells, 300, 32)
+    for cells in (2, 3, 4, 5, 6):
+        boards[f"b04-{cells}.txt"] = room_with_door(24, 20, cells, 200, 32)
+    return boards
+
+
+def corner_stream(w_in, w_out, seed):
+    """A room of 10 x 10 m with 300 people feeds a 2.5 m corridor that runs
+    15 m right, turns left (up) and runs 15 m to an exit of w_out cells."""
+    room, leg, w = 20, 30, 5
+    plan = Plan(room + leg + w + 2, max(room, leg + w) + 2)
+    bottom, right = plan.rows - 2, plan.cols - 2
+    plan.walls(1, 1, right, bottom)
+    plan.floor(1, bottom - room + 1, room, bottom)
+    plan.floor(room + 2, bottom - w + 1, right, bottom)
+    plan.floor(right - w + 1, 1, right, bottom)
+    first_in = bottom - w + 1 + (w - w_in) // 2
+    plan.floor(room + 1, first_in, room + 1, first_in + w_in - 1)
+    first_out = right - w + 1 + (w - w_out) // 2
+    plan.floor(first_out, 0, first_out + w_out - 1, 0)
+    plan.people(1, bottom - room + 1, room, bottom, 300, seed)
+    return plan
+
+
+def t_junction(w_in, w_out, seed):
+    """Two rooms of 10 x 10 m with 150 people each feed 2.5 m corridors that
+    run 10 m towards each other and meet a 2.5 m corridor that leads 15 m up
+    to an exit of w_out cells."""
+    room, branch, w, main = 20, 20, 5, 30
+    plan = Plan(2 * (room + branch + 1) + w + 2, max(room, main + w) + 2)
+    bottom = plan.rows - 2
+    plan.walls(1, 1, plan.cols - 2, bottom)
+    left_room, right_room = (1, room), (plan.cols - 1 - room, plan.cols - 2)
+    plan.floor(left_room[0], bottom - room + 1, left_room[1], bottom)
+    plan.floor(right_room[0], bottom - room + 1, right_room[1], bottom)
+    plan.floor(room + 2, bottom - w + 1, right_room[0] - 2, bottom)       # both branches and the junction
+    middle = room + branch + 2
+    plan.floor(middle, 1, middle + w - 1, bottom)                          # the main corridor
+    first_in = bottom - w + 1 + (w - w_in) // 2
+    for x in (room + 1, right_room[0] - 1):
+        plan.floor(x, first_in, x, first_in + w_in - 1)
+    first_out = middle + (w - w_out) // 2
+    plan.floor(first_out, 0, first_out + w_out - 1, 0)
+    plan.people(left_room[0], bottom - room + 1, left_room[1], bottom, 150, seed)
+    plan.people(right_room[0], bottom - room + 1, right_room[1], bottom, 150, seed + 1)
+    return plan
+
+
+def corner_junction():
+    # A corner and a T-junction of 2.5 m corridors (the experiments' 2.4 m is
+    # not a whole number of 0.5 m cells), their density set by the entrance
+    # and exit widths.
+    boards = {}
+    for w_in, w_out in ((1, 5), (2, 5), (3, 5), (5, 5), (5, 3), (5, 2)):
+        boards[f"corner-in{w_in}-out{w_out}.txt"] = corner_stream(w_in, w_out, 33)
+        boards[f"t-in{w_in}-out{w_out}.txt"] = t_junction(w_in, w_out, 34)
+    return boards
+
+
+def hydraulic_time():
+    # A room of 10 x 10 m with 200 people and one exit of 1 m or 2 m.
+    return {f"door-{cells}.txt": room_with_door(20, 20, cells, 200, 35) for cells in (2, 4)}
+
+
 BOARDS = {
     "01-corridor-speed": corridor_speed,
     "02-corner": corner,
@@ -292,6 +398,10 @@ BOARDS = {
     "12-mirror-symmetry": mirror_symmetry,
     "13-premovement": premovement,
     "14-speed-distribution": speed_distribution,
+    "31-speed-density": speed_density,
+    "32-bottleneck-width": bottleneck_width,
+    "33-corner-junction": corner_junction,
+    "34-hydraulic-time": hydraulic_time,
 }
 
 

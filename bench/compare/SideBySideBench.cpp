@@ -24,7 +24,12 @@
 #include "files/BoardFile.h"
 #include "study/Study.h"
 #include "study/Sweep.h"
+// The batch program's library moved from src/tools to src/batch.
+#if __has_include("batch/BatchRun.h")
+#include "batch/BatchRun.h"
+#else
 #include "tools/BatchRun.h"
+#endif
 
 namespace flarvik::bench {
 namespace {

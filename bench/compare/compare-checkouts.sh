@@ -43,15 +43,26 @@ build_other() {
         -Wl,--start-group "${libs[@]}" -Wl,--end-group -lbenchmark -lpthread -o "$out"
 }
 
+# flarvik-batch of a checkout's Release tree (src/batch since the movement
+# models, src/tools before).
+batch_of() {
+    local dir=$1
+    if [ -x "$dir/build/release/src/batch/flarvik-batch" ]; then
+        echo "$dir/build/release/src/batch/flarvik-batch"
+    else
+        echo "$dir/build/release/src/tools/flarvik-batch"
+    fi
+}
+
 names=(this)
 programs=("$mine")
-batches=("$here/build/release/src/tools/flarvik-batch")
+batches=("$(batch_of "$here")")
 for dir in "$@"; do
     name=$(git -C "$dir" rev-parse --short HEAD)
     build_other "$dir" "$work/bench-$name"
     names+=("$name")
     programs+=("$work/bench-$name")
-    batches+=("$dir/build/release/src/tools/flarvik-batch")
+    batches+=("$(batch_of "$dir")")
 done
 "$mine" --write-boards "$work"
 

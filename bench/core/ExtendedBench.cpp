@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BoardsForBench.h"
-#include "engine/extended/ExtendedMovement.h"
+#include "engine/movement/extended/ExtendedMovement.h"
 
 namespace flarvik::bench {
 namespace {
@@ -38,7 +38,7 @@ void BM_ExtendedGeneration(benchmark::State& state)
         boards.push_back(std::make_unique<Board>(Board{sim->Cells, sim->NextCells}));
     }
     auto sim = OpenFloor(1000u);
-    UseMovementModel(*sim, MovementModel::Extended);
+    UseMovementModel(*sim, {FindMovementModel("extended"), {}});
     int g = 0;
     int v = 0;
     for (auto _ : state) {
@@ -92,10 +92,11 @@ void BM_ClassicGenerationRestarted(benchmark::State& state)
 void BM_ExtendedFireFields(benchmark::State& state)
 {
     auto sim = OpenFloor(1000u);
-    UseMovementModel(*sim, MovementModel::Extended);
+    UseMovementModel(*sim, {FindMovementModel("extended"), {}});
     StartRun(*sim, BenchSnapshot(), 1u);
     for (auto _ : state) {
-        BeginExtendedRun(*sim->Extended, sim->Cells, kSpan, kSpan, 1u);
+        BeginExtendedRun(dynamic_cast<ExtendedMovement&>(sim->Movement.Current()).State(), sim->Cells, kSpan, kSpan,
+                         1u);
         benchmark::ClobberMemory();
     }
     state.SetLabel("open floor: openings, masks, walls-only and fire fields");

@@ -21,8 +21,8 @@
 #include "study/Study.h"
 #include "study/StudyFolder.h"
 #include "study/StudyMerge.h"
-#include "tools/BatchProgram.h"
-#include "tools/BatchRun.h"
+#include "batch/BatchProgram.h"
+#include "batch/BatchRun.h"
 
 namespace flarvik {
 namespace {

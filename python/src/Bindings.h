@@ -8,7 +8,7 @@
 #include <pybind11/pybind11.h>
 
 #include "board/Settings.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 #include "study/Study.h"
 
 namespace flarvik::python {

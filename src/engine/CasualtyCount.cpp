@@ -16,6 +16,7 @@
 #include "engine/CasualtyCountFigures.h"
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
+#include "platform/BitCast.h"
 #include "platform/VectorLevel.h"
 
 namespace flarvik {
@@ -107,11 +108,11 @@ void CountInnerColumns(CellGrid& cells, const GenerationInput& in, std::int32_t&
             peopleLanes -= (left != 0) & inside;
             Store(column + j, left);
         }
-        const int columnDead = SumLanes(std::bit_cast<WrappingLanes>(deadLanes));
-        const int columnSaved = SumLanes(std::bit_cast<WrappingLanes>(savedLanes));
+        const int columnDead = SumLanes(BitCast<WrappingLanes>(deadLanes));
+        const int columnSaved = SumLanes(BitCast<WrappingLanes>(savedLanes));
         dead += columnDead;
         rescued += columnSaved;
-        people += SumLanes(std::bit_cast<WrappingLanes>(peopleLanes));
+        people += SumLanes(BitCast<WrappingLanes>(peopleLanes));
         if constexpr (Report) {
             casualties[columnsWithCasualties].Column = i;
             columnsWithCasualties += columnDead + columnSaved != 0 ? 1 : 0;
@@ -170,8 +171,8 @@ void CountFrameColumn(CellGrid& cells, int i, const GenerationInput& in, std::in
             }
         }
     }
-    dead += SumLanes(std::bit_cast<WrappingLanes>(deadLanes));
-    rescued += SumLanes(std::bit_cast<WrappingLanes>(rescuedLanes));
+    dead += SumLanes(BitCast<WrappingLanes>(deadLanes));
+    rescued += SumLanes(BitCast<WrappingLanes>(rescuedLanes));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)

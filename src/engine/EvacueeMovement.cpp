@@ -12,6 +12,7 @@
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
 #include "engine/ShortCopies.h"
+#include "platform/BitCast.h"
 
 namespace flarvik {
 
@@ -181,7 +182,7 @@ public:
             const Lanes bit = Splat(1 << k);
             for (int t = 0; t < rowChunks_; ++t) {
                 const int j = t * LaneCount;
-                const WrappingLanes here = std::bit_cast<WrappingLanes>(
+                const WrappingLanes here = BitCast<WrappingLanes>(
                     ((Load(wall + j) != 0) | (Load(claim + j) != 0)) & bit);
                 if (k == 0)
                     taken[t] = here;

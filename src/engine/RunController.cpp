@@ -1,10 +1,5 @@
 #include "engine/RunController.h"
 
-#include "engine/CasualtyCount.h"
-#include "engine/EvacueeMovement.h"
-#include "engine/FireGeneration.h"
-#include "engine/extended/ExtendedMovement.h"
-
 namespace flarvik {
 
 namespace {
@@ -18,16 +13,8 @@ void BeginRun(const RunState& state, std::uint32_t seed, const DistanceGrid* fie
 {
     if (field == nullptr)
         ComputeExitDistance(state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, state.ExitDistance);
-    state.Random.Seed(seed);
-    state.Random.Next();  // the first draw after seeding is discarded
-    // A given field never changes, so the exit preferences checked against
-    // it in an earlier run hold without another look.
-    const DistanceGrid* checked = state.Move.Preferences.checkedFor;
-    state.Move.Reset();
-    if (field != nullptr && checked == field)
-        state.Move.Preferences.checkedFor = field;
-    if (state.Extended != nullptr)
-        BeginExtendedRun(*state.Extended, state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, seed);
+    state.Movement.Current().BeginRun({state.Cells, state.Settings.SpanCols, state.Settings.SpanRows, seed,
+                                       ExitFieldOf(state, field), field != nullptr});
 }
 
 void RunController::Press()
@@ -49,11 +36,11 @@ void RunController::Press()
         snapshot_ = snapshot;
         seed_ = host_.CalendarSeconds();
         lastGeneration_ = 0;
-        runField_ = exitField_;
-        BeginRun(state_, seed_, runField_);
+        runMovement_ = state_.Movement.Setting();
+        BeginRun(state_, seed_, exitField_);
         started = true;
         if (observer_ != nullptr)
-            observer_->RunStarted(state_.Cells, state_.Settings, seed_);
+            observer_->RunStarted(state_.Cells, state_.Settings, runMovement_, seed_);
         ContinueRun(0, count);
     } catch (...) {
         // The caption goes back to "START" so that a run can be started again.
@@ -81,17 +68,8 @@ void RunController::Generation(std::int32_t generation)
     // Spans and thresholds as the settings hold them now; nothing runs
     // between the phases that could change them.
     const GenerationInput in = ReadGenerationInput(state_.Settings, snapshot_, observer_);
-    AdvanceFire(state_.Cells, state_.NextCells, in);
     Totals totals;
-    totals.Crushed = host_.FieldNumber(RunField::Crushed);
-    if (state_.Extended != nullptr)
-        MoveExtended(*state_.Extended, state_.Cells, state_.NextCells, in);
-    else
-        MoveEvacuees(state_.Cells, state_.NextCells, ExitFieldOf(state_, runField_), state_.Move, state_.Random, in, totals.Crushed);
-    totals.People = 0;
-    totals.Dead = host_.FieldNumber(RunField::Dead);
-    totals.Rescued = host_.FieldNumber(RunField::Rescued);
-    CountCasualties(state_.Cells, in, totals.People, totals.Dead, totals.Rescued);
+    RunGenerationSequence(state_.Cells, state_.NextCells, state_.Movement.Current(), in, totals, &host_);
     host_.SetFieldNumber(RunField::Rescued, totals.Rescued);
     host_.SetFieldNumber(RunField::People, totals.People);
     host_.SetFieldNumber(RunField::Dead, totals.Dead);

@@ -1,10 +1,11 @@
 #pragma once
 // The run behind the START/STOP button, for any host: the settings snapshot,
 // the caption test, the generation count, the exit-distance field computed
-// once, the seeded random source, then generation after generation the fire,
-// the movement and the accounting with the statistics read back from and
-// written to the host's fields, the repaint and the pause in which the host
-// processes its events and a second press asks the run to stop.
+// once, the movement started with the run's seed, then generation after
+// generation the fire, the movement and the accounting with the statistics
+// read back from and written to the host's fields, the repaint and the pause
+// in which the host processes its events and a second press asks the run to
+// stop.
 
 #include <cstdint>
 
@@ -12,24 +13,12 @@
 #include "board/ExitDistance.h"
 #include "board/Settings.h"
 #include "engine/GenerationInput.h"
-#include "engine/MoveState.h"
+#include "engine/GenerationSequence.h"
 #include "engine/RunHost.h"
 #include "engine/RunObserver.h"
-#include "platform/Random.h"
+#include "engine/movement/ChosenMovement.h"
 
 namespace flarvik {
-
-struct ExtendedMovement;
-
-// The four statistics after a generation.
-struct Totals {
-    std::int32_t People = 0;   // left on the board, recomputed every generation
-    std::int32_t Dead = 0;     // running totals
-    std::int32_t Crushed = 0;
-    std::int32_t Rescued = 0;
-
-    bool operator==(const Totals&) const = default;
-};
 
 // Everything a run works on, owned by the caller and alive as long as the
 // controller. The host's handlers may change the settings, the board and the
@@ -39,17 +28,15 @@ struct RunState {
     CellGrid& Cells;
     CellGrid& NextCells;
     DistanceGrid& ExitDistance;
-    MoveState& Move;
-    RandomSource& Random;
+    // The movement model of the runs and its movement.
+    ChosenMovement& Movement;
     bool& StopRequested;
-    // Set: the extended movement moves the people instead of the classic one.
-    ExtendedMovement* Extended = nullptr;
 };
 
 // The start of a run on `state`: the exit-distance field from the current
-// walls and spans, the random source seeded (state := seed, one draw
-// discarded) and a fresh movement state; with the extended movement, its
-// fields and its own source seeded as well. With `field`, the run goes by that
+// walls and spans, then the chosen movement begun with `seed` (the classic
+// one seeds the random source, state := seed with one draw discarded, and
+// empties its movement state). With `field`, the run goes by that
 // field instead and state.ExitDistance is left alone: it must be the field
 // of the board's walls and spans as they are now (ComputeExitDistance), and
 // stay as it is until the run has ended.
@@ -107,14 +94,15 @@ public:
     void SetExitField(const DistanceGrid* field) { exitField_ = field; }
     RunObserver* Observer() const { return observer_; }
 
-    // The extended movement for the runs started from now on; nullptr: the
-    // classic movement. Not to be changed during a run.
-    void SetExtendedMovement(ExtendedMovement* movement) { state_.Extended = movement; }
-    ExtendedMovement* ExtendedMovementUsed() const { return state_.Extended; }
+    // The movement model and parameters of the runs started from now on.
+    // Not to be changed during a run.
+    void ChooseMovement(const MovementSetting& setting) { state_.Movement.Choose(setting); }
+    const MovementSetting& MovementChosen() const { return state_.Movement.Setting(); }
 
-    // The snapshot and seed of the run started last.
+    // The snapshot, seed and movement of the run started last.
     const RunSnapshot& Snapshot() const { return snapshot_; }
     std::uint32_t Seed() const { return seed_; }
+    const MovementSetting& RunMovement() const { return runMovement_; }
 
 private:
     void Generation(std::int32_t generation);
@@ -126,9 +114,9 @@ private:
     PausePlan pause_{};
     RunObserver* observer_ = nullptr;
     const DistanceGrid* exitField_ = nullptr;
-    const DistanceGrid* runField_ = nullptr;  // the given field of the run started last, if any
     RunSnapshot snapshot_{};
     std::uint32_t seed_ = 0;
+    MovementSetting runMovement_{};
     std::int32_t lastGeneration_ = 0;
     bool running_ = false;
 };

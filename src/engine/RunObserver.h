@@ -8,6 +8,7 @@
 #include "board/Cell.h"
 #include "board/Settings.h"
 #include "engine/CellFigures.h"
+#include "engine/movement/MovementModel.h"
 
 namespace flarvik {
 
@@ -28,9 +29,11 @@ public:
 
 class RunObserver : public CasualtySink {
 public:
-    // After the exit-distance field is computed and the source seeded,
-    // before the first generation.
-    virtual void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) = 0;
+    // After the exit-distance field is computed and the movement started,
+    // before the first generation: the board, the settings, the movement
+    // model with its parameters and the seed the run starts from.
+    virtual void RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                            std::uint32_t seed) = 0;
     // After the accounting of generation `generation` (from 1) and before
     // the repaint; `totals` are the four statistics as just written.
     virtual void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,

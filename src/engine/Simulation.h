@@ -4,7 +4,6 @@
 // the run taken one generation at a time with the totals kept in memory.
 
 #include <cstdint>
-#include <memory>
 
 #include "board/Cell.h"
 #include "board/ExitDistance.h"
@@ -12,7 +11,7 @@
 #include "engine/GenerationInput.h"
 #include "engine/MoveState.h"
 #include "engine/RunController.h"
-#include "engine/extended/ExtendedMovement.h"
+#include "engine/movement/ChosenMovement.h"
 #include "platform/Random.h"
 
 namespace flarvik {
@@ -28,30 +27,27 @@ struct Simulation {
     CellGrid Cells{};
     CellGrid NextCells{};
     DistanceGrid ExitDistance{};
+    // The classic movement's state and random source.
     MoveState Move{};
     RandomSource Random{};
     bool StopRequested = false;
     // The snapshot of the run started last by StartRun.
     RunSnapshot Snapshot{};
-    // The field given to the run started last by StartRun; nullptr: the run
-    // goes by ExitDistance.
-    const DistanceGrid* GivenField = nullptr;
-    // Set: runs use the extended movement with its parameters; none: the
-    // classic movement.
-    std::unique_ptr<ExtendedMovement> Extended;
+    // The movement model of the runs, the classic one unless chosen.
+    ChosenMovement Movement{{Move, Random}};
 
     // The whole state, for a RunController.
-    RunState State()
-    {
-        return {Settings, Cells, NextCells, ExitDistance, Move, Random, StopRequested, Extended.get()};
-    }
+    RunState State() { return {Settings, Cells, NextCells, ExitDistance, Movement, StopRequested}; }
 };
 
-// Chooses the movement of the runs started from now on.
-void UseMovementModel(Simulation& sim, MovementModel model, const ExtendedParameters& parameters = {});
+// Chooses the movement model and parameters of the runs started from now on.
+inline void UseMovementModel(Simulation& sim, const MovementSetting& setting)
+{
+    sim.Movement.Choose(setting);
+}
 
-// Keeps the snapshot and begins a run as a press of START does (field, seed,
-// fresh movement state), without a host. With `field`, as BeginRun.
+// Keeps the snapshot and begins a run as a press of START does (field,
+// movement started with `seed`), without a host. With `field`, as BeginRun.
 void StartRun(Simulation& sim, const RunSnapshot& snapshot, std::uint32_t seed,
               const DistanceGrid* field = nullptr);
 
@@ -65,6 +61,9 @@ inline GenerationInput GenerationInputOf(const Simulation& sim, CasualtySink* si
 // One generation of the run started last: fire, movement and accounting with
 // the spans and thresholds of sim.Settings now. The running totals of
 // `totals` go in and come out increased; totals.People is recomputed.
-void RunGeneration(Simulation& sim, Totals& totals, CasualtySink* sink = nullptr);
+inline void RunGeneration(Simulation& sim, Totals& totals, CasualtySink* sink = nullptr)
+{
+    RunGenerationSequence(sim.Cells, sim.NextCells, sim.Movement.Current(), GenerationInputOf(sim, sink), totals);
+}
 
 }  // namespace flarvik

@@ -1,10 +1,25 @@
 #include "platform/ErrorReasons.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 namespace flarvik {
+
+namespace {
+
+// The GNU strerror_r returns its text, which need not be in the buffer; the
+// POSIX one (musl, as emscripten has it) returns 0 and writes the buffer.
+[[maybe_unused]] const char* ErrorText(const char* text, const char*)
+{
+    return text;
+}
+[[maybe_unused]] const char* ErrorText(int result, const char* buffer)
+{
+    return result == 0 ? buffer : "";
+}
+
+}  // namespace
 
 std::string FileErrorReason(int errorCode)
 {
@@ -24,8 +39,7 @@ std::string FileErrorReason(int errorCode)
     default: break;
     }
     char buffer[256];
-    // The GNU strerror_r returns its text, which need not be in `buffer`.
-    const char* text = strerror_r(errorCode, buffer, sizeof buffer);
+    const char* text = ErrorText(strerror_r(errorCode, buffer, sizeof buffer), buffer);
     std::string reason = text;
     if (!reason.empty()) {
         reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));

@@ -9,6 +9,9 @@ namespace flarvik {
 
 unsigned UsableCores()
 {
+    // Linux tells the cores this process may use; elsewhere (emscripten,
+    // where a study runs on one thread) the machine's count is all there is.
+#if defined(__linux__)
     // The mask may be wider than cpu_set_t on very large machines: grow it
     // until the kernel takes it.
     for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
@@ -28,6 +31,7 @@ unsigned UsableCores()
             break;
         }
     }
+#endif
     const unsigned machine = std::thread::hardware_concurrency();
     return machine == 0 ? 1 : machine;
 }

@@ -81,7 +81,11 @@ IntegerBins BinWholeNumbers(std::span<const std::int64_t> values, int maxBins)
     if (values.empty()) {
         return bins;
     }
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    // Named apart (not a structured binding): clang 14, emscripten's, does
+    // not let a lambda capture one.
+    const auto bounds = std::minmax_element(values.begin(), values.end());
+    const auto low = bounds.first;
+    const auto high = bounds.second;
     maxBins = std::max(maxBins, 2);
     auto floorDiv = [](std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && a < 0); };
     // Bins start at a multiple of the width, which can add a bin at the top.

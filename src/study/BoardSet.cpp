@@ -13,9 +13,10 @@
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolder.h"
+#include "study/StudyJsonDocument.h"
 #include "study/StudyMerge.h"
 #include "study/StudyReader.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -95,28 +96,7 @@ Json StudyJsonOf(const StudyIdentity& identity, const StudyPlan& plan, const std
                         {"exits", ExitsJson(FindExits(board.Cells, spanCols, spanRows))}});
     }
     json["boards"] = list;
-    json["generations"] = request.Generations;
-    json["runs"] = request.Runs;
-    json["first_seed"] = request.FirstSeed;
-    json["seeds"] = std::to_string(request.FirstSeed) + " to " + std::to_string(plan.Seed(request.Runs)) +
-                    " for every board and setting";
-    json["cell_size"] = request.CellSize ? Json(*request.CellSize) : Json(nullptr);
-    json["step_time"] = request.StepTime ? Json(*request.StepTime) : Json(nullptr);
-    Json sweep = Json::array();
-    for (const SweepAxis& axis : request.Sweeps) {
-        sweep.push_back({{"name", SweepNameText(axis.Name)}, {"values", axis.Values}});
-    }
-    json["sweep"] = sweep;
-    Json settings = Json::array();
-    for (std::size_t k = 0; k < plan.Settings.size(); ++k) {
-        Json setting;
-        setting["setting"] = k + 1;
-        for (const StudySettingRow& row : StudySettingRows()) {
-            setting[row.Column] = row.Get(plan.Settings[k]);
-        }
-        settings.push_back(setting);
-    }
-    json["settings"] = settings;
+    AddStudyMembers(json, plan, "board and setting");
     if (request.Shard) {
         json["shard"] = {{"index", request.Shard->Index}, {"count", request.Shard->Count}};
     }

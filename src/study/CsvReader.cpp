@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "study/StudyFolderError.h"
+#include "platform/RealText.h"
 
 namespace flarvik {
 
@@ -90,7 +91,7 @@ double CsvReader::Real(std::size_t k) const
 {
     const std::string_view text = fields_[k];
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = ParseReal(text, value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         Fail(std::string(header_[k]) + " '" + std::string(text) + "' is not a number");
     }

@@ -60,7 +60,8 @@ void FigureObserver::SetFigures(SettingFigures* figures)
     mapRows_ = figures_ != nullptr ? static_cast<unsigned>(figures_->Maps().Rows) : 0;
 }
 
-void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t /*seed*/)
+void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting&,
+                                std::uint32_t /*seed*/)
 {
     for (auto* list : {&row_.ExitRescues, &row_.ExitPeakFlow, &row_.ExitFireReached, &lastExitRescues_}) {
         std::fill(list->begin(), list->end(), 0);

@@ -39,7 +39,8 @@ public:
     // caller's to fill).
     const RunRow& Row() const { return row_; }
 
-    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
+    void RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                    std::uint32_t seed) override;
     void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
                            const Settings& settings) override;
     void RunEnded(std::int32_t generations) override;

@@ -11,7 +11,7 @@ void PlaceBoard(Simulation& sim, const StudyBoard& board, const Settings& settin
     sim.Settings.SpanRows = board.Settings.SpanRows;
     sim.Cells = board.Cells;
     sim.NextCells = board.NextCells;
-    UseMovementModel(sim, board.Movement.Model, board.Movement.Extended);
+    UseMovementModel(sim, board.Movement);
 }
 
 void PressStart(Simulation& sim, RunHost& host, RunObserver* observer, const PausePlan& pause,

@@ -7,10 +7,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathExchange.h"
+#include "platform/RandomName.h"
 #include "study/TemporaryFolders.h"
 
 namespace fs = std::filesystem;
@@ -22,32 +23,6 @@ namespace {
 // A scratch folder nobody holds that is younger than this may be one whose
 // maker has not locked it yet.
 constexpr auto StaleAfter = std::chrono::seconds(60);
-
-// 64 random bits in hex: a name nobody else picks.
-std::string RandomSuffix()
-{
-    unsigned char bits[8] = {};
-    if (::getrandom(bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
-        static unsigned counter = 0;
-        const auto mixed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
-                           static_cast<unsigned long long>(
-                               std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                           (static_cast<unsigned long long>(++counter) << 48);
-        for (std::size_t k = 0; k < sizeof bits; ++k) {
-            bits[k] = static_cast<unsigned char>(mixed >> (8 * k));
-        }
-    }
-    char hex[2 * sizeof bits + 1];
-    for (std::size_t k = 0; k < sizeof bits; ++k) {
-        std::snprintf(hex + 2 * k, 3, "%02x", bits[k]);
-    }
-    return hex;
-}
-
-bool IsSuffix(const std::string& text)
-{
-    return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
 
 // A lock held by a descriptor of the folder, so the kernel drops it when
 // the process dies however it dies.
@@ -88,13 +63,6 @@ std::string TemporaryStem(const fs::path& target)
     stem += target.filename().string();
     stem += ".flarvik-";
     return stem;
-}
-
-// Swaps two entries of any kind without following links; false where the
-// file system cannot.
-bool Exchange(const std::string& a, const std::string& b)
-{
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 [[noreturn]] void CannotPlace(const std::string& path)
@@ -181,12 +149,12 @@ NewStudyFolder::NewStudyFolder(const std::string& target, ExistingFolder existin
         const std::string stem = TemporaryStem(path);
         for (const auto& entry : fs::directory_iterator(parent, error)) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with(stem) && IsSuffix(name.substr(stem.size(), 16))) {
+            if (name.starts_with(stem) && IsRandomHexSuffix(name.substr(stem.size(), 16))) {
                 fs::remove_all(entry.path(), error);
             }
         }
         for (int attempt = 0; temporary_.empty(); ++attempt) {
-            const std::string name = (parent / (stem + RandomSuffix())).string();
+            const std::string name = (parent / (stem + RandomHexSuffix())).string();
             if (::mkdir(name.c_str(), 0777) == 0) {
                 temporary_ = name;
                 KeepTemporaryFolder(temporary_, TemporaryKind::Tree);
@@ -242,7 +210,7 @@ void NewStudyFolder::Commit()
             if (errno != ENOTEMPTY && errno != EEXIST) {
                 CannotPlace(target_);
             }
-            if (!Exchange(temporary_, target_)) {
+            if (!ExchangePaths(temporary_, target_)) {
                 // A file system without swaps: the old folder moved aside first.
                 const std::string aside = temporary_ + ".old";
                 if (::rename(target_.c_str(), aside.c_str()) != 0) {
@@ -277,8 +245,8 @@ ScratchFolder::ScratchFolder(const std::string& kind)
     const auto now = fs::file_time_type::clock::now();
     for (const auto& entry : fs::directory_iterator(base, error)) {
         const std::string name = entry.path().filename().string();
-        if (!name.starts_with(stem) || !IsSuffix(name.substr(stem.size())) ||
-            !entry.is_directory(error) || entry.is_symlink(error)) {
+        if (!name.starts_with(stem) || !IsRandomHexSuffix(name.substr(stem.size())) || !entry.is_directory(error) ||
+            entry.is_symlink(error)) {
             continue;
         }
         bool busy = false;
@@ -291,7 +259,7 @@ ScratchFolder::ScratchFolder(const std::string& kind)
         }
     }
     for (int attempt = 0; path_.empty(); ++attempt) {
-        const std::string name = (base / (stem + RandomSuffix())).string();
+        const std::string name = (base / (stem + RandomHexSuffix())).string();
         if (::mkdir(name.c_str(), 0700) == 0) {
             path_ = name;
         } else if (errno != EEXIST || attempt == 8) {
@@ -319,7 +287,7 @@ void WriteFolderFile(const std::string& dir, const std::string& name, const std:
     std::string fresh;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        fresh = (fs::path(dir) / ("." + name + ".flarvik-" + RandomSuffix())).string();
+        fresh = (fs::path(dir) / ("." + name + ".flarvik-" + RandomHexSuffix())).string();
         fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 8)) {
             throw StudyFolderError("cannot write " + path);
@@ -360,7 +328,7 @@ void WriteFolderFile(const std::string& dir, const std::string& name, const std:
 std::string MakeFolderFor(const std::string& dir, const std::string& name)
 {
     for (int attempt = 0;; ++attempt) {
-        std::string fresh = (fs::path(dir) / ("." + name + ".flarvik-" + RandomSuffix())).string();
+        std::string fresh = (fs::path(dir) / ("." + name + ".flarvik-" + RandomHexSuffix())).string();
         if (::mkdir(fresh.c_str(), 0777) == 0) {
             KeepTemporaryFolder(fresh, TemporaryKind::Tree);
             return fresh;
@@ -384,7 +352,7 @@ void ReplaceFolderEntry(const std::string& dir, const std::string& name, const s
             if (::rename(fresh.c_str(), path.c_str()) == 0) {
                 return;  // nothing there, or an empty folder
             }
-            if (!Exchange(fresh, path)) {
+            if (!ExchangePaths(fresh, path)) {
                 fs::remove_all(path, error);  // a link goes, not what it names
                 if (::rename(fresh.c_str(), path.c_str()) != 0) {
                     CannotPlace(path);

@@ -68,7 +68,7 @@ bool RunOrderedRounds(const OrderedRounds& rounds)
         };
 
         {
-            std::vector<std::jthread> workers;
+            std::vector<JoiningThread> workers;
             if (StartWorkers(workers, threads, work) == 0) {
                 work(0);  // no thread could be had: this one does the jobs
             }

@@ -8,7 +8,7 @@
 #include "study/StudyFiles.h"
 #include "study/StudyFolderError.h"
 #include "study/StudyReader.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -100,7 +100,7 @@ private:
         const std::size_t leftAt = Column(csv, "left");
         const std::size_t offFloorAt = info_.Format >= 2 ? Column(csv, "people_off_floor") : SIZE_MAX;
         std::vector<std::size_t> settingAts;
-        for (const StudySettingRow& row : StudySettingRows()) {
+        for (const SettingRow& row : WindowSettingRows()) {
             settingAts.push_back(Column(csv, row.Column));
         }
         std::vector<std::size_t> exitAts;
@@ -132,7 +132,7 @@ private:
             }
             const StudySetting& ran = info_.Settings[static_cast<std::size_t>(wantSetting - 1)];
             for (std::size_t k = 0; k < settingAts.size(); ++k) {
-                if (csv.Integer(settingAts[k]) != StudySettingRows()[k].Get(ran)) {
+                if (csv.Integer(settingAts[k]) != static_cast<std::int64_t>(WindowSettingRows()[k].Get(ran))) {
                     csv.Fail("the settings differ from setting " + std::to_string(wantSetting) + " of study.json");
                 }
             }

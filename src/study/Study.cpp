@@ -28,18 +28,17 @@ StudyPlan PlanStudy(const StudyRequest& request)
     StudyPlan plan;
     plan.Request = request;
     StudySetting base = request.Base;
-    base.Extended = request.Movement.Extended;
+    base.Movement = request.Movement.Parameters;
     plan.Settings = ExpandSweeps(base, request.Sweeps);
     for (const SweepAxis& axis : request.Sweeps) {
-        if (axis.Movement != nullptr && request.Movement.Model != MovementModel::Extended) {
-            throw SweepError("a sweep of " + SweepAxisName(axis) + " needs the extended movement");
+        if (!SweepableWith(*axis.Row, *request.Movement.Model)) {
+            throw SweepError("a sweep of " + SweepAxisName(axis) + " needs the " + std::string(axis.Row->Model) +
+                             " movement");
         }
     }
-    if (request.Movement.Model == MovementModel::Extended) {
-        for (const StudySetting& s : plan.Settings) {
-            if (const std::string problem = ExtendedParameterProblem(s.Extended); !problem.empty()) {
-                throw SweepError("a swept setting cannot be run: " + problem);
-            }
+    for (const StudySetting& s : plan.Settings) {
+        if (const std::string problem = MovementParameterProblem(s.Movement); !problem.empty()) {
+            throw SweepError("a swept setting cannot be run: " + problem);
         }
     }
     plan.TotalRuns = static_cast<std::uint64_t>(plan.Settings.size()) * request.Runs;
@@ -92,7 +91,7 @@ void RunOne(const StudyBoard& board, const StudyPlan& plan, std::uint64_t studyR
     Simulation& sim = *worker.sim;
     const StudySetting& ran = plan.Settings[static_cast<std::size_t>(setting - 1)];
     PlaceBoard(sim, board, ToSettings(ran, board.Settings));
-    UseMovementModel(sim, plan.Request.Movement.Model, ran.Extended);
+    UseMovementModel(sim, {plan.Request.Movement.Model, ran.Movement});
     HeadlessHost host(plan.Request.Generations, seed);
     PressStart(sim, host, &worker.observer, NoPause, &worker.exitField);
 

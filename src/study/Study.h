@@ -13,7 +13,7 @@
 
 #include "board/Cell.h"
 #include "board/Settings.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
 #include "study/Sweep.h"

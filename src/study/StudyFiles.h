@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 #include "study/Exits.h"
 #include "study/RunRow.h"
 #include "study/SettingFigures.h"
@@ -65,6 +65,11 @@ std::string JoinColumns(std::span<const std::string> columns);
 
 // A real as the files print it: "%.6g".
 std::string FormatReal(double value);
+
+// The runs.csv columns of a model named in the files, after the settings'
+// own: "model", its parameters and, with a step time, "step_time"; none for
+// the default model.
+std::vector<std::string> ModelColumns(const MovementModel& model);
 
 // The header of runs.csv for these exits, ending with a line break.
 std::string RunsHeader(const std::vector<Exit>& exits, const MovementSetting& movement = {});

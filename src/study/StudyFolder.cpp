@@ -84,10 +84,7 @@ void StudyFolderWriter::Finish()
     fireCounts_.Close();
     std::string filesChecksum;
     if (plan_.Request.Shard) {
-        // The model as a reader of the file names it.
-        std::optional<ShardInfo> shard;
-        const std::string model = ParseStudyJson(FormatStudyJson(identity_, plan_, boardInfo_, exits_), &shard).Model;
-        filesChecksum = ShardFilesChecksum(dir_, model, StudyFormat);
+        filesChecksum = ShardFilesChecksum(dir_, plan_.Request.Movement.Model->Name, StudyFormat);
     }
     OutputFile json(FolderFile(dir_, StudyFile));
     json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_, filesChecksum));

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Exceptions.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolder.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 #include "study/StudyTables.h"
 #include "study/SweepCheck.h"
 
@@ -164,18 +164,20 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
         for (const Json& axisValue : List(root, "sweep")) {
             const Json& axis = Object(axisValue, "a sweep");
             const std::string name = Text(axis, "name", " of a sweep");
-            // The extended movement's parameters are told by runs.csv's
-            // columns; the study's settings here are those of the table.
-            if (FindMovementParameter(name) != nullptr) {
-                continue;
-            }
-            const StudySettingRow* row = FindSettingRow(name);
+            const SettingRow* row = FindSettingRow(name);
             if (row == nullptr) {
                 Refuse("unknown swept setting \"" + name + "\"");
             }
             SweepAxis sweep;
-            sweep.Name = row->Name;
+            sweep.Row = row;
             for (const Json& v : List(axis, "values")) {
+                if (row->Type == SettingType::Decimal) {
+                    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+                        Refuse("a value of the sweep of \"" + name + "\" is not a number");
+                    }
+                    sweep.Values.push_back(v.get<double>());
+                    continue;
+                }
                 if (!v.is_number_integer() && !v.is_boolean()) {
                     Refuse("a value of the sweep of \"" + name + "\" is not a whole number");
                 }
@@ -183,15 +185,36 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
                 if (value < INT32_MIN || value > INT32_MAX) {
                     Refuse("a value of the sweep of \"" + name + "\" is out of range");
                 }
-                sweep.Values.push_back(static_cast<std::int32_t>(value));
+                sweep.Values.push_back(static_cast<double>(value));
             }
             info.Sweeps.push_back(std::move(sweep));
         }
     }
+    if (root.contains(ModelRow().JsonKey)) {
+        info.Model = Text(root, ModelRow().JsonKey);
+    }
 
+    // A model's parameters as the study ran them: those study.json lists,
+    // each setting's swept ones as the sweeps give them.
+    StudySetting base;
+    if (const auto movement = root.find("movement"); movement != root.end() && movement->is_object()) {
+        for (const SettingRow& row : SettingRows()) {
+            const auto value = movement->find(row.JsonKey);
+            if (row.Scope == SettingScope::Setting && row.Model != nullptr && value != movement->end() &&
+                value->is_number() && std::isfinite(value->get<double>())) {
+                row.Set(base, value->get<double>());
+            }
+        }
+    }
     const Json& settings = List(root, "settings");
     if (settings.empty()) {
         Refuse("\"settings\" is empty");
+    }
+    std::vector<StudySetting> swept;
+    try {
+        swept = ExpandSweeps(base, info.Sweeps);
+    } catch (const SweepError&) {
+        // Sweeps no study makes: the check against the settings names the fault.
     }
     for (std::size_t k = 0; k < settings.size(); ++k) {
         const std::string where = " of setting " + std::to_string(k + 1);
@@ -199,16 +222,16 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
         if (Whole(setting, "setting", 0, INT32_MAX, where) != static_cast<std::int64_t>(k + 1)) {
             Refuse("settings are not numbered 1, 2, ... in order at setting " + std::to_string(k + 1));
         }
-        StudySetting values;
-        for (const StudySettingRow& row : StudySettingRows()) {
-            row.Set(values, static_cast<std::int32_t>(Whole(setting, row.Column, INT32_MIN, INT32_MAX, where)));
+        StudySetting values = base;
+        if (swept.size() == settings.size()) {
+            values.Movement = swept[k].Movement;
+        }
+        for (const SettingRow& row : WindowSettingRows()) {
+            row.Set(values, static_cast<double>(Whole(setting, row.JsonKey, INT32_MIN, INT32_MAX, where)));
         }
         info.Settings.push_back(values);
     }
     CheckSweepsMatchSettings(info);
-    if (root.contains("model")) {
-        info.Model = Text(root, "model");
-    }
     // The scale; none without one (and in format 1).
     for (const auto& [key, scale] : {std::pair{"cell_size", &info.CellSize}, std::pair{"step_time", &info.StepTime}}) {
         const auto found = root.find(key);

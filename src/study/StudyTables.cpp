@@ -7,7 +7,7 @@
 
 #include "study/CsvReader.h"
 #include "study/StudyFiles.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -170,7 +170,7 @@ void ReadRunsTable(std::string_view text, Study& study)
 
     const std::int64_t maxCount = static_cast<std::int64_t>(info.Cols) * info.Rows;
     const auto exits = study.ExitColumns.size();
-    const std::span<const StudySettingRow> settingRows = StudySettingRows();
+    const std::span<const SettingRow> settingRows = WindowSettingRows();
     // The columns after the settings, by their place in RunColumns() and
     // LaterRunColumns.
     std::size_t next = 3 + settingRows.size();
@@ -214,7 +214,7 @@ void ReadRunsTable(std::string_view text, Study& study)
         }
         const StudySetting& ran = info.Settings[static_cast<std::size_t>(row.Setting - 1)];
         for (std::size_t k = 0; k < settingRows.size(); ++k) {
-            if (csv.Integer(at[3 + k]) != settingRows[k].Get(ran)) {
+            if (csv.Integer(at[3 + k]) != static_cast<std::int64_t>(settingRows[k].Get(ran))) {
                 csv.Fail("the settings differ from setting " + std::to_string(row.Setting) + " of study.json");
             }
         }

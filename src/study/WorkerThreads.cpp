@@ -17,7 +17,7 @@ void LimitWorkerStartsForTesting(int allowed)
     startsAllowed = allowed;
 }
 
-unsigned StartWorkers(std::vector<std::jthread>& workers, unsigned count, const std::function<void(unsigned)>& work)
+unsigned StartWorkers(std::vector<JoiningThread>& workers, unsigned count, const std::function<void(unsigned)>& work)
 {
     unsigned started = 0;
     try {

@@ -47,9 +47,10 @@ void RunWatchers::Tell(Call call)
     }
 }
 
-void RunWatchers::RunStarted(const flarvik::CellGrid& cells, const flarvik::Settings& settings, std::uint32_t seed)
+void RunWatchers::RunStarted(const flarvik::CellGrid& cells, const flarvik::Settings& settings,
+                             const flarvik::MovementSetting& movement, std::uint32_t seed)
 {
-    Tell([&](flarvik::RunObserver& w) { w.RunStarted(cells, settings, seed); });
+    Tell([&](flarvik::RunObserver& w) { w.RunStarted(cells, settings, movement, seed); });
 }
 
 void RunWatchers::GenerationCounted(std::int32_t generation, const flarvik::Totals& totals,

@@ -25,7 +25,8 @@ public:
     void Watch(flarvik::RunObserver* watcher, bool on);
     bool Watching(const flarvik::RunObserver* watcher) const;
 
-    void RunStarted(const flarvik::CellGrid& cells, const flarvik::Settings& settings, std::uint32_t seed) override;
+    void RunStarted(const flarvik::CellGrid& cells, const flarvik::Settings& settings,
+                    const flarvik::MovementSetting& movement, std::uint32_t seed) override;
     void GenerationCounted(std::int32_t generation, const flarvik::Totals& totals, const flarvik::CellGrid& cells,
                            const flarvik::Settings& settings) override;
     void RunEnded(std::int32_t generations) override;

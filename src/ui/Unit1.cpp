@@ -27,7 +27,6 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 #include "ui/analysis/AnalysisMenu.h"
-#include "ui/movement/MovementMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
 #include "ui/editor/EditorMenu.h"
 #include "ui/view/ViewMenu.h"
@@ -76,8 +75,6 @@ TForm1::~TForm1()
     // this object's members; as children they would only be deleted after them.
     delete flarvik::view::ViewMenu::Of(*this);
     delete flarvik::analysis::AnalysisMenu::Of(*this);
-    // The movement menu owns the movement the run controller may point to.
-    delete flarvik::movement::MovementMenu::Of(*this);
     if (Form1 == this)
         Form1 = nullptr;
 }

@@ -1,11 +1,12 @@
 // Mouse editing of the board: the brush button and the board view's press,
-// move and release handlers. The board edits themselves are in
-// board/MouseEditing.
+// move and release handlers. What they do to the board is in
+// editing/PointerEditing, which the page shares.
 #include <optional>
 
 #include <QPushButton>
 
 #include "board/MouseEditing.h"
+#include "editing/PointerEditing.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
 
@@ -40,14 +41,10 @@ void TForm1::StringGrid1MouseDown(Qt::MouseButton button, int x, int y)
     int c = -1;
     int r = -1;
     StringGrid1->MouseToCell(x, y, c, r);
-    // Stored before the test, so a press off the cells leaves (-1, -1).
-    LastCol = c;
-    LastRow = r;
-    if (!flarvik::IsBoardCell(c, r, SpanCols, SpanRows))
+    const flarvik::Brush brush = flarvik::BrushFromCaption(Button3->text().toStdString());
+    if (!flarvik::editing::PointerPress(Cells, SpanCols, SpanRows, {DragMode, LastCol, LastRow}, c, r, *pressed, brush))
         return;
     StringGrid1->SelectCell(c, r);
-    const flarvik::Brush brush = flarvik::BrushFromCaption(Button3->text().toStdString());
-    DragMode = flarvik::PressEdit(Cells, c, r, SpanCols, SpanRows, *pressed, brush, DragMode);
     // The cell may have been selected already, when selecting repaints nothing.
     StringGrid1->InvalidateCell(c, r);
 }
@@ -57,15 +54,9 @@ void TForm1::StringGrid1MouseMove(int x, int y)
     int c = -1;
     int r = -1;
     StringGrid1->MouseToCell(x, y, c, r);
-    if (!flarvik::IsBoardCell(c, r, SpanCols, SpanRows))
+    if (!flarvik::editing::PointerMove(Cells, SpanCols, SpanRows, {DragMode, LastCol, LastRow}, c, r))
         return;
-    // A cell is handled once each time the pointer enters it.
-    if (c == LastCol && r == LastRow)
-        return;
-    LastCol = c;
-    LastRow = r;
     StringGrid1->SelectCell(c, r);
-    flarvik::MoveEdit(Cells, c, r, SpanCols, SpanRows, DragMode);
     StringGrid1->InvalidateCell(c, r);
 }
 
@@ -73,5 +64,5 @@ void TForm1::StringGrid1MouseUp(Qt::MouseButton button, int, int)
 {
     if (!EditingButton(button))
         return;
-    DragMode = DragNone;
+    flarvik::editing::PointerRelease({DragMode, LastCol, LastRow});
 }

@@ -73,11 +73,13 @@ private:
 
 struct TForm1::RunParts {
     explicit RunParts(TForm1& form)
-        : host(form),
-          controller({form, Cells, NextCells, ExitDistance, RunMove, RunRandom, StopRequested}, host)
+        : host(form), movement({RunMove, RunRandom}),
+          controller({form, Cells, NextCells, ExitDistance, movement, StopRequested}, host)
     {
     }
     WindowRunHost host;
+    // The classic movement unless the movement menu chooses another model.
+    flarvik::ChosenMovement movement;
     flarvik::RunController controller;
 };
 

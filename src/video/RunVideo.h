@@ -1,6 +1,6 @@
 #pragma once
-// A video of a run: the run simulated from its start board, settings and
-// seed as START runs it, every chosen generation a frame.
+// A video of a run: the run simulated from its start board, settings,
+// movement model and seed as START runs it, every chosen generation a frame.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +23,7 @@ struct VideoRequest {
 
 struct RunStart {
     const flarvik::Settings& Settings;
+    const MovementSetting& Movement;  // the model the run goes by, with its parameters
     const CellGrid& Cells;
     const CellGrid& NextCells;
     std::uint32_t Seed = 0;

@@ -62,7 +62,7 @@ public:
     std::vector<std::int32_t> Ended;
     int Casualties = 0;
 
-    void RunStarted(const CellGrid&, const Settings&, std::uint32_t seed) override
+    void RunStarted(const CellGrid&, const Settings&, const MovementSetting&, std::uint32_t seed) override
     {
         Seeds.push_back(seed);
         Note("started " + std::to_string(seed));

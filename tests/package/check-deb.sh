@@ -44,7 +44,9 @@ for path in /usr/bin/flarvik /usr/bin/flarvik-batch /usr/bin/flarvik-report /usr
     /usr/share/doc/flarvik/README.md /usr/share/doc/flarvik/docs/window.png \
     /usr/share/doc/flarvik/docs/study-folder.md /usr/share/doc/flarvik/docs/studies.md \
     /usr/share/doc/flarvik/docs/python.md \
-    /usr/share/doc/flarvik/examples/slurm/study-array.sh /usr/share/doc/flarvik/examples/slurm/submit-study.sh; do
+    /usr/share/doc/flarvik/examples/slurm/study-array.sh /usr/share/doc/flarvik/examples/slurm/submit-study.sh \
+    /usr/share/flarvik/web/index.html /usr/share/flarvik/web/flarvik-core.js /usr/share/flarvik/web/page.js \
+    /usr/share/flarvik/web/uPlot.iife.min.js; do
   grep -qx "$path" "$work/files" || fail "$path is not in the package"
 done
 # Its own synopsis first, once.

@@ -55,3 +55,42 @@ def test_batch_args_carry_the_model(tmp_path):
     assert status == 0, err
     assert flarvik.run(board, settings, 30, 2).to_csv() == out
     assert "extended" not in flarvik.Settings().batch_args()
+
+
+@pytest.mark.parametrize("several", [False, True])
+def test_a_sweep_of_a_models_parameter_labels_the_settings_of_every_table(tmp_path, several):
+    board = flarvik.Board.from_text(b"1111111\r\n1303031\r\n1020300\r\n1330301\r\n1111111\r\n")
+    settings = flarvik.Settings(model="extended")
+    boards = {"a": board, "b": board} if several else board
+    done = flarvik.study(boards, settings, runs=3, seed=2, generations=20, sweep={"friction": [0.1, 0.6]},
+                         threads=2)
+    assert [s["name"] for s in done.info["sweep"]] == ["friction"]
+    assert done.info["model"] == "extended" and done.info["step_time"] is None
+    for study in (done.boards or {"": done}).values():
+        assert list(study.generations["friction"].unique()) == [0.1, 0.6]
+        assert sorted(set(study.runs["friction"])) == [0.1, 0.6]
+
+
+def test_trajectories_follow_every_person_from_the_start_board_until_it_leaves():
+    rng = np.random.default_rng(29)
+    fire, person, wall = random_arrays(rng, 24, 16, fire=0.0)
+    board = flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+    settings = flarvik.Settings(model="extended", cell_size=0.4)
+    result = flarvik.run(board, settings, 80, seed=3, trajectories=True)
+    paths = result.trajectories
+    assert list(paths.columns) == ["id", "frame", "x", "y"]
+    # A row per person and frame: as many as stood on the board in each frame.
+    counts = paths.groupby("frame").size().reindex(range(81), fill_value=0)
+    assert list(paths[paths.frame == 0].id) == list(range(1, counts[0] + 1))
+    assert list(counts[1:]) == [row["people"] for row in result.figures]
+    for _, rows in paths.groupby("id"):
+        frames = rows.frame.to_numpy()
+        assert frames[0] == 0 and (np.diff(frames) == 1).all()
+        # At most a cell a frame, on cell centres of 0.4 m from the top-left corner.
+        steps = np.abs(np.diff(rows[["x", "y"]].to_numpy(), axis=0))
+        assert (steps <= 0.4 + 1e-9).all()
+        cells = rows[["x", "y"]].to_numpy() / 0.4 - 0.5
+        assert np.allclose(cells, np.round(cells))
+    assert flarvik.run(board, settings, 80, seed=3).trajectories is None
+    with pytest.raises(ValueError, match="model='extended'"):
+        flarvik.run(board, flarvik.Settings(), 5, seed=3, trajectories=True)

@@ -62,7 +62,7 @@ StudyRequest ScannedRequest()
     request.Runs = Runs;
     request.FirstSeed = FirstSeed;
     SweepAxis birth;
-    birth.Name = SweepName::BirthMin;
+    birth.Row = FindSettingRow("birth-min");
     birth.Values = {2, 3};
     request.Sweeps = {birth};
     return request;
@@ -86,7 +86,7 @@ class CellByCell final : public RunObserver {
 public:
     CellByCell(int cols, int rows) : cols_(cols), rows_(rows), occupancy_(Cells(), 0), arrival_(Cells(), 0) {}
 
-    void RunStarted(const CellGrid&, const Settings&, std::uint32_t) override
+    void RunStarted(const CellGrid&, const Settings&, const MovementSetting&, std::uint32_t) override
     {
         std::fill(arrival_.begin(), arrival_.end(), 0);
     }

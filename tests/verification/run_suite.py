@@ -1,9 +1,12 @@
 """run_suite.py FLARVIK_VERIFY OUT: the suite on few runs, as ctest runs it.
 
-Fails when a test that applies to the extended model fails, or when the report
-lacks a model's results; exits 77 (a skip) when flarvik-batch has no extended
-model yet, after checking that the classic model's results were reported."""
+Fails when a verification test that applies to the extended model fails, when
+a validation test could not be judged (a fault of its check), or when the report
+lacks a model's results or the validation section; exits 77 (a skip) when
+flarvik-batch has no extended model yet, after checking that the classic
+model's results were reported.  Validation verdicts themselves never fail it."""
 
+import json
 import os
 import re
 import shutil
@@ -28,12 +31,18 @@ def main(verify, out):
     with open(page_path, encoding="utf-8") as source:
         page = source.read()
     models = ["classic"] + (["extended"] if done.returncode != 3 else [])
+    validation = {t for t in tests if json.load(open(os.path.join(suite, t, "test.json"), encoding="utf-8"))
+                  .get("kind") == "validation"}
     for model in models:
         for test in tests:
             state = lines.get(f"{model} {test}")
-            if state not in ("passed", "FAILED", "n/a"):
+            known = ("agrees", "disagrees", "incomplete", "n/a") if test in validation else ("passed", "FAILED", "n/a")
+            if state not in known:
                 print(f"run_suite: {model} {test}: {state or 'no result'}")
                 return 1
+    if validation and '<h2 id="walidacja">Walidacja</h2>' not in page:
+        print("run_suite: the report has no Walidacja section")
+        return 1
     for test in tests:
         if f'<section id="{test}">' not in page:
             print(f"run_suite: the report has no section for {test}")

@@ -14,7 +14,10 @@ BATCH = os.environ["FLARVIK_BATCH"]
 sys.path.insert(0, SUITE)
 
 from flarvik_verify.board import Board  # noqa: E402
+from flarvik_verify.compare import cloud_distance, hydraulic_time, mean_absolute_error, speed_distance  # noqa: E402
+from flarvik_verify.experiments import Experiments, weidmann_speed  # noqa: E402
 from flarvik_verify.measure import run_flow, simulate_fire  # noqa: E402
+from flarvik_verify.outcome import Case, Outcome  # noqa: E402
 from flarvik_verify.stats import Estimate, spearman  # noqa: E402
 
 WORK = tempfile.TemporaryDirectory(prefix="verify-parts-")  # removed when the tests end
@@ -95,14 +98,14 @@ class RunsOfTheProgram(unittest.TestCase):
 class Verdicts(unittest.TestCase):
     """The exit status and the report's headline, with stand-ins for flarvik-batch."""
 
-    def verify(self, stand_in):
+    def verify(self, stand_in, only="01,02"):
         out = tempfile.mkdtemp(dir=WORK.name)
         batch = os.path.join(out, "batch")
         with open(batch, "w") as script:
             script.write(f"#!/bin/sh\nexec '{sys.executable}' '{os.path.abspath('stand_in_batch.py')}' \"$@\"\n")
         os.chmod(batch, 0o755)
         done = subprocess.run([sys.executable, os.path.join(SUITE, "flarvik-verify"), out, "--reduced", "--only",
-                               "01,02", "-j", "1", "--batch", batch], env=dict(os.environ, STAND_IN=stand_in),
+                               only, "-j", "1", "--batch", batch], env=dict(os.environ, STAND_IN=stand_in),
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         with open(os.path.join(out, "report.html"), encoding="utf-8") as page:
             return done.returncode, done.stdout, page.read()
@@ -122,6 +125,17 @@ class Verdicts(unittest.TestCase):
         self.assertIn("extended 02-corner: passed", lines)
         self.assertIn("Model rozszerzony: 1 stosowalnych testów niezaliczonych.", page)
 
+
+    def test_a_validation_verdict_never_changes_the_exit_status(self):
+        # Walking the classic way, the stand-in passes 02 and its doors pass far
+        # more than the hydraulic method counts with: 34 disagrees, and still 0.
+        status, lines, page = self.verify("classic", "02,34")
+        self.assertEqual(status, 0)
+        self.assertIn("extended 02-corner: passed", lines)
+        self.assertIn("extended 34-hydraulic-time: disagrees", lines)
+        self.assertIn('<h2 id="walidacja">Walidacja</h2>', page)
+        self.assertIn('<td class="fail">niezgodne</td>', page)
+        self.assertIn("Model rozszerzony: wszystkie stosowalne testy zaliczone.", page)
 
     def test_an_output_path_that_is_a_file_is_refused_and_left_alone(self):
         path = os.path.join(tempfile.mkdtemp(dir=WORK.name), "notes.txt")
@@ -148,6 +162,75 @@ class Figures(unittest.TestCase):
         self.assertAlmostEqual(e.high - e.mean, 4.303 / 3 ** 0.5)
         self.assertTrue(e.contains(3.0) and not e.contains(4.5))
         self.assertEqual(spearman([1, 2, 3, 4], [9, 7, 5, 1]), -1.0)
+
+
+
+class Experiment(unittest.TestCase):
+    """The published numbers the validation rests on, and its measures."""
+
+    data = Experiments(SUITE)
+
+    def test_every_series_has_its_source_and_its_numbers(self):
+        used = set(self.data.speed_density) | set(self.data.flows) | set(self.data.fits)
+        self.assertLessEqual(used, set(self.data.sources))
+        for series in used:
+            self.assertTrue(self.data.reference(series).strip(), series)
+        self.assertEqual(len(self.data.speed_density["zhang-2011"]), 8)
+        self.assertEqual(self.data.flows["seyfried-2009"][2], (1.0, 1.90))
+
+    def test_weidmanns_curve_gives_its_published_table(self):
+        table = {0.5: 1.30, 1: 1.06, 1.5: 0.81, 2: 0.61, 2.5: 0.45, 3: 0.33, 3.5: 0.23, 4: 0.16}
+        for rho, v in table.items():
+            self.assertAlmostEqual(weidmann_speed(rho), v, delta=0.006, msg=rho)
+        peak = max((r / 100 * weidmann_speed(r / 100), r / 100) for r in range(10, 500))
+        self.assertAlmostEqual(peak[0], 1.225, delta=0.005)
+        self.assertAlmostEqual(peak[1], 1.75, delta=0.05)
+
+    def test_flows_at_a_width_come_from_measurements_then_from_a_fit_within_its_widths(self):
+        self.assertEqual(self.data.flow_at("liddle-2011", 1.0), 1.83)   # measured, though a fit exists
+        self.assertIsNone(self.data.flow_at("liddle-2011", 1.5))        # between its measurements: not compared
+        self.assertAlmostEqual(self.data.flow_at("kretz-2006", 1.0), 1.62 + 0.17)
+        self.assertIsNone(self.data.flow_at("kretz-2006", 1.5))         # past the widths it measured
+        self.assertAlmostEqual(self.data.flow_at("design", 2.0), 2.66)
+
+    def test_the_fitted_specific_flow_of_the_series_measured_at_these_widths_is_about_1_9(self):
+        self.assertAlmostEqual(self.data.fitted_specific_flow("liddle-2011"), 1.90, delta=0.01)
+        self.assertAlmostEqual(self.data.fitted_specific_flow("seyfried-2009"), 1.88, delta=0.01)
+        self.assertAlmostEqual(self.data.fitted_specific_flow("design"), 1.33, delta=1e-9)
+
+    def test_measures(self):
+        self.assertAlmostEqual(mean_absolute_error([(1.0, 1.5), (2.0, 1.0), (None, 3.0)]), 0.75)
+        self.assertIsNone(mean_absolute_error([]))
+        error, compared = speed_distance([(1.0, 1.0), (9.0, 0.1)], [(0.5, 1.2), (1.5, 0.8)])
+        self.assertAlmostEqual(error, 0.0)  # the point past the data's densities is not compared
+        self.assertEqual(len(compared), 1)
+        self.assertEqual(hydraulic_time([2.0, 10.0], 1.0, 100, 2.0, 1.0), 52.0)
+        self.assertEqual(hydraulic_time([2.0, 100.0], 1.0, 10, 2.0, 1.0), 100.0)  # the walk is longer
+
+    def test_the_cloud_distance_counts_the_part_of_the_data_a_model_misses(self):
+        bins = [(b[0], b[1]) for b in self.data.speed_density["corridor-1.8m"]]
+        self.assertAlmostEqual(cloud_distance(bins, bins)[0], 0.0)
+        low_half = [b for b in bins if b[0] < 2]
+        missing, inside = cloud_distance(low_half, bins)
+        self.assertEqual(len(inside), len(low_half))
+        self.assertGreater(missing, 0.1)  # above the tolerance of the tests
+        faster = [(rho, v + 0.2) for rho, v in bins]
+        self.assertAlmostEqual(cloud_distance(faster, bins)[0], 0.2 / 1.34, delta=0.05)
+        self.assertEqual(cloud_distance([(9.0, 0.1)], bins), (None, []))
+
+    def test_a_validation_verdict_agrees_only_when_every_line_does(self):
+        case = Case(os.path.join(SUITE, "34-hydraulic-time"))
+        self.assertTrue(case.validation and not Case(os.path.join(SUITE, "09-door-flow")).validation)
+        lines = {"agrees": [True, "info"], "disagrees": [True, False, None], "incomplete": [True, None, "info"]}
+        for verdict, agreements in lines.items():
+            outcome = Outcome(case, None)
+            for agrees in agreements:
+                outcome.compare("line", "data", "tolerance", "measured", agrees is True if agrees == "info" else agrees,
+                                informational=agrees == "info")
+            self.assertEqual(outcome.verdict, verdict)
+        outcome = Outcome(case, None)
+        outcome.not_applicable("classic")
+        self.assertEqual(outcome.verdict, "n/a")
 
 
 if __name__ == "__main__":

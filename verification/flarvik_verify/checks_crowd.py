@@ -1,8 +1,8 @@
 """Tests of crowds: exits, doors, bottlenecks, density, fire, symmetry, losses."""
 
 from . import svg
-from .measure import (board_of, density, evacuation_seconds, exit_flows, exit_shares, flow_estimate, lost,
-                      nearest_exit_counts, region, rescued_share_curve, simulate_fire, CELL_AREA)
+from .measure import (batches, board_of, density, evacuation_seconds, exit_flows, exit_shares, flow_estimate, lost,
+                      nearest_exit_counts, region, rescued_share_curve, simulate_fire, stream_points)
 from .outcome import estimate, shown, num
 from .stats import ratio_interval, spearman
 
@@ -93,13 +93,6 @@ def farther_exit(case, model, runner, out):
                                                      "czas [s]", "udział uratowanych", "ewakuacja")))
 
 
-def batches(runner, case, model, name, board, params=None):
-    count = case["batches"]["reduced" if runner.reduced else "full"]
-    runs = case.runs(runner.reduced)
-    return [runner.run(case, model, f"{name}-part{k}", board, case["generations"], params, runs=runs,
-                       shard=(k, count)) for k in range(1, count + 1)]
-
-
 def bottleneck(case, model, runner, out):
     board = board_of(case, case["boards"][0])
     parts = batches(runner, case, model, "board", case["boards"][0])
@@ -140,47 +133,16 @@ def door_flow(case, model, runner, out):
         "czas [s]", "udział uratowanych", "drzwi")))
 
 
-def quarter_generations(study):
-    """The generations in which the mean evacuation curve passes a quarter and
-    three quarters of its end value: the middle of the stream."""
-    series = study.generations.get("rescued", [])
-    if not series or series[-1]["mean"] <= 0:
-        return None
-    final = series[-1]["mean"]
-    g25 = next(g["generation"] for g in series if g["mean"] >= 0.25 * final)
-    g75 = next(g["generation"] for g in series if g["mean"] >= 0.75 * final)
-    return (g25, g75) if g75 > g25 else None
-
-
 def fundamental_diagram(case, model, runner, out):
     area = region(case["area"])
-    area_m2 = len(area) * CELL_AREA
     width = case["corridor_width_m"]
-    count = case["batches"]["reduced" if runner.reduced else "full"]
     points = []
     crushed = 0
     for board_name in case["boards"]:
         name = board_name[:-4]
-        speeds, densities = [], []
-        for k, part in enumerate(batches(runner, case, model, name, board_name), start=1):
-            crushed += sum(r["crushed"] for r in part.runs)
-            window = quarter_generations(part)
-            if window is None:
-                continue
-            g25, g75 = window
-            # The same runs stopped at both ends of the window: what the area
-            # held between them.
-            cut = [runner.run(case, model, f"{name}-part{k}-g{g}", board_name, g, runs=case.runs(runner.reduced),
-                              shard=(k, count)) for g in window]
-            held = cut[1].occupancy(area) - cut[0].occupancy(area)
-            rescued = part.generations["rescued"]
-            flow = (rescued[g75 - 1]["mean"] - rescued[g25 - 1]["mean"]) / (g75 - g25)  # persons per generation
-            rho = held / (len(part.runs) * (g75 - g25) * area_m2)
-            if rho <= 0:
-                continue
-            densities.append(rho)
-            speeds.append(flow / (rho * width) / part.step_s)
-        v, rho = estimate(speeds), estimate(densities)
+        found, lost_here = stream_points(runner, case, model, name, board_name, [("area", area, width, 1.0)])
+        crushed += lost_here
+        rho, v = found["area"]
         points.append((name, rho, v))
         out.add(f"{name}: gęstość / prędkość", "(punkt wykresu)",
                 f"{shown(rho, 'os./m²')}; {shown(v, 'm/s')}", v.mean is not None)

@@ -13,20 +13,26 @@ def curves_chart(studies, title):
     return svg.lines(series, "czas [s]", "udział uratowanych", title)
 
 
+def walking_speed(case, model, runner, out, board_name, label, params=None, cell=CELL_M):
+    """One person's speed along the board's shortest path to the exit, with
+    the criterion 1.33 m/s ± 10 %; returns its estimate."""
+    params = params or {}
+    v0 = model.free_speed(params)
+    board = board_of(case, board_name)
+    (x, y), = board.people()
+    distance_m = board.distances()[y][x] * cell
+    study = runner.run(case, model, board_name[:-4], board_name, case["generations"], params)
+    values = [None if t is None else distance_m / t for t in evacuation_seconds(study)]
+    e = Estimate(values)
+    ok = e.mean is not None and 0.9 * v0 <= e.mean <= 1.1 * v0 and all(v is not None for v in values)
+    out.add(f"prędkość {label} ({num(distance_m, 1)} m)", f"{num(0.9 * v0)}–{num(1.1 * v0)} m/s", shown(e, "m/s"), ok)
+    return e
+
+
 def corridor_speed(case, model, runner, out):
-    v0 = model.free_speed({})
     speeds = {}
     for board_name, label in zip(case["boards"], ("wzdłuż wiersza", "wzdłuż kolumny", "po przekątnej")):
-        board = board_of(case, board_name)
-        (x, y), = board.people()
-        distance_m = board.distances()[y][x] * CELL_M
-        study = runner.run(case, model, board_name[:-4], board_name, case["generations"])
-        values = [None if t is None else distance_m / t for t in evacuation_seconds(study)]
-        speeds[board_name] = Estimate(values)
-        e = speeds[board_name]
-        ok = e.mean is not None and 0.9 * v0 <= e.mean <= 1.1 * v0 and all(v is not None for v in values)
-        out.add(f"prędkość {label} ({num(distance_m, 1)} m)", f"{num(0.9 * v0)}–{num(1.1 * v0)} m/s",
-                shown(e, "m/s"), ok)
+        speeds[board_name] = walking_speed(case, model, runner, out, board_name, label)
     row, diagonal = speeds["row.txt"].mean, speeds["diagonal.txt"].mean
     ratio = None if not row or diagonal is None else diagonal / row
     out.add("prędkość po przekątnej / wzdłuż wiersza", "0,90–1,10", num(ratio),

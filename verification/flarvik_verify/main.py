@@ -6,7 +6,7 @@ import shutil
 import sys
 import traceback
 
-from . import checks_crowd, checks_walk, report
+from . import checks_crowd, checks_validation, checks_walk, report
 from .outcome import Case, Outcome
 from .studies import Runner, StudyFailed, classic_model, extended_available, extended_model
 
@@ -25,14 +25,19 @@ CHECKS = {
     "12-mirror-symmetry": checks_crowd.mirror_symmetry,
     "13-premovement": checks_walk.premovement,
     "14-speed-distribution": checks_walk.speed_distribution,
+    "31-speed-density": checks_validation.speed_density,
+    "32-bottleneck-width": checks_validation.bottleneck_width,
+    "33-corner-junction": checks_validation.corner_junction,
+    "34-hydraulic-time": checks_validation.hydraulic,
 }
 LAST = "15-nobody-lost"
 
 EXIT_PASSED, EXIT_FAILED, EXIT_USAGE, EXIT_UNAVAILABLE = 0, 1, 2, 3
 
-USAGE_EPILOG = """exit status: 0 every applicable test passed for the extended model, 1 one failed,
-2 bad usage or a program missing, 3 the extended model is not available in flarvik-batch
-(the classic model's results are still written)."""
+USAGE_EPILOG = """exit status: 0 every applicable verification test passed for the extended model, 1 one
+failed, 2 bad usage or a program missing, 3 the extended model is not available in
+flarvik-batch (the classic model's results are still written).  Validation against
+experiments (agrees, disagrees, incomplete) is reported and never changes the status."""
 
 
 def default_suite(script):
@@ -145,10 +150,14 @@ def main(argv, script):
             continue
         results = [outcomes[(c.id, model.name)] for c in cases]
         for o in results:
-            state = "n/a" if not o.applicable else ("error" if o.error else ("passed" if o.passed else "FAILED"))
+            if o.case.validation:
+                state = o.verdict
+            else:
+                state = "n/a" if not o.applicable else ("error" if o.error else ("passed" if o.passed else "FAILED"))
             print(f"{model.name} {o.case.id}: {state}", flush=True)
     print(f"report: {path}", flush=True)
     if not available:
         return EXIT_UNAVAILABLE
-    failed = [o for (cid, m), o in outcomes.items() if m == "extended" and o.applicable and not o.passed]
+    failed = [o for (cid, m), o in outcomes.items()
+              if m == "extended" and not o.case.validation and o.applicable and not o.passed]
     return EXIT_FAILED if failed else EXIT_PASSED

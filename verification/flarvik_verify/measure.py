@@ -84,7 +84,7 @@ def density(study, cells):
     generations = sum(r["evacuation_time"] or r["generations"] for r in study.runs)
     if not generations:
         return None
-    return study.occupancy(cells) / (len(cells) * generations * CELL_AREA)
+    return study.occupancy(cells) / (len(cells) * generations * study.cell_m ** 2)
 
 
 def exit_shares(study, column):
@@ -181,3 +181,57 @@ def simulate_fire(board, thresholds, generations):
         fire = nxt
         history.append(fire)
     return history
+
+
+def batches(runner, case, model, name, board, params=None, options=(), generations=None):
+    """The study run in parts (--shard), so that intervals come from the parts."""
+    count = case["batches"]["reduced" if runner.reduced else "full"]
+    runs = case.runs(runner.reduced)
+    return [runner.run(case, model, f"{name}-part{k}", board, generations or case["generations"], params, options,
+                       runs=runs, shard=(k, count)) for k in range(1, count + 1)]
+
+
+def quarter_generations(study):
+    """The generations in which the mean evacuation curve passes a quarter and
+    three quarters of its end value: the middle of the stream."""
+    series = study.generations.get("rescued", [])
+    if not series or series[-1]["mean"] <= 0:
+        return None
+    final = series[-1]["mean"]
+    g25 = next(g["generation"] for g in series if g["mean"] >= 0.25 * final)
+    g75 = next(g["generation"] for g in series if g["mean"] >= 0.75 * final)
+    return (g25, g75) if g75 > g25 else None
+
+
+def stream_points(runner, case, model, name, board, areas, params=None, options=()):
+    """Density and speed in areas of a stream, in its middle (between the
+    generations in which a quarter and three quarters of the people were out).
+    The same runs stopped at both ends of that window give the person-time an
+    area held within it: density = that / (window x area); speed = the flow
+    through the area / (density x width), the flow being the mean rescues per
+    second in the window times the area's share of the stream.
+
+    areas: [(label, cells, width in metres, share of the stream)].  Returns
+    ({label: (density Estimate, speed Estimate)}, people crushed), the
+    estimates over the study's parts."""
+    count = case["batches"]["reduced" if runner.reduced else "full"]
+    found = {label: ([], []) for label, _, _, _ in areas}
+    crushed = 0
+    for k, part in enumerate(batches(runner, case, model, name, board, params, options), start=1):
+        crushed += sum(r["crushed"] for r in part.runs)
+        window = quarter_generations(part)
+        if window is None:
+            continue
+        g25, g75 = window
+        cut = [runner.run(case, model, f"{name}-part{k}-g{g}", board, g, params, options,
+                          runs=case.runs(runner.reduced), shard=(k, count)) for g in window]
+        rescued = part.generations["rescued"]
+        flow = (rescued[g75 - 1]["mean"] - rescued[g25 - 1]["mean"]) / (g75 - g25)  # persons per generation
+        for label, cells, width, share in areas:
+            held = cut[1].occupancy(cells) - cut[0].occupancy(cells)
+            rho = held / (len(part.runs) * (g75 - g25) * len(cells) * part.cell_m ** 2)
+            if rho <= 0:
+                continue
+            found[label][0].append(rho)
+            found[label][1].append(share * flow / (rho * width) / part.step_s)
+    return {label: (Estimate(r), Estimate(v)) for label, (r, v) in found.items()}, crushed

@@ -17,6 +17,8 @@ class Case:
         self.id = os.path.basename(os.path.normpath(folder))
         self.title = self.facts["title"]
         self.seed = self.facts.get("first_seed", 1)
+        # Validation compares with experiments: its verdicts are shown, never counted.
+        self.validation = self.facts.get("kind") == "validation"
 
     def runs(self, reduced):
         return self.facts["runs"]["reduced" if reduced else "full"]
@@ -29,11 +31,23 @@ class Case:
 
 
 class Criterion:
-    """One line of the table: what is expected, what was measured, passed or not."""
+    """One line of the table: what is expected, what was measured, passed or not.
+    A validation line also names its data; it may be for information only, or
+    have nothing measured (a setting the program does not offer)."""
 
-    def __init__(self, label, expected, measured, passed, reduced_note=None):
+    def __init__(self, label, expected, measured, passed, reduced_note=None, data=None, informational=False,
+                 measured_ok=True):
         self.label, self.expected, self.measured, self.passed = label, expected, measured, passed
         self.reduced_note = reduced_note
+        self.data, self.informational, self.measured_ok = data, informational, measured_ok
+
+    @property
+    def state(self):
+        if self.informational:
+            return "info"
+        if not self.measured_ok:
+            return "none"
+        return "pass" if self.passed else "fail"
 
 
 class Outcome:
@@ -48,6 +62,24 @@ class Outcome:
 
     def add(self, label, expected, measured, passed, reduced_note=None):
         self.criteria.append(Criterion(label, expected, measured, bool(passed), reduced_note))
+
+    def compare(self, label, data, tolerance, measured, agrees, informational=False, reduced_note=None):
+        """A validation line: agrees is None when nothing could be measured."""
+        self.criteria.append(Criterion(label, tolerance, measured, bool(agrees) or informational, reduced_note, data,
+                                       informational, agrees is not None or informational))
+
+    @property
+    def verdict(self):
+        """A validation test's verdict: agrees, disagrees, or incomplete when a
+        line could not be measured and none disagrees."""
+        if not self.applicable:
+            return "n/a"
+        if self.error:
+            return "error"
+        states = [c.state for c in self.criteria]
+        if "fail" in states:
+            return "disagrees"
+        return "incomplete" if "none" in states or "pass" not in states else "agrees"
 
     def not_applicable(self, reason):
         self.applicable = False

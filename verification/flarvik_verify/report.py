@@ -17,6 +17,11 @@ td.measured { white-space: nowrap; }
 td.pass { background: #e6f4e6; color: #1b5e20; font-weight: bold; white-space: nowrap; }
 td.fail { background: #fdecea; color: #b71c1c; font-weight: bold; white-space: nowrap; }
 td.na { background: #f3f3f3; color: #555; white-space: nowrap; }
+td.info { color: #555; white-space: nowrap; }
+td.vmeasured { max-width: 460px; }
+td.vlabel { max-width: 300px; }
+td.none { background: #fff8e1; color: #6d4c00; white-space: nowrap; }
+p.validation { background: #f5f8fc; border-left: 4px solid #1f77b4; padding: 8px 12px; max-width: 1100px; }
 .status { font-size: 17px; padding: 10px 14px; border-radius: 4px; margin: 12px 0; display: inline-block; }
 .status.pass { background: #e6f4e6; border: 1px solid #81c784; }
 .status.fail { background: #fdecea; border: 1px solid #e57373; }
@@ -84,7 +89,9 @@ def status_cell(outcome):
 def write(path, cases, outcomes, models, info):
     """outcomes: {(case id, model name): Outcome}; models: the two models."""
     extended = models[1]
-    e_outcomes = [outcomes.get((c.id, "extended")) for c in cases]
+    verifying = [c for c in cases if not c.validation]
+    validating = [c for c in cases if c.validation]
+    e_outcomes = [outcomes.get((c.id, "extended")) for c in verifying]
     failed = [o for o in e_outcomes if o is not None and o.applicable and not o.passed]
     if not extended.available:
         status = ('na', "Model rozszerzony niedostępny: flarvik-batch nie przyjmuje --model extended. "
@@ -100,6 +107,7 @@ def write(path, cases, outcomes, models, info):
             'planszy Flarvik i uruchomione jako badania flarvik-batch dla obu modeli ruchu.</p>\n',
             f'<div class="status {status[0]}">{escape(status[1])}</div>\n',
             '<nav><a href="#zestawienie">Zestawienie</a><a href="#testy">Testy</a>'
+            + ('<a href="#walidacja">Walidacja</a>' if validating else '') +
             '<a href="#nie-dotyczy">Testy, które nie mają zastosowania</a><a href="#ograniczenia">Ograniczenia modeli</a></nav>\n',
             '<h2 id="zestawienie">Zestawienie</h2>\n<dl class="facts">',
             f'<dt>Data</dt><dd>{escape(info["date"])}</dd>',
@@ -113,15 +121,17 @@ def write(path, cases, outcomes, models, info):
             '<dt>Model rozszerzony</dt><dd>' + ('ustawienia domyślne, poza parametrami, które test zmienia'
                                                  if extended.available else 'niedostępny') + '</dd>',
             '</dl>\n<table>\n<tr><th>Test</th><th>Wzorzec</th><th>Model klasyczny</th><th>Model rozszerzony</th></tr>\n']
-    for case in cases:
+    for case in verifying:
         page.append(f'<tr><td><a href="#{case.id}">{escape(case.id[:2])}. {escape(case.title)}</a></td>'
                     f'<td>{escape(case.get("standard", ""))}</td>'
                     f'{status_cell(outcomes.get((case.id, "classic")))}{status_cell(outcomes.get((case.id, "extended")))}</tr>\n')
     page.append('</table>\n<p class="note">Wynik modelu klasycznego jest pokazany dla porównania i nie wpływa na '
                 'wynik zestawu: zestaw jest zaliczony, gdy model rozszerzony zalicza każdy test, który go dotyczy.</p>\n')
     page.append('<h2 id="testy">Testy</h2>\n')
-    for case in cases:
+    for case in verifying:
         page.append(section(case, [outcomes.get((case.id, m.name)) for m in models], models, info))
+    if validating:
+        page.append(validation_part(validating, outcomes, models, info))
     page.append('<h2 id="nie-dotyczy">Testy, które nie mają zastosowania</h2>\n<ul>\n')
     for case in cases:
         for model in models:
@@ -190,3 +200,95 @@ def section(case, outcomes, models, info):
 
 def today():
     return datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+
+
+VERDICT = {"agrees": ("pass", "zgodny"), "disagrees": ("fail", "niezgodny"), "incomplete": ("none", "niepełny"),
+           "error": ("fail", "błąd"), "n/a": ("na", "nie dotyczy")}
+LINE = {"pass": "zgodne", "fail": "niezgodne", "info": "informacyjnie", "none": "brak pomiaru"}
+
+
+def verdict_cell(outcome):
+    if outcome is None:
+        return '<td class="na">niedostępny</td>'
+    css, text = VERDICT[outcome.verdict]
+    return f'<td class="{css}">{text}</td>'
+
+
+def validation_part(cases, outcomes, models, info):
+    """Walidacja: the extended model against experiments, a table of every
+    verdict line, then each test with its charts, then the data's sources."""
+    from .checks_validation import tables
+    extended = outcomes
+    parts = ['<h2 id="walidacja">Walidacja</h2>\n',
+             '<p class="validation">Walidacja porównuje model rozszerzony z pomiarami ruchu ludzi opublikowanymi w '
+             'literaturze (dane w verification/experiments/, każda seria ze źródłem). Werdykt mówi uczciwie, gdzie '
+             'model zgadza się z eksperymentem w granicach tolerancji, a gdzie nie i o ile. Werdykty walidacji nie '
+             'zmieniają wyniku zestawu weryfikacyjnego. Wiersze <i>informacyjnie</i> (np. przebieg bez reguły drzwi) '
+             'pokazano do odczytu; <i>brak pomiaru</i>: flarvik-batch nie oferuje ustawienia, którego wiersz '
+             'potrzebuje.</p>\n',
+             '<table>\n<tr><th>Test</th><th>Porównanie</th><th>Dane</th><th>Tolerancja</th><th>Zmierzone</th>'
+             '<th>Werdykt</th></tr>\n']
+    for case in cases:
+        outcome = extended.get((case.id, "extended"))
+        head = f'<a href="#{case.id}">{escape(case.id[:2])}. {escape(case.title)}</a>'
+        if outcome is None or not outcome.applicable or outcome.error:
+            reason = ("model rozszerzony niedostępny" if outcome is None else
+                      (outcome.error or outcome.reason))
+            parts.append(f'<tr><td>{head}</td><td colspan="4">{escape(reason)}</td>{verdict_cell(outcome)}</tr>\n')
+            continue
+        lines = [c for c in outcome.criteria if c.state != "info" or c.data not in (None, "(punkt modelu)",
+                                                                                   "(punkty modelu)")]
+        for k, c in enumerate(lines):
+            first = f'<td rowspan="{len(lines)}">{head}<br>{verdict_badge(outcome)}</td>' if k == 0 else ""
+            parts.append(f'<tr>{first}<td class="vlabel">{escape(c.label)}</td><td>{escape(c.data or "")}</td>'
+                         f'<td>{escape(c.expected)}</td><td class="vmeasured">{escape(c.measured)}</td>'
+                         f'<td class="{c.state}">{LINE[c.state]}</td></tr>\n')
+    parts.append('</table>\n')
+    for case in cases:
+        parts.append(validation_section(case, outcomes.get((case.id, "extended")), info))
+    data = tables(cases[0])
+    parts.append('<h3 id="zrodla">Dane eksperymentów i ich źródła</h3>\n<table>\n'
+                 '<tr><th>Seria</th><th>Źródło</th><th>Co zawiera tabela</th></tr>\n')
+    for series, row in data.sources.items():
+        parts.append(f'<tr><td>{escape(row["label"])}</td><td>{escape(row["reference"])}</td>'
+                     f'<td>{escape(row["table"])}</td></tr>\n')
+    parts.append('</table>\n')
+    return "".join(parts)
+
+
+def validation_section(case, outcome, info):
+    runs = case.runs(info["reduced"])
+    parts = [f'<section id="{case.id}"><h3>{escape(case.id[:2])}. {escape(case.title)} {verdict_badge(outcome)}</h3>\n'
+             '<dl class="facts">',
+             f'<dt>Dane</dt><dd>{escape(case.get("standard", ""))}</dd>',
+             f'<dt>Cel</dt><dd>{escape(case["purpose"])}</dd>',
+             f'<dt>Tolerancja</dt><dd>{escape(case["expected"])}</dd>',
+             f'<dt>Skala</dt><dd>{escape(case.get("scale", ""))}</dd>',
+             f'<dt>Przebiegi i ziarna</dt><dd>{runs} na badanie, ziarna {case.seed} do {case.seed + runs - 1}</dd>',
+             f'<dt>Plansze</dt><dd>{len(case["boards"])} plansz w verification/{escape(case.id)}</dd></dl>\n']
+    if outcome is None or outcome.error or not outcome.applicable:
+        text = "model rozszerzony niedostępny" if outcome is None else (outcome.error or outcome.reason)
+        parts.append(f'<p class="note">{escape(text)}</p>\n</section>\n')
+        return "".join(parts)
+    parts.append('<table>\n<tr><th>Porównanie</th><th>Dane</th><th>Tolerancja</th>'
+                 '<th>Zmierzone (średnia [95 % przedział])</th><th>Werdykt</th></tr>\n')
+    for c in outcome.criteria:
+        parts.append(f'<tr><td class="vlabel">{escape(c.label)}</td><td>{escape(c.data or "")}</td><td>{escape(c.expected)}</td>'
+                     f'<td class="vmeasured">{escape(c.measured)}</td><td class="{c.state}">{LINE[c.state]}</td></tr>\n')
+    parts.append('</table>\n')
+    for note in outcome.notes:
+        parts.append(f'<p class="note">{escape(note)}</p>\n')
+    if outcome.charts:
+        parts.append('<div class="pictures">\n')
+        for caption, chart in outcome.charts:
+            parts.append(f'<figure>{chart}<figcaption>Model rozszerzony: {escape(caption)}</figcaption></figure>\n')
+        parts.append('</div>\n')
+    parts.append('</section>\n')
+    return "".join(parts)
+
+
+def verdict_badge(outcome):
+    if outcome is None:
+        return ""
+    css, text = VERDICT[outcome.verdict]
+    return f'<span class="status {css}" style="font-size:13px;padding:2px 8px;margin:0 0 0 8px">{text}</span>'

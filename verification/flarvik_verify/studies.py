@@ -29,16 +29,20 @@ class Model:
         pre = params.get("premovement")
         if pre:
             options += ["--premovement-min", fmt(pre["min"]), "--premovement-max", fmt(pre["max"])]
+        if "cell_size" in params:
+            options += ["--cell-size", fmt(params["cell_size"])]
+        if "door_flow" in params:
+            options += ["--door-flow", fmt(params["door_flow"])]
         return options
 
     def step_time(self, params):
-        """Seconds per generation at 0.5 m per cell.  The classic model moves one
-        cell a generation, read as walking at 1.33 m/s; the extended model's step
-        is the cell over the fastest free speed."""
+        """Seconds per generation.  The classic model moves one cell a
+        generation, read as walking at 1.33 m/s on 0.5 m cells; the extended
+        model's step is the cell over the fastest free speed."""
         if self.name == "classic":
             return CELL_M / FREE_SPEED
         speed = params.get("speed")
-        return CELL_M / (speed["max"] if speed else FREE_SPEED)
+        return params.get("cell_size", CELL_M) / (speed["max"] if speed else FREE_SPEED)
 
     def free_speed(self, params):
         speed = params.get("speed") if self.name == "extended" else None
@@ -116,6 +120,7 @@ class Study:
         recorded = recorded_step_time(self.json)
         self.step_s = recorded if recorded else step_s
         self.step_recorded = recorded is not None
+        self.cell_m = self.json.get("units", {}).get("cell_size_m") or CELL_M
 
     def column(self, name):
         return [run.get(name) for run in self.runs]
@@ -162,6 +167,22 @@ class Runner:
         self.batch, self.out, self.jobs, self.reduced, self.log = batch, out, jobs, reduced, log
         self.count = 0
         self.all = []  # (test id, model name, params, Study) of every study run
+        self.refusals = {}  # the options flarvik-batch was asked about: None (taken) or its message
+
+    def refusal(self, model, params, board):
+        """None when flarvik-batch takes the options of these params, else its
+        message: a setting that a build does not offer yet (one generation
+        tried once per set of options)."""
+        options = tuple(model.study_options(params))
+        if options not in self.refusals:
+            folder = os.path.join(self.out, "probe-options")
+            shutil.rmtree(folder, ignore_errors=True)
+            done = subprocess.run([self.batch, board] + list(options) + ["-g", "1", "-r", "1", "-s", "1", "--out", folder],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            shutil.rmtree(folder, ignore_errors=True)
+            message = done.stderr.strip().splitlines()[0] if done.stderr.strip() else f"exit status {done.returncode}"
+            self.refusals[options] = None if done.returncode == 0 else message
+        return self.refusals[options]
 
     def run(self, case, model, name, board, generations, params=None, options=(), runs=None, seed=None,
             shard=None):

@@ -4,6 +4,7 @@ import math
 from html import escape
 
 COLORS = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#17becf", "#7f7f7f"]
+MODEL_COLORS = ["#000000", "#e377c2", "#bcbd22", "#17becf"]  # the model's layers on a chart with experiments
 WIDTH, HEIGHT = 520, 300
 LEFT, RIGHT, TOP, BOTTOM = 60, 20, 20, 62
 
@@ -156,3 +157,66 @@ def board_map(board, values, title, caption):
     parts.append(f'<text x="0" y="{board.rows * size + 16}">{escape(caption)}</text>')
     return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {w} {h}" width="{w}" height="{h}" role="img" '
             f'aria-label="{escape(title)}" shape-rendering="crispEdges">' + "".join(parts) + "</svg>")
+
+
+def compare(layers, x_label, y_label, title, x_zero=True):
+    """A model against experiments on one chart.  layers: [(name, kind, data)]
+    drawn in order: kind "band" data [(x, low, high)] is the experiments'
+    spread, shaded; "line" [(x, y)] a curve; "dashed" the same dashed; "marks"
+    [(x, y)] experiment points as open markers; "points" [(x, y, low, high)]
+    model points with their intervals.  A fourth item gives a layer its colour."""
+    layers = [tuple(layer) + (None,) * (4 - len(layer)) for layer in layers]
+    xs, ys = [], []
+    for _, kind, data, _ in layers:
+        for item in data:
+            xs.append(item[0])
+            # A model point's interval does not stretch the axes: it is cut at their ends.
+            ys += [v for v in (item[1:2] if kind == "points" else item[1:]) if v is not None]
+    axes = Axes(xs + ([0] if x_zero else []), ys, x_label, y_label)
+    parts = axes.frame()
+    names = []
+    for k, (name, kind, data, own) in enumerate(layers):
+        color = "#bbbbbb" if kind == "band" else (own or COLORS[len(names) % len(COLORS)])
+        if kind == "band" and data:
+            ordered = sorted(data)
+            upper = " ".join(f"{axes.px(x):.1f},{axes.py(h):.1f}" for x, _, h in ordered)
+            lower = " ".join(f"{axes.px(x):.1f},{axes.py(lo):.1f}" for x, lo, _ in reversed(ordered))
+            parts.append(f'<polygon points="{upper} {lower}" fill="#dddddd" stroke="none" opacity="0.8"/>')
+        elif kind in ("line", "dashed") and data:
+            path = " ".join(f"{axes.px(x):.1f},{axes.py(y):.1f}" for x, y in sorted(data))
+            dash = ' stroke-dasharray="6 4"' if kind == "dashed" else ""
+            parts.append(f'<polyline points="{path}" fill="none" stroke="{color}" stroke-width="2"{dash}/>')
+        elif kind == "marks":
+            for x, y in data:
+                parts.append(f'<rect x="{axes.px(x) - 3:.1f}" y="{axes.py(y) - 3:.1f}" width="6" height="6" '
+                             f'fill="none" stroke="{color}" stroke-width="1.5"/>')
+        elif kind == "points":
+            for x, y, low, high in data:
+                cx, cy = axes.px(x), axes.py(y)
+                if low is not None and high is not None:
+                    low, high = max(low, axes.y0), min(high, axes.y1)
+                    parts.append(f'<line x1="{cx:.1f}" y1="{axes.py(low):.1f}" x2="{cx:.1f}" y2="{axes.py(high):.1f}" '
+                                 f'stroke="{color}" stroke-width="1.5"/>')
+                parts.append(f'<circle cx="{cx:.1f}" cy="{cy:.1f}" r="4" fill="{color}"/>')
+        if kind == "band":
+            names.append((name, "#bbbbbb"))
+        else:
+            names.append((name, color))
+    legend_parts, bottom = legend_rows(names, HEIGHT - 4)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {WIDTH} {bottom}" width="{WIDTH}" height="{bottom}" '
+            f'role="img" aria-label="{escape(title)}">' + "".join(parts + legend_parts) + "</svg>")
+
+
+def legend_rows(entries, top):
+    """A legend of (name, colour) in rows from y = top down; returns its parts
+    and the y below it."""
+    parts = []
+    x, y = LEFT, top + 10
+    for name, color in entries:
+        width = 24 + 6 * len(name)
+        if x > LEFT and x + width > WIDTH - RIGHT:
+            x, y = LEFT, y + 14
+        parts.append(f'<rect x="{x}" y="{y - 7}" width="12" height="5" fill="{color}"/>')
+        parts.append(f'<text x="{x + 16}" y="{y - 2}">{escape(name)}</text>')
+        x += width
+    return parts, y + 8

@@ -51,9 +51,8 @@ private:
 // A window's title, with the movement model named when it is not the classic one.
 QString TitleWithModel(const QString& title, const TForm1& form)
 {
-    return movement::WindowMovement(form).Model == MovementModel::Extended
-               ? title + QStringLiteral(" (model ruchu rozszerzony)")
-               : title;
+    const MovementModel& model = *movement::WindowMovement(form).Model;
+    return model.Named ? title + QStringLiteral(" (model ruchu %1)").arg(QString::fromUtf8(model.Label)) : title;
 }
 
 }  // namespace
@@ -198,8 +197,10 @@ void AnalysisMenu::ShowMovementModel()
 {
     if (chartWindow_ != nullptr)
         chartWindow_->setWindowTitle(TitleWithModel(QStringLiteral("Wykres przebiegu"), form_));
-    if (studyDialog_ != nullptr)
+    if (studyDialog_ != nullptr) {
         studyDialog_->setWindowTitle(TitleWithModel(QStringLiteral("Badanie planszy"), form_));
+        studyDialog_->ShowSweepChoices();
+    }
 }
 
 StudyDialog& AnalysisMenu::Study()
@@ -234,10 +235,11 @@ void AnalysisMenu::WatchRunsIfNeeded()
     watchers_.Watch(this, (chartWindow_ != nullptr && chartWindow_->isVisible()) || map_->Shown() != MapKind::None);
 }
 
-void AnalysisMenu::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
+void AnalysisMenu::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                              std::uint32_t seed)
 {
     if (chartWindow_ != nullptr && chartWindow_->isVisible())
-        chartWindow_->RunStarted(cells, settings, seed);
+        chartWindow_->RunStarted(cells, settings, movement, seed);
     // A run changes the board: the map goes. The observer stays for this
     // run; it is dropped at its end when nothing else needs it.
     if (map_->Shown() != MapKind::None) {

@@ -223,14 +223,15 @@ void ChartWindow::BuildControls()
     connect(csvButton, &QPushButton::clicked, this, &ChartWindow::AskSaveFigures);
 }
 
-void ChartWindow::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
+void ChartWindow::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                             std::uint32_t seed)
 {
     ShowGeneration(-1);
     replay_.Forget();
     exact_ = -1;
     const Totals atStart{FieldValue(window_, RunField::People), FieldValue(window_, RunField::Dead),
                          FieldValue(window_, RunField::Crushed), FieldValue(window_, RunField::Rescued)};
-    record_.RunStarted(cells, settings, seed, atStart, PlannedGenerations(window_));
+    record_.RunStarted(cells, settings, movement, seed, atStart, PlannedGenerations(window_));
     record_.StartNext(window_.NextCells);
     UpdateSlider();
 }

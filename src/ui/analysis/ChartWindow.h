@@ -37,7 +37,8 @@ public:
     ~ChartWindow() override;
 
     // From the run, through the analysis menu's observer.
-    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed);
+    void RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                    std::uint32_t seed);
     void GenerationCounted(std::int32_t generation, const Totals& totals, const Settings& settings);
     void RunEnded();
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 
+#include "study/SettingsCatalogue.h"
+
 namespace flarvik::analysis {
 
 namespace {
@@ -63,8 +65,8 @@ void RunRecord::Clear(const Totals& now)
     }
 }
 
-void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart,
-                           std::int32_t planned)
+void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                           std::uint32_t seed, const Totals& atStart, std::int32_t planned)
 {
     *startBoard_ = cells;
     RecordedRun run;
@@ -73,6 +75,7 @@ void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, std:
     run.Planned = planned;
     run.AtStart = atStart;
     run.SettingsAtStart = settings;
+    run.Movement = movement;
     run.BurnedAtStart = SomebodyBurned(cells, settings);
     runs_.push_back(run);
 }
@@ -97,15 +100,15 @@ void RunRecord::RunEnded(const CellGrid& cells)
 
 std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile)
 {
-    const Settings& s = run.SettingsAtStart;
     const std::int32_t generations = run.Ended ? run.FirstGeneration - 1 + run.Generations : run.Planned;
     std::string command = "flarvik-batch " + ShellWord(boardFile) + " -g " + std::to_string(generations) +
-                          " -s " + std::to_string(run.Seed) + " --exit-seek " + std::to_string(s.ExitSeekPercent) +
-                          " --burns " + std::to_string(s.BurnsToDeath);
-    if (s.GroupEffect)
-        command += " --group";
-    command += " --fire " + std::to_string(s.FireLonelyBelow) + "," + std::to_string(s.FireCrowdAbove) + "," +
-               std::to_string(s.FireBirthMin) + "," + std::to_string(s.FireBirthMax);
+                          " -s " + std::to_string(run.Seed);
+    StudySetting setting = FromSettings(run.SettingsAtStart);
+    setting.Movement = run.Movement.Parameters;
+    OptionWords every;
+    every.All = true;
+    for (const std::string& word : SettingOptions(setting, run.Movement, every))
+        command += " " + ShellWord(word);
     return command;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the chart window keeps of the runs since it opened (or since the
 // statistics were zeroed): the four statistics after every generation, where
-// each run began and with which seed, and the board of the last run as it
-// stood at its START, so that the run can be saved and repeated.
+// each run began, with which seed and movement model, and the board of the
+// last run as it stood at its START, so that the run can be saved and
+// repeated.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "board/Cell.h"
 #include "board/Settings.h"
 #include "engine/RunController.h"
+#include "engine/movement/MovementModel.h"
 
 namespace flarvik::analysis {
 
@@ -24,6 +26,7 @@ struct RecordedRun {
     bool Ended = false;
     Totals AtStart{};             // the statistics fields at START
     Settings SettingsAtStart{};
+    MovementSetting Movement{};   // the model the run went by, with its parameters
     bool BurnedAtStart = false;   // somebody already burned on the board at START
     bool FireChanged = false;     // the fire settings were changed during the run
     bool ZeroedDuring = false;    // recorded only from the middle of the run
@@ -37,8 +40,8 @@ public:
     // here, from the statistics `now` (zeroed, or as they stand when the
     // chart is opened during a run).
     void Clear(const Totals& now = {});
-    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed, const Totals& atStart,
-                    std::int32_t planned);
+    void RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                    std::uint32_t seed, const Totals& atStart, std::int32_t planned);
     // The second grid as it stood at START (its leftovers are part of the start).
     void StartNext(const CellGrid& next) { *startNext_ = next; }
     void GenerationCounted(const Totals& totals, const Settings& settings);
@@ -62,8 +65,9 @@ private:
 };
 
 // The flarvik-batch command that repeats `run` from its start board saved
-// as `boardFile`: its seed, people and fire settings and the generations
-// asked for, or run when it has ended.
+// as `boardFile`: its seed, people and fire settings, its movement model
+// (unless the default) and the generations asked for, or run when it has
+// ended.
 std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile);
 
 // The figures of every recorded run: run,seed and then flarvik-batch's

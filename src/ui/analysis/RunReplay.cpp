@@ -11,6 +11,7 @@ void RunReplay::Restart(const RunRecord& record)
     sim_->Cells = record.StartBoard();
     sim_->NextCells = record.StartNextCells();
     sim_->StopRequested = false;
+    UseMovementModel(*sim_, run.Movement);
     StartRun(*sim_, TakeSnapshot(run.SettingsAtStart), run.Seed);
     totals_ = run.AtStart;
     at_ = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // Any generation of the last recorded run, simulated again from its start
-// board, settings and seed without the window. It is that run exactly when
-// nothing was edited and no setting changed during it; Exact() tells by
-// running it through and comparing every generation's figures and the
-// board at its end with what was recorded.
+// board, settings, movement model and seed without the window. It is that
+// run exactly when nothing was edited and no setting changed during it;
+// Exact() tells by running it through and comparing every generation's
+// figures and the board at its end with what was recorded.
 
 #include <cstdint>
 #include <memory>

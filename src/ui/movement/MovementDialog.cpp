@@ -13,6 +13,16 @@
 
 namespace flarvik::movement {
 
+namespace {
+
+// The model of the dialog's second choice.
+const MovementModel* ExtendedModel()
+{
+    return FindMovementModel("extended");
+}
+
+}  // namespace
+
 MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, bool runInProgress)
     : QDialog(parent)
 {
@@ -22,23 +32,28 @@ MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, 
     extended_ = new QRadioButton(QStringLiteral("&Rozszerzony (pole odległości, metry i sekundy)"), this);
     layout->addWidget(classic_);
     layout->addWidget(extended_);
-    (setting.Model == MovementModel::Extended ? extended_ : classic_)->setChecked(true);
+    (setting.Model == ExtendedModel() ? extended_ : classic_)->setChecked(true);
 
     auto* box = new QGroupBox(QStringLiteral("Parametry modelu rozszerzonego"), this);
     auto* form = new QFormLayout(box);
-    for (std::size_t k = 0; k < std::size(MovementParameters); ++k) {
-        const MovementParameter& p = MovementParameters[k];
+    StudySetting values;
+    values.Movement = setting.Parameters;
+    for (const SettingRow* row : ModelParameterRows(*ExtendedModel())) {
+        if (*row->Option == '\0')
+            continue;
         auto* field = new QDoubleSpinBox(box);
-        field->setDecimals(p.High >= 100 ? 1 : 2);
-        field->setRange(p.Low, p.High);
-        field->setSingleStep(p.High >= 100 ? 1.0 : 0.05);
-        field->setValue(setting.Extended.*p.Member);
-        if (!p.Unit.empty())
-            field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(p.Unit.data(), static_cast<int>(p.Unit.size())));
-        field->setObjectName(QString::fromLatin1(p.Column.data(), static_cast<int>(p.Column.size())));
-        form->addRow(QString::fromUtf8(p.Label.data(), static_cast<int>(p.Label.size())) + QStringLiteral(":"),
-                     field);
-        fields_[k] = field;
+        field->setDecimals(row->High >= 100 ? 1 : 2);
+        field->setRange(row->Low, row->High);
+        field->setSingleStep(row->High >= 100 ? 1.0 : 0.05);
+        field->setValue(row->Get(values));
+        if (*row->Unit != '\0')
+            field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(row->Unit));
+        field->setObjectName(QString::fromLatin1(row->Column));
+        // A field's label starts with a capital letter.
+        QString label = QString::fromUtf8(row->Label);
+        label[0] = label[0].toUpper();
+        form->addRow(label + QStringLiteral(":"), field);
+        fields_.push_back({row, field});
         connect(field, &QDoubleSpinBox::valueChanged, this, &MovementDialog::UpdateEnabled);
     }
     stepTime_ = new QLabel(box);
@@ -68,27 +83,31 @@ MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, 
 MovementSetting MovementDialog::Setting() const
 {
     MovementSetting setting;
-    setting.Model = extended_->isChecked() ? MovementModel::Extended : MovementModel::Classic;
-    for (std::size_t k = 0; k < std::size(MovementParameters); ++k)
-        setting.Extended.*MovementParameters[k].Member = fields_[k]->value();
+    setting.Model = extended_->isChecked() ? ExtendedModel() : &DefaultMovementModel();
+    StudySetting values;
+    values.Movement = setting.Parameters;
+    for (const auto& [row, field] : fields_)
+        row->Set(values, field->value());
+    setting.Parameters = values.Movement;
     return setting;
 }
 
 void MovementDialog::UpdateEnabled()
 {
-    for (QDoubleSpinBox* field : fields_)
+    for (const auto& [row, field] : fields_)
         field->setEnabled(extended_->isChecked());
     const MovementSetting setting = Setting();
-    stepTime_->setText(ExtendedParameterProblem(setting.Extended).empty()
-                           ? QStringLiteral("%1 s").arg(setting.Extended.StepTime(), 0, 'g', 3)
+    const MovementModel& extended = *ExtendedModel();
+    stepTime_->setText(extended.Problem(setting.Parameters).empty()
+                           ? QStringLiteral("%1 s").arg(extended.StepTime(setting.Parameters), 0, 'g', 3)
                            : QStringLiteral("—"));
 }
 
 void MovementDialog::accept()
 {
     const MovementSetting setting = Setting();
-    if (setting.Model == MovementModel::Extended) {
-        if (const std::string problem = ExtendedParameterProblem(setting.Extended); !problem.empty()) {
+    if (setting.Model->Problem != nullptr) {
+        if (const std::string problem = setting.Model->Problem(setting.Parameters); !problem.empty()) {
             AppMessageBox(QStringLiteral("Błędne parametry modelu rozszerzonego: %1.").arg(QString::fromStdString(problem)),
                           QStringLiteral("Model ruchu"), 0, this);
             return;

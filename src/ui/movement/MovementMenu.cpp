@@ -5,7 +5,6 @@
 #include <QMenuBar>
 
 #include "engine/RunController.h"
-#include "engine/extended/ExtendedMovement.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/movement/MovementDialog.h"
@@ -33,11 +32,7 @@ MovementMenu::MovementMenu(TForm1& form) : QObject(&form), form_(form)
     note_->hide();
 }
 
-MovementMenu::~MovementMenu()
-{
-    // The controller must not keep the movement that goes with this menu.
-    form_.RunControl().SetExtendedMovement(nullptr);
-}
+MovementMenu::~MovementMenu() = default;
 
 MovementMenu* MovementMenu::Of(const TForm1& form)
 {
@@ -49,17 +44,9 @@ bool MovementMenu::Choose(const MovementSetting& setting)
     if (form_.RunInProgress())
         return false;
     setting_ = setting;
-    if (setting.Model == MovementModel::Extended) {
-        if (!extended_)
-            extended_ = std::make_unique<ExtendedMovement>();
-        extended_->Parameters = setting.Extended;
-        form_.RunControl().SetExtendedMovement(extended_.get());
-        note_->setText(MovementNote(setting));
-        note_->show();
-    } else {
-        form_.RunControl().SetExtendedMovement(nullptr);
-        note_->hide();
-    }
+    form_.RunControl().ChooseMovement(setting);
+    note_->setText(MovementNote(setting));
+    note_->setVisible(!note_->text().isEmpty());
     if (analysis::AnalysisMenu* analysis = analysis::AnalysisMenu::Of(form_))
         analysis->ShowMovementModel();
     return true;
@@ -80,12 +67,17 @@ MovementSetting WindowMovement(const TForm1& form)
 
 QString MovementNote(const MovementSetting& setting)
 {
-    if (setting.Model == MovementModel::Classic)
+    const MovementModel& model = *setting.Model;
+    if (!model.Named)
         return {};
-    return QStringLiteral("Model ruchu: rozszerzony, %1 m na komórkę, %2 s na pokolenie; "
-                          "nikt nie ginie z zagniecenia.")
-        .arg(setting.Extended.CellSize, 0, 'g', 3)
-        .arg(setting.Extended.StepTime(), 0, 'g', 3);
+    QString note = QStringLiteral("Model ruchu: ") + QString::fromUtf8(model.Label);
+    if (model.HasStepTime)
+        note += QStringLiteral(", %1 m na komórkę, %2 s na pokolenie")
+                    .arg(model.CellSize(setting.Parameters), 0, 'g', 3)
+                    .arg(model.StepTime(setting.Parameters), 0, 'g', 3);
+    if (!model.CanCrush)
+        note += QStringLiteral("; nikt nie ginie z zagniecenia");
+    return note + QStringLiteral(".");
 }
 
 }  // namespace flarvik::movement

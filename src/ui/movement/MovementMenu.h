@@ -9,16 +9,12 @@
 #include <QObject>
 #include <QString>
 
-#include "study/MovementSetting.h"
+#include "engine/movement/MovementModel.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class TForm1;
-
-namespace flarvik {
-struct ExtendedMovement;
-}
 
 namespace flarvik::movement {
 
@@ -46,11 +42,10 @@ private:
     QAction* dialog_ = nullptr;
     QLabel* note_ = nullptr;
     MovementSetting setting_{};
-    std::unique_ptr<ExtendedMovement> extended_;
 };
 
 // The movement of the window's runs, and a line that names it for the
-// panel and the analysis windows: empty for the classic model.
+// panel and the analysis windows: empty for the default model.
 MovementSetting WindowMovement(const TForm1& form);
 QString MovementNote(const MovementSetting& setting);
 

@@ -272,7 +272,8 @@ bool ViewMenu::SaveVideo(const QString& path, std::int32_t from, std::int32_t to
     request.FrameEvery = every;
     request.CellPx = view.CellPx();
     try {
-        const video::RunStart start{startSettings_, *startCells_, *startNext_, seed_, lastRun_, atStart_};
+        const video::RunStart start{startSettings_, startMovement_, *startCells_, *startNext_,
+                                    seed_,          lastRun_,       atStart_};
         video::WriteRunVideo(request, start, colours);
     } catch (const video::VideoError& e) {
         error = QString::fromStdString(e.what());
@@ -325,11 +326,13 @@ void ViewMenu::AskSaveVideo()
                       &form_);
 }
 
-void ViewMenu::RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed)
+void ViewMenu::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                          std::uint32_t seed)
 {
     *startCells_ = cells;
     *startNext_ = window_.NextCells;
     startSettings_ = settings;
+    startMovement_ = movement;
     seed_ = seed;
     planned_ = window_.FieldText(RunField::Generations).trimmed();
     atStart_ = {0, window_.FieldText(RunField::Dead).toInt(), window_.FieldText(RunField::Crushed).toInt(),

@@ -74,7 +74,8 @@ private:
     void AskSaveVideo();
     void UpdateActions();
 
-    void RunStarted(const CellGrid& cells, const Settings& settings, std::uint32_t seed) override;
+    void RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
+                    std::uint32_t seed) override;
     void GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
                            const Settings& settings) override;
     void RunEnded(std::int32_t generations) override;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<CellGrid> startCells_;
     std::unique_ptr<CellGrid> startNext_;
     Settings startSettings_{};
+    MovementSetting startMovement_{};  // the model the run went by
     std::uint32_t seed_ = 0;
     QString planned_;
     Totals atStart_{};

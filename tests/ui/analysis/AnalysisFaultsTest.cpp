@@ -69,9 +69,10 @@ struct AtGeneration final : flarvik::RunObserver {
     flarvik::RunObserver* next = nullptr;
     std::int32_t when = 0;
     std::function<void()> at;
-    void RunStarted(const flarvik::CellGrid& c, const flarvik::Settings& s, std::uint32_t seed) override
+    void RunStarted(const flarvik::CellGrid& c, const flarvik::Settings& s, const flarvik::MovementSetting& m,
+                    std::uint32_t seed) override
     {
-        next->RunStarted(c, s, seed);
+        next->RunStarted(c, s, m, seed);
     }
     void GenerationCounted(std::int32_t g, const flarvik::Totals& t, const flarvik::CellGrid& c,
                            const flarvik::Settings& s) override
@@ -302,7 +303,7 @@ private slots:
         // The chart window's curves through a long run.
         ChartWindow& chart = OpenChart();
         flarvik::Settings settings = *Form1;
-        chart.RunStarted(Cells, settings, 1);
+        chart.RunStarted(Cells, settings, {}, 1);
         flarvik::Totals t;
         for (int g = 1; g <= 50000; ++g) {
             t.People = g % 97;

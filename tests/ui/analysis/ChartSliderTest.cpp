@@ -12,6 +12,7 @@
 #include "ui/RunWatchers.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/ChartWindow.h"
+#include "ui/movement/MovementMenu.h"
 
 using flarvik::analysis::AnalysisMenu;
 using flarvik::analysis::ChartWindow;
@@ -32,7 +33,8 @@ QImage Shot()
 struct Pictures final : flarvik::RunObserver {
     QList<QImage> shots;
     std::int32_t editAt = -1;
-    void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, std::uint32_t) override
+    void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, const flarvik::MovementSetting&,
+                    std::uint32_t) override
     {
         shots = {Shot()};
     }
@@ -71,12 +73,18 @@ private slots:
     void sliderShowsEveryGenerationOfTheRun_data()
     {
         QTest::addColumn<int>("editAt");
-        QTest::newRow("as run") << -1;
-        QTest::newRow("edited during the run") << 4;
+        QTest::addColumn<QString>("model");
+        QTest::newRow("as run") << -1 << "classic";
+        QTest::newRow("edited during the run") << 4 << "classic";
+        // The replay goes by the model the run went by.
+        QTest::newRow("another model") << -1 << "extended";
     }
     void sliderShowsEveryGenerationOfTheRun()
     {
         QFETCH(int, editAt);
+        QFETCH(QString, model);
+        auto& movement = *flarvik::movement::MovementMenu::Of(*Form1);
+        QVERIFY(movement.Choose({flarvik::FindMovementModel(model.toStdString()), {}}));
         BuildAnalysisBoard();
         Menu().ChartAction()->trigger();
         ChartWindow& chart = Menu().Chart();
@@ -87,6 +95,7 @@ private slots:
         // The view without the focus outline, as while the slider has the focus.
         Form1->Edit4->setFocus();
         Form1->Button2->click();
+        movement.Choose({});
         RunWatchers::Of(*Form1).Watch(&pictures, false);
         QCOMPARE(pictures.shots.size(), 10);
         const QImage end = Shot();

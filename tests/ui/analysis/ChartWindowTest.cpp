@@ -24,6 +24,7 @@
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/ChartWindow.h"
 #include "ui/analysis/RunSpeed.h"
+#include "ui/movement/MovementMenu.h"
 
 using flarvik::analysis::AnalysisMenu;
 using flarvik::analysis::ChartWindow;
@@ -46,9 +47,10 @@ ChartWindow& OpenChart()
 struct FieldsRecorder final : flarvik::RunObserver {
     flarvik::RunObserver* next = nullptr;
     QList<QStringList> fields;
-    void RunStarted(const flarvik::CellGrid& c, const flarvik::Settings& s, std::uint32_t seed) override
+    void RunStarted(const flarvik::CellGrid& c, const flarvik::Settings& s, const flarvik::MovementSetting& m,
+                    std::uint32_t seed) override
     {
-        next->RunStarted(c, s, seed);
+        next->RunStarted(c, s, m, seed);
     }
     void GenerationCounted(std::int32_t g, const flarvik::Totals& t, const flarvik::CellGrid& c,
                            const flarvik::Settings& s) override
@@ -151,8 +153,25 @@ private slots:
         QCOMPARE(series->count(), 0);
     }
 
+    // With the classic model and with another one, chosen in the movement
+    // menu: the command names the model and the parameters it was run with.
+    void savedStartAndCommandRepeatTheRun_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("classic") << "classic"
+                                 << "";
+        QTest::newRow("extended") << "extended"
+                                  << " --model extended --friction 0.6";
+    }
     void savedStartAndCommandRepeatTheRun()
     {
+        QFETCH(QString, model);
+        QFETCH(QString, options);
+        flarvik::MovementSetting movement{flarvik::FindMovementModel(model.toStdString()), {}};
+        movement.Parameters.Extended.Friction = 0.6;
+        auto& movementMenu = *flarvik::movement::MovementMenu::Of(*Form1);
+        QVERIFY(movementMenu.Choose(movement));
         BuildAnalysisBoard();
         Form1->GroupEffect = true;
         Form1->BurnsToDeath = 2;
@@ -160,6 +179,7 @@ private slots:
         ChartWindow& chart = OpenChart();
         Form1->Edit4->setText("15");
         Form1->Button2->click();
+        movementMenu.Choose({});
         chart.Flush();
 
         QTemporaryDir dir;
@@ -168,6 +188,7 @@ private slots:
         const QString command = chart.CommandField()->text();
         QVERIFY(command.startsWith("flarvik-batch '" + board + "' -g 15 -s "));
         QVERIFY(command.contains("--group"));
+        QVERIFY2(command.endsWith(options), qPrintable(command));
         QVERIFY(chart.NoteLabel()->text().indexOf("poparzeni") < 0);
 
         // The command as a shell runs it, with flarvik-batch on the path.
@@ -233,8 +254,9 @@ private slots:
         BuildAnalysisBoard();
         flarvik::MoveState move;
         flarvik::RandomSource random;
+        flarvik::ChosenMovement movement({move, random});
         bool stop = false;
-        flarvik::RunController run({*Form1, Cells, NextCells, ExitDistance, move, random, stop}, host);
+        flarvik::RunController run({*Form1, Cells, NextCells, ExitDistance, movement, stop}, host);
         run.SetPause(Form1->RunControl().Pause());
         run.Press();
         QCOMPARE(int(std::count(host.Log.begin(), host.Log.end(), "events")), 27);

@@ -40,8 +40,8 @@ MovementMenu& Menu()
 MovementSetting Extended(double friction)
 {
     MovementSetting s;
-    s.Model = MovementModel::Extended;
-    s.Extended.Friction = friction;
+    s.Model = flarvik::FindMovementModel("extended");
+    s.Parameters.Extended.Friction = friction;
     return s;
 }
 
@@ -81,7 +81,7 @@ private slots:
         for (const QAction* a : corner->actions())
             beside << a->text();
         QVERIFY(beside.size() >= 2 && beside.first() == "&Analiza" && beside.contains("Ruc&h"));
-        QCOMPARE(Form1->RunControl().ExtendedMovementUsed(), nullptr);
+        QVERIFY(Form1->RunControl().MovementChosen() == MovementSetting{});
         QVERIFY(Menu().PanelNote()->isHidden());
     }
 
@@ -98,7 +98,7 @@ private slots:
         });
         Menu().DialogAction()->trigger();
         QCOMPARE(Menu().Setting(), Extended(0.2));
-        QVERIFY(Form1->RunControl().ExtendedMovementUsed() != nullptr);
+        QVERIFY(Form1->RunControl().MovementChosen() == Extended(0.2));
         QVERIFY(Menu().PanelNote()->isVisible());
         QVERIFY(Menu().PanelNote()->text().contains(QStringLiteral("rozszerzony")));
         QVERIFY(Menu().PanelNote()->text().contains(QStringLiteral("0.376 s")));
@@ -106,7 +106,7 @@ private slots:
         analysis.ChartAction()->trigger();
         QCOMPARE(analysis.Chart().windowTitle(), QStringLiteral("Wykres przebiegu (model ruchu rozszerzony)"));
         Menu().Choose({});
-        QCOMPARE(Form1->RunControl().ExtendedMovementUsed(), nullptr);
+        QVERIFY(Form1->RunControl().MovementChosen() == MovementSetting{});
         QVERIFY(Menu().PanelNote()->isHidden());
         QCOMPARE(analysis.Chart().windowTitle(), QStringLiteral("Wykres przebiegu"));
         analysis.Chart().close();

@@ -15,6 +15,7 @@
 #include "engine/RunController.h"
 #include "files/BoardFile.h"
 #include "ui/RunWatchers.h"
+#include "ui/movement/MovementMenu.h"
 #include "ui/view/ViewMenu.h"
 
 using flarvik::view::ViewMenu;
@@ -32,7 +33,11 @@ struct BoardViews final : flarvik::RunObserver {
         Form1->StringGrid1->Refresh();
         return Form1->StringGrid1->viewport()->grab().toImage().copy(QRect(QPoint(0, 0), area));
     }
-    void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, std::uint32_t) override { shots = {Take()}; }
+    void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, const flarvik::MovementSetting&,
+                    std::uint32_t) override
+    {
+        shots = {Take()};
+    }
     void GenerationCounted(std::int32_t, const flarvik::Totals&, const flarvik::CellGrid&,
                            const flarvik::Settings&) override
     {
@@ -82,12 +87,23 @@ private slots:
     void framesAreTheBoardViews_data()
     {
         QTest::addColumn<int>("px");
-        QTest::newRow("the window's cells") << 8;
-        QTest::newRow("zoomed") << 12;
+        QTest::addColumn<QStringList>("model");
+        QTest::newRow("the window's cells") << 8 << QStringList{};
+        QTest::newRow("zoomed") << 12 << QStringList{};
+        // The movement menu's model for the window's run, --model for the program's.
+        QTest::newRow("another model") << 8 << QStringList{"--model", "extended", "--friction", "0.6"};
     }
     void framesAreTheBoardViews()
     {
         QFETCH(int, px);
+        QFETCH(QStringList, model);
+        flarvik::MovementSetting movement;
+        if (!model.isEmpty()) {
+            movement.Model = flarvik::FindMovementModel(model[1].toStdString());
+            movement.Parameters.Extended.Friction = model[3].toDouble();
+        }
+        auto& movementMenu = *flarvik::movement::MovementMenu::Of(*Form1);
+        QVERIFY(movementMenu.Choose(movement));
         flarvik::BoardText text;
         flarvik::ReadRegularBoardFile(Board.toStdString(), text);
         Form1->SetBoardSize(text.cols, text.rows);
@@ -104,12 +120,15 @@ private slots:
         Form1->SeedNextRun(4242);
         Form1->Edit4->setText("14");
         Form1->Button2->click();
+        movementMenu.Choose({});
         RunWatchers::Of(*Form1).Watch(&views, false);
         QCOMPARE(views.shots.size(), 15);
 
         QTemporaryDir dir;
         const QString gif = dir.filePath("run.gif");
-        QCOMPARE(RunVideo({Board, "-g", "14", "-s", "4242", "--cell-px", QString::number(px), "-o", gif}), 0);
+        QCOMPARE(
+            RunVideo(QStringList{Board, "-g", "14", "-s", "4242", "--cell-px", QString::number(px), "-o", gif} + model),
+            0);
         const QList<QImage> frames = Frames(gif);
         QCOMPARE(frames.size(), 15);
         for (int g = 0; g < 15; ++g)
@@ -161,6 +180,50 @@ private slots:
         QCOMPARE(RunVideo(args, &errors), status);
         QVERIFY2(errors.startsWith("flarvik-video: "), qPrintable(errors));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // "Zapisz film..." writes through the same file as flarvik-video: a
+    // name is only a file's name, a planted link is not written through,
+    // and frames too large for MP4 are refused with nothing written.
+    void savedFilmIsAsSafe()
+    {
+        const auto run = [](const QString& generations) {
+            ViewMenu::Of(*Form1)->BeginWatching();
+            Form1->Edit4->setText(generations);
+            Form1->Button2->click();
+        };
+        flarvik::BoardText text;
+        flarvik::ReadRegularBoardFile(Board.toStdString(), text);
+        Form1->SetBoardSize(text.cols, text.rows);
+        flarvik::PlaceBoardText(text, Cells);
+        run("6");
+
+        QTemporaryDir dir;
+        QString error;
+        QFile victim(dir.filePath("victim"));
+        QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("precious") == 8);
+        victim.close();
+        QVERIFY(QFile::link("victim", dir.filePath("saved.gif.part")));
+        QVERIFY2(ViewMenu::Of(*Form1)->SaveVideo(dir.filePath("saved.gif"), 0, 6, 1, error), qPrintable(error));
+        QCOMPARE(Frames(dir.filePath("saved.gif")).size(), 7);
+        QVERIFY(victim.open(QIODevice::ReadOnly));
+        QCOMPARE(victim.readAll(), QByteArray("precious"));
+        if (!QStandardPaths::findExecutable("ffmpeg").isEmpty()) {
+            QVERIFY(QDir(dir.path()).mkdir("a:b"));
+            const QString film = dir.filePath("a:b/pipe:1.mp4");
+            QVERIFY2(ViewMenu::Of(*Form1)->SaveVideo(film, 0, 6, 1, error), qPrintable(error));
+            QVERIFY(QFileInfo(film).size() > 1000);
+        }
+
+        Form1->SetBoardSize(100, 100);
+        run("1");
+        Form1->StringGrid1->SetCellPx(64);
+        QVERIFY(!ViewMenu::Of(*Form1)->SaveVideo(dir.filePath("large.mp4"), 0, 1, 1, error));
+        QVERIFY2(error.contains("too large for MP4 and WebM"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(dir.filePath("large.mp4")));
+        Form1->StringGrid1->SetCellPx(8);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                 QStandardPaths::findExecutable("ffmpeg").isEmpty() ? 3 : 4);
     }
 
     void mp4AndWebmWithFfmpeg_data()

@@ -62,7 +62,11 @@ void Script(std::vector<std::function<bool()>> steps)
 
 struct Casualties final : flarvik::RunObserver {
     std::map<std::pair<int, int>, flarvik::paint::Mark> last;
-    void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, std::uint32_t) override { last.clear(); }
+    void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, const flarvik::MovementSetting&,
+                    std::uint32_t) override
+    {
+        last.clear();
+    }
     void GenerationCounted(std::int32_t, const flarvik::Totals&, const flarvik::CellGrid&,
                            const flarvik::Settings&) override
     {

@@ -166,7 +166,11 @@ private slots:
         struct Counter final : flarvik::RunObserver {
             QList<int> generations;
             std::uint32_t seed = 0;
-            void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, std::uint32_t s) override { seed = s; }
+            void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, const flarvik::MovementSetting&,
+                            std::uint32_t s) override
+            {
+                seed = s;
+            }
             void GenerationCounted(std::int32_t g, const flarvik::Totals&, const flarvik::CellGrid&,
                                    const flarvik::Settings&) override
             {
