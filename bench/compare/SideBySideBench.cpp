@@ -147,8 +147,9 @@ std::vector<std::unique_ptr<SavedState>> SavedBoards(const benchmark::State& sta
 
 const char* GenerationLabel(const benchmark::State& state)
 {
-    return state.range(0) == 0 ? "open floor" : state.range(0) == 1 ? "open floor, no group effect"
-                                                                    : "crowd floor, no group effect";
+    return state.range(0) == 0   ? "open floor"
+           : state.range(0) == 1 ? "open floor, no group effect"
+                                 : "crowd floor, no group effect";
 }
 
 void BM_Restore(benchmark::State& state)

@@ -49,6 +49,7 @@ FLARVIK_INLINE void NoteFresh(std::uint64_t burns, std::uint64_t& ever, std::uin
     count += rows != 0 ? 1 : 0;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
 // The casualties of a chunk of rows from row From, told to the sink after
 // the loop: a call in it would make the compiler keep the loop's values in
 // memory.
@@ -73,7 +74,6 @@ void Report(CasualtySink& sink, const ChunkCasualties* chunks, int count)
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
 // The set bits of a word of at most 16 bits, without the population count
 // instruction that baseline x86-64 lacks.
 FLARVIK_INLINE int Population(std::uint32_t bits)
@@ -89,7 +89,7 @@ FLARVIK_INLINE int Population(std::uint32_t bits)
 // instruction (a library call without it).
 template <int Chunks>
 FLARVIK_INLINE void GatherSixteen(CellGrid& cells, const GenerationInput& in, CellFigures& figures,
-                                                 std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
+                                  std::int32_t& people, std::int32_t& dead, std::int32_t& rescued)
 {
     constexpr int Width = 16;
     const int lastCol = in.SpanCols - 2;
@@ -111,9 +111,7 @@ FLARVIK_INLINE void GatherSixteen(CellGrid& cells, const GenerationInput& in, Ce
     const __m128i threshold = _mm_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
     const __m128i everybody = _mm_set1_epi8(burnsToDeath < -128 ? -1 : 0);
     const __m128i zero = _mm_setzero_si128();
-    const auto bits = [](__m128i mask) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(mask));
-    };
+    const auto bits = [](__m128i mask) { return static_cast<std::uint32_t>(_mm_movemask_epi8(mask)); };
     ChunkCasualties casualties[(GridCapacity + 2) * Chunks];
     int count = 0;
     std::int64_t died = 0;
@@ -125,8 +123,7 @@ FLARVIK_INLINE void GatherSixteen(CellGrid& cells, const GenerationInput& in, Ce
         for (int t = 0; t < Chunks; ++t) {
             __m128i* at = reinterpret_cast<__m128i*>(column + Width * t);
             const __m128i person = _mm_loadu_si128(at);
-            const __m128i dies =
-                _mm_and_si128(_mm_or_si128(_mm_cmpgt_epi8(person, threshold), everybody), span[t]);
+            const __m128i dies = _mm_and_si128(_mm_or_si128(_mm_cmpgt_epi8(person, threshold), everybody), span[t]);
             const __m128i gone = _mm_or_si128(dies, _mm_andnot_si128(_mm_cmpeq_epi8(person, zero), span[t]));
             if (const std::uint32_t goneBits = bits(gone); goneBits != 0) {
                 _mm_storeu_si128(at, _mm_andnot_si128(gone, person));
@@ -171,8 +168,7 @@ FLARVIK_INLINE void GatherSixteen(CellGrid& cells, const GenerationInput& in, Ce
             __m128i* occupancy = reinterpret_cast<__m128i*>(seen + Width * t);
             const __m128i person = _mm_loadu_si128(at);
             const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fire + Width * t));
-            const __m128i dies =
-                _mm_and_si128(_mm_or_si128(_mm_cmpgt_epi8(person, threshold), everybody), span[t]);
+            const __m128i dies = _mm_and_si128(_mm_or_si128(_mm_cmpgt_epi8(person, threshold), everybody), span[t]);
             const __m128i somebody = _mm_andnot_si128(_mm_cmpeq_epi8(person, zero), span[t]);
             // Anybody on a frame row has just stepped onto an exit.
             const __m128i gone = _mm_or_si128(dies, _mm_andnot_si128(interior[t], somebody));
@@ -348,8 +344,7 @@ struct GatheringCount {
                 const int j = Width * t;
                 const Lanes who = Load(person + j);
                 const Lanes inSpan = Load(span.from + 1 + j) & Load(span.upTo + 1 + j);
-                const Lanes inside =
-                    frameColumn ? Lanes{} : Load(interior.from + 1 + j) & Load(interior.upTo + 1 + j);
+                const Lanes inside = frameColumn ? Lanes{} : Load(interior.from + 1 + j) & Load(interior.upTo + 1 + j);
                 const Lanes dies = ((who > threshold) | everybody) & inSpan;
                 // Anybody on the frame has just stepped onto an exit.
                 const Lanes saved = (who != 0) & ~dies & inSpan & ~inside;
@@ -437,9 +432,7 @@ FLARVIK_AVX2 FLARVIK_INLINE void GatherThirtyTwo(CellGrid& cells, const Generati
     const __m256i threshold = _mm256_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
     const __m256i everybody = _mm256_set1_epi8(burnsToDeath < -128 ? -1 : 0);
     const __m256i zero = _mm256_setzero_si256();
-    const auto bits = [](__m256i mask) FLARVIK_AVX2 {
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
-    };
+    const auto bits = [](__m256i mask) FLARVIK_AVX2 { return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask)); };
     ChunkCasualties casualties[(GridCapacity + 2) * Chunks];
     int count = 0;
     std::int64_t died = 0;
@@ -615,8 +608,7 @@ FLARVIK_AVX512 FLARVIK_INLINE void GatherSixtyFour(CellGrid& cells, const Genera
             before[t] = _mm512_loadu_si512(seen + from[t]);
         }
         for (int t = 0; t < Chunks; ++t) {
-            const __mmask64 dies =
-                _mm512_mask_cmpgt_epi8_mask(span[t], person[t], threshold) | (span[t] & everybody);
+            const __mmask64 dies = _mm512_mask_cmpgt_epi8_mask(span[t], person[t], threshold) | (span[t] & everybody);
             const __mmask64 somebody = _mm512_mask_test_epi8_mask(span[t], person[t], person[t]) & ~dies;
             // Anybody on a frame row has just stepped onto an exit.
             const __mmask64 exits = somebody & ~interior[t];
@@ -679,8 +671,8 @@ bool CountCasualtiesGatheringFigures(CellGrid& cells, const GenerationInput& in,
 {
     const int lastCol = in.SpanCols - 2;
     const int lastRow = in.SpanRows - 2;
-    if (in.Sink == nullptr || lastCol < 3 || lastRow < 3 || lastCol > GridCapacity - 2 ||
-        lastRow > GridCapacity - 2 || figures.Cols != lastCol || figures.Rows != lastRow) {
+    if (in.Sink == nullptr || lastCol < 3 || lastRow < 3 || lastCol > GridCapacity - 2 || lastRow > GridCapacity - 2 ||
+        figures.Cols != lastCol || figures.Rows != lastRow) {
         return false;
     }
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -33,7 +33,8 @@ VectorLevel FromEnvironment()
     const char* asked = std::getenv("FLARVIK_VECTORS");
     if (asked == nullptr)
         return processor;
-    for (const VectorLevel level : {VectorLevel::Scalar, VectorLevel::Avx2, VectorLevel::Avx512}) {
+    constexpr VectorLevel Levels[] = {VectorLevel::Scalar, VectorLevel::Avx2, VectorLevel::Avx512};
+    for (const VectorLevel level : Levels) {
         if (std::strcmp(asked, VectorLevelName(level)) == 0)
             return Lower(level, processor);
     }

@@ -145,8 +145,9 @@ void FigureObserver::FitScan(const Settings& settings)
             for (int dc = -1; dc <= 1; ++dc) {
                 for (int dr = -1; dr <= 1; ++dr) {
                     if (const int exit = exits_.At(i + dc, j + dr); exit >= 0) {
-                        exitNeighbours_.push_back({static_cast<std::size_t>(exit),
-                                                   static_cast<std::size_t>(i) * GridCapacity + static_cast<std::size_t>(j)});
+                        exitNeighbours_.push_back(
+                            {static_cast<std::size_t>(exit),
+                             static_cast<std::size_t>(i) * GridCapacity + static_cast<std::size_t>(j)});
                     }
                 }
             }

@@ -114,7 +114,7 @@ private:
     std::vector<std::uint8_t> crushings_;
     bool anyDeaths_ = false;  // whether deaths_ holds a count, and crushings_
     bool anyCrushings_ = false;
-    int scanCols_ = 0;     // the cols and rows occupancy_ was made for
+    int scanCols_ = 0;  // the cols and rows occupancy_ was made for
     int scanRows_ = 0;
     int scanMapRows_ = 0;  // the rows of the maps occupancy_ flushes into
     int unflushed_ = 0;    // generations counted since the last flush

@@ -187,7 +187,8 @@ TEST(FigureScan, EveryVectorFormGivesTheFiguresCountedCellByCell)
                 for (std::int32_t g = 1; g <= figures.Generations(); ++g) {
                     for (int f = 0; f < GenerationFigureCount; ++f) {
                         const auto figure = static_cast<GenerationFigure>(f);
-                        EXPECT_EQ(Values(b.At(g, figure)), Values(figures.At(g, figure))) << FigureName(figure) << " " << g;
+                        EXPECT_EQ(Values(b.At(g, figure)), Values(figures.At(g, figure)))
+                            << FigureName(figure) << " " << g;
                     }
                 }
                 EXPECT_EQ(b.Maps().Deaths, figures.Maps().Deaths);
