@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "files/AtomicFileWrite.h"
 #include "files/BoardFile.h"
 #include "platform/Exceptions.h"
 #include "platform/UsableCores.h"
@@ -37,14 +38,41 @@ std::string CannotCreateLine(const EFCreateError& e)
     return e.Reason().empty() ? e.Message() : e.Message() + ": " + e.Reason();
 }
 
+// The trajectory file of a single run, written whole or not at all.
+int WriteTrajectories(const BatchOptions& options, std::uint32_t seed, const std::vector<TrajectoryPoint>& points)
+{
+    const MovementSetting& movement = options.Movement;
+    const std::string board = options.Board == StandardInputName ? std::string(StandardInputShown) : options.Board;
+    const std::string about = "board " + board + ", " + movement.Model->Name + " model, seed " + std::to_string(seed) +
+                              ", " + std::to_string(options.Generations) + " generations";
+    try {
+        WriteFileAtomically(*options.TrajectoriesFile,
+                            TrajectoryText(points, movement.Model->CellSize(movement.Parameters),
+                                           movement.Model->StepTime(movement.Parameters), about));
+    } catch (const EFCreateError& e) {
+        std::fprintf(stderr, "flarvik-batch: %s\n", CannotCreateLine(e).c_str());
+        return ExitFailure;
+    }
+    return 0;
+}
+
 int SingleRun(const BatchOptions& options, const StudyBoard& board, std::uint32_t seed, CheckedOutput& out)
 {
     auto sim = std::make_unique<Simulation>();
+    std::vector<TrajectoryPoint> points;
     out.Text("generation,people,dead,crushed,rescued\n");
-    RunOnce(*sim, board, seed, options.Generations, [&out](std::int32_t g, const RunFigures& f) {
-        out.Row({g, f.People, f.Dead, f.Crushed, f.Rescued});
-    });
+    RunOnce(
+        *sim, board, seed, options.Generations,
+        [&out](std::int32_t g, const RunFigures& f) {
+            out.Row({g, f.People, f.Dead, f.Crushed, f.Rescued});
+        },
+        options.TrajectoriesFile ? &points : nullptr);
     out.Flush();
+    if (options.TrajectoriesFile) {
+        if (const int status = WriteTrajectories(options, seed, points); status != 0) {
+            return status;
+        }
+    }
     if (options.SaveFile) {
         try {
             SaveBoardFile(*options.SaveFile, sim->Cells, sim->Settings.SpanCols, sim->Settings.SpanRows);
@@ -148,10 +176,12 @@ int Main(int argc, char** argv)
         std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
         return ExitFailure;
     }
-    if (options.SaveFile) {
-        if (const std::string why = WhySaveTargetCannotBeCreated(*options.SaveFile); !why.empty()) {
-            std::fprintf(stderr, "flarvik-batch: %s: %s\n", CannotCreateFileMessage(*options.SaveFile).c_str(),
-                         why.c_str());
+    for (const std::optional<std::string>& file : {options.SaveFile, options.TrajectoriesFile}) {
+        if (!file) {
+            continue;
+        }
+        if (const std::string why = WhySaveTargetCannotBeCreated(*file); !why.empty()) {
+            std::fprintf(stderr, "flarvik-batch: %s: %s\n", CannotCreateFileMessage(*file).c_str(), why.c_str());
             return ExitFailure;
         }
     }

@@ -33,10 +33,16 @@ private:
 }  // namespace
 
 RunFigures RunOnce(Simulation& sim, const StudyBoard& board, std::uint32_t seed, std::int32_t generations,
-                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration)
+                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration,
+                   std::vector<TrajectoryPoint>* trajectories)
 {
     GenerationCallback callback(afterGeneration);
-    return RunHeadless(sim, board, board.Settings, seed, generations, &callback);
+    if (trajectories == nullptr)
+        return RunHeadless(sim, board, board.Settings, seed, generations, &callback);
+    TrajectoryObserver tracking(sim.Movement, &callback);
+    const RunFigures figures = RunHeadless(sim, board, board.Settings, seed, generations, &tracking);
+    *trajectories = tracking.Points();
+    return figures;
 }
 
 namespace {

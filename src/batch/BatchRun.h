@@ -9,6 +9,7 @@
 #include "engine/Simulation.h"
 #include "study/HeadlessRun.h"
 #include "study/Study.h"
+#include "study/Trajectories.h"
 
 namespace flarvik {
 
@@ -17,9 +18,12 @@ using RunFigures = Totals;
 
 // The headless run of the board with its own settings, with
 // `afterGeneration` seeing the figures after each generation
-// g = 1..generations. The board stays in `sim` afterwards.
+// g = 1..generations. The board stays in `sim` afterwards. With
+// `trajectories`, also every person's cell in every frame (for a model that
+// keeps its people's identities).
 RunFigures RunOnce(Simulation& sim, const StudyBoard& board, std::uint32_t seed, std::int32_t generations,
-                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration);
+                   const std::function<void(std::int32_t, const RunFigures&)>& afterGeneration,
+                   std::vector<TrajectoryPoint>* trajectories = nullptr);
 
 // The seed of run `index` (from 0): firstSeed + index, wrapping modulo 2^32.
 constexpr std::uint32_t RunSeed(std::uint32_t firstSeed, std::uint64_t index)

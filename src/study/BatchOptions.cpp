@@ -202,7 +202,8 @@ std::vector<std::string> ReadBoardList(std::string_view option, std::string_view
 }
 
 enum class Option {
-    Generations, Seed, Save, Runs, Jobs, Out, Sweep, Shard, Force, Merge, BoardList, Label, Help, Version, Setting
+    Generations, Seed, Save, Trajectories, Runs, Jobs, Out, Sweep, Shard, Force, Merge, BoardList, Label, Help,
+    Version, Setting
 };
 
 // The options of the program itself; the settings options are the catalogue's.
@@ -217,6 +218,7 @@ constexpr OptionName Options[] = {
     {Option::Generations, 'g', "generations", true},
     {Option::Seed, 's', "seed", true},
     {Option::Save, 'o', "save", true},
+    {Option::Trajectories, '\0', "trajectories", true},
     {Option::Runs, 'r', "runs", true},
     {Option::Jobs, 'j', "jobs", true},
     {Option::Out, '\0', "out", true},
@@ -276,6 +278,12 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
             throw UsageError("option " + std::string(shown) + " needs a file name");
         }
         options.SaveFile = std::string(value);
+        break;
+    case Option::Trajectories:
+        if (value.empty()) {
+            throw UsageError("option " + std::string(shown) + " needs a file name");
+        }
+        options.TrajectoriesFile = std::string(value);
         break;
     case Option::Runs:
         options.Runs = static_cast<std::uint32_t>(NumberOrThrow(shown, value, 1, UInt32Max));
@@ -351,6 +359,9 @@ void CheckStudyOptions(const BatchOptions& options)
     }
     if (options.SaveFile) {
         throw UsageError("--save does not go with --out");
+    }
+    if (options.TrajectoriesFile) {
+        throw UsageError("--trajectories does not go with --out");
     }
     if (options.Shard && !options.Seed) {
         throw UsageError("--shard needs --seed, so that every shard runs the same seeds");
@@ -511,6 +522,8 @@ const std::string& BatchUsage()
         RunOptionsHelp() +
         HelpEntry("  -o, --save FILE", {"after the last generation, save the board as a board file (single run only)",
                                         "Plik > Zapisz planszę after the run"}) +
+        HelpEntry("      --trajectories FILE", {"extended, single run: every person's position in every generation, in",
+                                                "metres, as pedestrian-analysis tools read it (docs/trajectories.md)"}) +
         HelpEntry("  -r, --runs R", {"R independent runs of the same board, seeds S, S+1, ..., S+R-1 (default 1)"}) +
         HelpEntry("  -j, --jobs J", {"threads for --runs, 1..1024 (default: the number of cores)"}) +
         HelpEntry("      --out DIR", {"write a study into the folder DIR instead of CSV on stdout: runs.csv,",
@@ -627,6 +640,13 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
     CheckBoardSetOptions(options);
     if (options.SaveFile && options.Runs > 1) {
         throw UsageError("--save works with a single run only");
+    }
+    if (options.TrajectoriesFile && options.Runs > 1) {
+        throw UsageError("--trajectories works with a single run only");
+    }
+    if (options.TrajectoriesFile && !options.Movement.Model->TracksPersons) {
+        throw UsageError("--trajectories needs a movement model whose people keep their identity (--model "
+                         "extended): the " + std::string(options.Movement.Model->Name) + " model's people have none");
     }
     CheckStudyOptions(options);
     const MovementModel& model = *options.Movement.Model;

@@ -41,6 +41,9 @@ struct BatchOptions {
     // and the movement models' parameters (--friction, ...).
     StudySetting Setting{};
     std::optional<std::string> SaveFile;
+    // --trajectories FILE: where every person stood in every generation (a
+    // single run of a model whose people keep their identity).
+    std::optional<std::string> TrajectoriesFile;
     std::uint32_t Runs = 1;
     unsigned Jobs = 1;
 

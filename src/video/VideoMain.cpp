@@ -139,7 +139,7 @@ int Run(int argc, char** argv)
         }
         options = ParseBatchArguments(parsed.RunArguments, 1);
         if (options.Action != BatchOptions::Command::Run || options.Runs != 1 || options.OutDir ||
-            !options.Sweeps.empty() || options.Shard || options.SaveFile)
+            !options.Sweeps.empty() || options.Shard || options.SaveFile || options.TrajectoriesFile)
             throw UsageError("only the run options of flarvik-batch apply: -g, -s, --exit-seek, --burns, --group, --fire, "
                              "--model and its parameters");
         video::KindOfPath(parsed.Request.Path);

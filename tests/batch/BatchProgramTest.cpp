@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +135,59 @@ TEST(BatchProgram, SaveWritesTheBoardAfterTheLastGeneration)
     EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + nowhere + ": no such folder\n");
 }
 
+TEST(BatchProgram, TrajectoriesOfASingleExtendedRun)
+{
+    TempDir dir;
+    const std::string board = dir.File("board.txt");
+    // Three people in a corridor, the exit on the right.
+    WriteBytes(board, "1111111\r\n1300300\r\n1030001\r\n1111111\r\n");
+    const std::string file = dir.File("paths.txt");
+    Outcome outcome = RunProgram(dir, {board, "--model", "extended", "-g", "30", "-s", "4", "--trajectories", file});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, RunProgram(dir, {board, "--model", "extended", "-g", "30", "-s", "4"}).out);
+    std::istringstream text(ReadBytes(file));
+    std::string line;
+    std::vector<std::string> header;
+    while (text.peek() == '#' && std::getline(text, line))
+        header.push_back(line);
+    ASSERT_EQ(header.size(), 5u);
+    EXPECT_EQ(header[0], "# description: board " + board + ", extended model, seed 4, 30 generations");
+    EXPECT_EQ(header[1], "# framerate: 2.66");
+    EXPECT_EQ(header[4], "# PersID\tFrame\tX\tY\tZ");
+    // The start board row after row, then a line per person and frame
+    // while it is on the board: as many as the figures count.
+    std::map<int, int> perFrame;
+    std::map<int, std::pair<int, double>> last;  // id -> frame, x
+    std::vector<std::string> start;
+    int id = 0, frame = 0;
+    double x = 0, y = 0, z = 0;
+    while (text >> id >> frame >> x >> y >> z) {
+        ++perFrame[frame];
+        if (frame == 0)
+            start.push_back(std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y));
+        else
+            EXPECT_EQ(last[id].first, frame - 1) << id;
+        last[id] = {frame, x};
+        EXPECT_EQ(z, 0.0);
+    }
+    EXPECT_TRUE(text.eof());
+    EXPECT_EQ(start, (std::vector<std::string>{"1 0.750000 0.750000", "2 2.250000 0.750000", "3 1.250000 1.250000"}));
+    std::istringstream figures(outcome.out);
+    std::getline(figures, line);  // the header
+    int generation = 0, people = 0, dead = 0, crushed = 0, rescued = 0;
+    char comma = ',';
+    while (figures >> generation >> comma >> people >> comma >> dead >> comma >> crushed >> comma >> rescued)
+        EXPECT_EQ(perFrame[generation], people) << generation;
+    EXPECT_EQ(generation, 30);
+
+    // A file that cannot be created is refused before the run.
+    const std::string nowhere = dir.File("missing/paths.txt");
+    outcome = RunProgram(dir, {board, "--model", "extended", "--trajectories", nowhere});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "flarvik-batch: Cannot create file " + nowhere + ": no such folder\n");
+}
+
 TEST(BatchProgram, BadUsageExitsWithTwoAndNamesTheProblemOnly)
 {
     TempDir dir;
@@ -158,6 +212,12 @@ TEST(BatchProgram, BadUsageExitsWithTwoAndNamesTheProblemOnly)
         {{board, "-g"}, "option -g needs a value"},
         {{board, "--group=yes"}, "option --group takes no value"},
         {{board, "-r", "2", "-o", "out.txt"}, "--save works with a single run only"},
+        {{board, "--model", "extended", "-r", "2", "--trajectories", "t.txt"},
+         "--trajectories works with a single run only"},
+        {{board, "--trajectories", "t.txt"},
+         "--trajectories needs a movement model whose people keep their identity (--model extended): the classic "
+         "model's people have none"},
+        {{board, "--model", "extended", "--trajectories"}, "option --trajectories needs a value"},
         {{"-g", "5"}, "no BOARD given"},
         {{board, "other.txt"}, "more than one BOARD given: '" + board + "', 'other.txt'"},
     };

@@ -184,6 +184,8 @@ TEST_F(BatchStudy, BadStudyOptionsAreRefusedBeforeAnythingRuns)
         {{"--shard", "2"}, "flarvik-batch: bad value '2' for --shard: expected K/N, whole numbers with 1 <= K <= N"},
         {{"--out", ""}, "flarvik-batch: option --out needs a folder name"},
         {{"--save", "x.txt", "-r", "1"}, "flarvik-batch: --save does not go with --out"},
+        {{"--model", "extended", "--trajectories", "t.txt", "-r", "1"},
+         "flarvik-batch: --trajectories does not go with --out"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = Study(c.args);

@@ -94,3 +94,22 @@ def test_trajectories_follow_every_person_from_the_start_board_until_it_leaves()
     assert flarvik.run(board, settings, 80, seed=3).trajectories is None
     with pytest.raises(ValueError, match="model='extended'"):
         flarvik.run(board, flarvik.Settings(), 5, seed=3, trajectories=True)
+
+
+def test_trajectories_are_the_file_flarvik_batch_writes(tmp_path):
+    import pandas
+    rng = np.random.default_rng(291)
+    fire, person, wall = random_arrays(rng, 20, 14, fire=0.01)
+    board = flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+    path = tmp_path / "board.txt"
+    board.save(str(path))
+    status, _, err = run_batch(path, "-g", 50, "-s", 8, "--model", "extended", "--speed-sd", "0.2",
+                               "--trajectories", tmp_path / "paths.txt")
+    assert status == 0, err
+    written = pandas.read_csv(tmp_path / "paths.txt", sep="\t", comment="#", names=["id", "frame", "x", "y", "z"])
+    paths = flarvik.run(board, flarvik.Settings(model="extended", speed_sd=0.2), 50, seed=8,
+                        trajectories=True).trajectories
+    assert len(written) == len(paths) > 0 and (written.z == 0).all()
+    assert (written.id.to_numpy() == paths.id.to_numpy()).all()
+    assert (written.frame.to_numpy() == paths.frame.to_numpy()).all()
+    assert np.allclose(written[["x", "y"]].to_numpy(), paths[["x", "y"]].to_numpy(), rtol=1e-5)

@@ -80,6 +80,24 @@ TEST(VideoProgram, NamesAreOnlyFileNames)
         FLARVIK_NEED_FFMPEG();
 }
 
+TEST(VideoProgram, OptionsOfTheBatchProgramAloneAreRefused)
+{
+    TempDir cwd;
+    TempDir scratch;
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"-r", "2"},
+                                                  {"--save", "after.txt"},
+                                                  {"--model", "extended", "--trajectories", "t.txt"}}) {
+        std::vector<std::string> args{Office, "-g", "4", "-s", "1", "-o", "run.webm"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ChildOutcome outcome = RunVideo(args, cwd.Path(), scratch);
+        SCOPED_TRACE(extra[0]);
+        EXPECT_TRUE(outcome.exited && outcome.status == 2) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("flarvik-video: only the run options of flarvik-batch apply", 0), 0u)
+            << outcome.err;
+        EXPECT_TRUE(TempDir::EntriesOf(cwd.Path()).empty());
+    }
+}
+
 // A listener on the loopback that counts who connects.
 class Listener {
 public:
