@@ -92,18 +92,24 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
     row_.PeopleStart = people;
     row_.PeopleOffFloor = offFloor;
     if (figures_ != nullptr) {
-        unflushed_ = 0;
         FitScan(settings);
-        std::fill(occupancy_.begin(), occupancy_.end(), 0);
+        // In batches the cell counts go on from run to run until flushed.
+        if (!batchArrivals_) {
+            unflushed_ = 0;
+            std::fill(occupancy_.begin(), occupancy_.end(), 0);
+        }
         std::fill(ever_.begin(), ever_.end(), 0);
         gather_.FreshCount = 0;
         gather_.Gathered = false;
         gather_.Generation = 1;
         runGenerations_ = 0;
         freshSeen_ = 0;
+        unreachedExits_ = row_.ExitFireReached.size();
         const std::size_t cells = figures_->Maps().Deaths.size();
-        ClearCounts(deaths_, cells, anyDeaths_);
-        ClearCounts(crushings_, cells, anyCrushings_);
+        if (!batchArrivals_ || deaths_.size() != cells) {
+            ClearCounts(deaths_, cells, anyDeaths_);
+            ClearCounts(crushings_, cells, anyCrushings_);
+        }
     }
 }
 
@@ -112,6 +118,9 @@ void FigureObserver::FitScan(const Settings& settings)
     const CellMaps& maps = figures_->Maps();
     const int cols = std::max(2, std::min(settings.SpanCols - 2, maps.Cols));
     const int rows = std::max(2, std::min(settings.SpanRows - 2, maps.Rows));
+    fittedCols_ = settings.SpanCols;
+    fittedRows_ = settings.SpanRows;
+    fittedMaps_ = &maps;
     if (cols == scanCols_ && rows == scanRows_ && maps.Rows == scanMapRows_) {
         return;
     }
@@ -135,19 +144,30 @@ void FigureObserver::FitScan(const Settings& settings)
     gather_.FreshCount = 0;
     gather_.Gathered = false;
     freshSeen_ = 0;
-    // The cells of the ring next to the frame that have an exit beside them.
+    // The cells of the ring next to the frame that have an exit beside them,
+    // as bits of ever_, one entry per exit and word.
     exitNeighbours_.clear();
     for (int i = 2; i < cols; ++i) {
         for (int j = 2; j < rows; ++j) {
             if (i > 2 && j > 2 && i < cols - 1 && j < rows - 1) {
                 continue;
             }
+            const std::size_t word = 2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>((j - 1) / WordRows);
+            const std::uint64_t bit = std::uint64_t{1} << ((j - 1) % WordRows);
             for (int dc = -1; dc <= 1; ++dc) {
                 for (int dr = -1; dr <= 1; ++dr) {
-                    if (const int exit = exits_.At(i + dc, j + dr); exit >= 0) {
-                        exitNeighbours_.push_back(
-                            {static_cast<std::size_t>(exit),
-                             static_cast<std::size_t>(i) * GridCapacity + static_cast<std::size_t>(j)});
+                    const int exit = exits_.At(i + dc, j + dr);
+                    if (exit < 0) {
+                        continue;
+                    }
+                    const auto same =
+                        std::find_if(exitNeighbours_.begin(), exitNeighbours_.end(), [&](const ExitNeighbour& e) {
+                            return e.Exit == static_cast<std::size_t>(exit) && e.Word == word;
+                        });
+                    if (same != exitNeighbours_.end()) {
+                        same->Bits |= bit;
+                    } else {
+                        exitNeighbours_.push_back({static_cast<std::size_t>(exit), word, bit});
                     }
                 }
             }
@@ -226,13 +246,17 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
         return;
     }
 
-    FitScan(settings);
+    if (settings.SpanCols != fittedCols_ || settings.SpanRows != fittedRows_ || &figures_->Maps() != fittedMaps_) {
+        FitScan(settings);
+    }
     // The figures the accounting gathered for this generation, or else
     // counted here.
     if (gather_.Gathered) {
         gather_.Gathered = false;
-        for (std::size_t e = freshSeen_; e < gather_.FreshCount; ++e) {
-            fresh_[e].Generation = generation;
+        if (gather_.Generation != generation) {
+            for (std::size_t e = freshSeen_; e < gather_.FreshCount; ++e) {
+                fresh_[e].Generation = generation;
+            }
         }
     } else {
         gather_.Generation = generation;
@@ -244,9 +268,11 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
     // cells next to it, for the first time when fresh fire is noted.
     if (gather_.FreshCount != freshSeen_) {
         freshSeen_ = gather_.FreshCount;
-        for (const ExitNeighbour& near : exitNeighbours_) {
-            if (row_.ExitFireReached[near.Exit] == 0 && cells.FirePlane.at[near.Cell] != 0) {
+        for (std::size_t k = 0; k < exitNeighbours_.size() && unreachedExits_ > 0; ++k) {
+            const ExitNeighbour& near = exitNeighbours_[k];
+            if (row_.ExitFireReached[near.Exit] == 0 && (ever_[near.Word] & near.Bits) != 0) {
                 row_.ExitFireReached[near.Exit] = generation;
+                --unreachedExits_;
             }
         }
     }
@@ -290,7 +316,9 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
             figures_->AddGeneration(g, runValues_[static_cast<std::size_t>(g - 1)]);
         }
         runGenerations_ = 0;
-        FlushCellCounts();
+        if (!batchArrivals_) {
+            FlushCellCounts();
+        }
         if (figures_->Maps().Rows == scanMapRows_) {
             AddArrivals();
         }
@@ -349,6 +377,9 @@ void FigureObserver::AddArrivals()
 
 void FigureObserver::FlushFigures()
 {
+    if (figures_ != nullptr && (unflushed_ > 0 || anyDeaths_ || anyCrushings_)) {
+        FlushCellCounts();
+    }
     if (arrivalRuns_ == 0) {
         return;
     }

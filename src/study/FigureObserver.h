@@ -26,11 +26,12 @@ public:
     // Nothing is summed while it is null, only the row is filled.
     void SetFigures(SettingFigures* figures);
 
-    // With `batch`, the fire's arrival of the following runs waits in the
-    // observer, counted per generation and cell, until FlushFigures, a
-    // change of figures or 255 runs: much cheaper over many runs than adding
-    // every cell of every run to the maps at once. Without (the default),
-    // each run's arrival is in the figures when it has ended.
+    // With `batch`, the cell maps of the following runs wait in the
+    // observer (the fire's arrival counted per generation and cell) until
+    // FlushFigures, a change of figures, 255 runs or 255 generations: much
+    // cheaper over many runs than adding every cell of every run to the maps
+    // at once. Without (the default), each run is in the figures when it
+    // has ended.
     void BatchArrivals(bool batch) { batchArrivals_ = batch; }
     // Adds whatever waits to the figures.
     void FlushFigures();
@@ -90,11 +91,17 @@ private:
     std::vector<std::uint64_t> ever_;
     std::vector<FreshFire> fresh_;
     CellFigures gather_;
-    std::size_t freshSeen_ = 0;  // the fresh entries the exits were checked for
-    // An exit and an interior cell beside it (its place in a plane).
+    std::size_t freshSeen_ = 0;       // the fresh entries the exits were checked for
+    std::size_t unreachedExits_ = 0;  // exits fire has not come next to in this run
+    // The spans and maps FitScan fitted the buffers to last.
+    int fittedCols_ = -1;
+    int fittedRows_ = -1;
+    const CellMaps* fittedMaps_ = nullptr;
+    // An exit and interior cells beside it, as a word of ever_ and its bits.
     struct ExitNeighbour {
         std::size_t Exit;
-        std::size_t Cell;
+        std::size_t Word;
+        std::uint64_t Bits;
     };
     std::vector<ExitNeighbour> exitNeighbours_;
     // The arrivals waiting, by generation (up to arrivalGenerations_) and
