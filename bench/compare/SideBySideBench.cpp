@@ -22,8 +22,15 @@
 
 #include "core/BoardsForBench.h"
 #include "files/BoardFile.h"
+// The study's runner and its settings have their own files since the
+// settings catalogue.
+#if __has_include("study/StudyRunner.h")
+#include "study/SettingsCatalogue.h"
+#include "study/StudyRunner.h"
+#else
 #include "study/Study.h"
 #include "study/Sweep.h"
+#endif
 // The batch program's library moved from src/tools to src/batch.
 #if __has_include("batch/BatchRun.h")
 #include "batch/BatchRun.h"

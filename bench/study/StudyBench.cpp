@@ -18,8 +18,8 @@
 
 #include "core/BoardsForBench.h"
 #include "files/BoardFile.h"
-#include "study/Study.h"
-#include "study/StudyFolder.h"
+#include "study/StudyRunner.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
 #include "batch/BatchProgram.h"
 #include "batch/BatchRun.h"

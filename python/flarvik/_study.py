@@ -4,6 +4,7 @@ import io
 import json
 import os
 import shutil
+import stat
 import time
 
 from . import _core
@@ -49,7 +50,8 @@ class Study:
     def __init__(self, files, folder=None):
         self.files = files
         self.folder = folder
-        self.info = json.loads(files[_core.STUDY_FILE])
+        self.info = _description(files[_core.STUDY_FILE],
+                                 _core.STUDY_FILE if folder is None else os.path.join(folder, _core.STUDY_FILE))
         self._tables = {}
 
     @classmethod
@@ -59,24 +61,23 @@ class Study:
         checked file by file as flarvik-report checks them (StudyFolderError
         names the file at fault). A folder written before flows.csv has none."""
         folder = os.fspath(folder)
+        # The study reader checks every file before anything here reads one,
+        # so that a pipe or a file larger than the study can hold is refused
+        # rather than waited for or read whole.
         if _core.is_board_set(folder):
             _core.check_study(folder)
-            return cls(_read_tree(folder), folder=folder)
-        names = tuple(name for name in FILES
-                      if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
-        try:
-            study = cls(_read_folder(folder, names), folder=folder)
-        except ValueError as refused:  # study.json that is no JSON
-            raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description: "
-                                         f"{refused}") from None
-        if not isinstance(study.info, dict) or "settings" not in study.info:
+            return cls(_read_board_set(folder), folder=folder)
+        info = _description(_read_file(folder, _core.STUDY_FILE), os.path.join(folder, _core.STUDY_FILE))
+        if not isinstance(info, dict) or "settings" not in info:
             raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description")
-        if "shard" in study.info:
-            shard = study.info["shard"]
+        if "shard" in info:
+            shard = info["shard"]
             raise _core.StudyFolderError(f"{folder} holds shard {shard.get('index')} of {shard.get('count')} of a "
                                          f"study: join the shards with flarvik-batch --merge first")
         _core.check_study(folder)
-        return study
+        names = tuple(name for name in FILES
+                      if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
+        return cls(_read_folder(folder, names), folder=folder)
 
     def _table(self, name):
         if name not in self.files:
@@ -211,16 +212,57 @@ def _with_swept_values(table, info):
     return recfunctions.append_fields(table, names, columns, usemask=True, asrecarray=False)
 
 
+def _description(data, path):
+    """study.json as a dict; StudyFolderError naming `path` for what is no JSON."""
+    try:
+        return json.loads(data)
+    except (ValueError, RecursionError) as refused:  # RecursionError: nested too deep for Python
+        reason = "nested too deep" if isinstance(refused, RecursionError) else str(refused)
+        raise _core.StudyFolderError(f"{path}: not a study's description: {reason}") from None
+
+
+def _read_file(folder, name):
+    """The bytes of a file of the study; one that is not a regular file (a
+    pipe, a device) is refused before it is read, never waited for, and so is
+    a study.json larger than the study reader takes."""
+    path = os.path.join(folder, name)
+    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))
+    with os.fdopen(fd, "rb") as f:
+        status = os.fstat(fd)
+        if not stat.S_ISREG(status.st_mode):
+            raise _core.StudyFolderError(f"{path}: not a regular file")
+        if name == _core.STUDY_FILE and status.st_size > _core.MAX_STUDY_JSON_BYTES:
+            raise _core.StudyFolderError(f"{path}: {status.st_size} bytes, more than the study can hold "
+                                         f"({_core.MAX_STUDY_JSON_BYTES})")
+        return f.read()
+
+
 def _read_folder(folder, names=FILES):
-    files = {}
-    for name in names:
-        with open(os.path.join(folder, name), "rb") as f:
-            files[name] = f.read()
+    return {name: _read_file(folder, name) for name in names}
+
+
+def _read_board_set(folder):
+    """The files of a study of several boards that it names: its own, each
+    board's file and each board's study folder, which must be a folder of its
+    own, not a link to one elsewhere."""
+    names = [name for name in FILES if name != _core.BOARD_FILE]
+    files = _read_folder(folder, [name for name in names if os.path.exists(os.path.join(folder, name))])
+    for board in _description(files[_core.STUDY_FILE], os.path.join(folder, _core.STUDY_FILE))["boards"]:
+        label = board["board"]
+        own = f"{_core.BOARD_STUDIES_FOLDER}/{label}"
+        if os.path.islink(os.path.join(folder, own)) or not os.path.isdir(os.path.join(folder, own)):
+            raise _core.StudyFolderError(f"{os.path.join(folder, own)}: not a folder of the study's own")
+        board_file = f"{_core.BOARDS_FOLDER}/{label}.txt"
+        files[board_file] = _read_file(folder, board_file)
+        for name in FILES:
+            if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, own, name)):
+                files[f"{own}/{name}"] = _read_file(folder, f"{own}/{name}")
     return files
 
 
 def _read_tree(folder):
-    """Every file of a study of several boards, by its path inside the folder."""
+    """Every file of a study of several boards that this module wrote, by its
+    path inside the folder."""
     files = {}
     for root, dirs, names in os.walk(folder):
         dirs[:] = sorted(d for d in dirs if d != "report")
@@ -359,7 +401,7 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
             _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         else:
             _run_on_cluster(client, board, request, total, shards, folder, scratch.path, told, bool(overwrite))
-        files = _read_tree(folder) if several else _read_folder(folder)
+        files = _read_board_set(folder) if several else _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 

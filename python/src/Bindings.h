@@ -9,7 +9,7 @@
 
 #include "board/Settings.h"
 #include "study/SettingsCatalogue.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik::python {
 

@@ -22,11 +22,12 @@
 #include "study/BoardSet.h"
 #include "study/OutputFile.h"
 #include "study/StudyCommand.h"
+#include "study/StudyFileText.h"
 #include "study/StudyFiles.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 #include "study/SettingsCatalogue.h"
-#include "study/StudyFolder.h"
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderWriter.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/StudyMerge.h"
 #include "study/Sweep.h"
 
@@ -280,12 +281,22 @@ void BindStudy(py::module_& m)
         files[k] = py::str(StudyFolderFiles[k]);
     }
     m.attr("STUDY_FILES") = files;
-    m.attr("SHARD_FILES") = py::make_tuple(py::str(CountsFile), py::str(FireCountsFile));
+    py::list shardFiles;  // what a shard keeps for the merge beside the study's own files
+    for (const StudyTable* table : StudyTables) {
+        if (table->Join == ShardJoin::ShardOnly) {
+            shardFiles.append(py::str(table->Name));
+        }
+    }
+    m.attr("SHARD_FILES") = py::tuple(shardFiles);
     m.attr("RUNS_FILE") = py::str(RunsFile);
     m.attr("GENERATIONS_FILE") = py::str(GenerationsFile);
     m.attr("MAPS_FILE") = py::str(MapsFile);
     m.attr("FLOWS_FILE") = py::str(FlowsFile);
     m.attr("STUDY_FILE") = py::str(StudyFile);
+    m.attr("BOARD_FILE") = py::str(BoardFile);
+    m.attr("MAX_STUDY_JSON_BYTES") = MaxStudyJsonBytes;
+    m.attr("BOARDS_FOLDER") = py::str(BoardsFolder);
+    m.attr("BOARD_STUDIES_FOLDER") = py::str(BoardStudiesFolder);
     m.attr("PEAK_FLOW_PREFIX") = py::str(PeakFlowPrefix);
     m.attr("FIRE_REACHED_PREFIX") = py::str(FireReachedPrefix);
     py::list settings;

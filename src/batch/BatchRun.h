@@ -8,7 +8,7 @@
 
 #include "engine/Simulation.h"
 #include "study/HeadlessRun.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/Trajectories.h"
 
 namespace flarvik {

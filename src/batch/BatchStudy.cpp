@@ -9,7 +9,7 @@
 #include "study/BoardSet.h"
 #include "study/OutputFile.h"
 #include "study/StudyCommand.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
 #include "study/TemporaryFolders.h"
 #include "batch/ProgressBar.h"

@@ -245,7 +245,14 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
     page += "</div>\n<h3>Uratowani przez każde wyjście</h3>\n" + ExitsTable(input.variants) + "</section>\n";
 
     page += "<section id=\"mapy\"><h2>Mapy</h2>\n<p class=\"note\">Każdy wariant na swojej planszy; mapy jednej "
-            "warstwy mają jedną skalę barw, sumy ze wszystkich przebiegów wariantu.</p>\n<div class=\"pictures\">\n";
+            "warstwy mają jedną skalę barw, sumy ze wszystkich przebiegów wariantu.</p>\n";
+    if (input.drawn.size() < input.variants.size()) {
+        page += "<p class=\"note\">Wykresy i mapy pokazano dla " + std::to_string(input.drawn.size()) + " z " +
+                std::to_string(input.variants.size()) +
+                " wariantów, rozłożonych równo od pierwszego do ostatniego, z wariantem odniesienia; tabele obejmują "
+                "wszystkie.</p>\n";
+    }
+    page += "<div class=\"pictures\">\n";
     for (const Picture& p : pictures) {
         if (p.kind == PictureKind::Map) {
             page += Figure(p);
@@ -259,10 +266,15 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
     page += "<tr><th>Program</th><td>" + E(input.program) + "</td></tr>\n";
     for (const ComparedBoard& board : input.boards) {
         const StudyInfo& own = board.study->Info;
-        page += "<tr><th>Plansza " + E(board.label) + "</th><td><a href=\"boards/" + E(board.label) + ".txt\">" +
+        const std::string link = LinkSegment(board.label);
+        page += "<tr><th>Plansza " + E(board.label) + "</th><td><a href=\"boards/" + E(link) + ".txt\">" +
                 E(board.source) + "</a> (" + std::to_string(own.Cols) + " × " + std::to_string(own.Rows) +
-                "), suma kontrolna " + E(own.Checksum) + "; <a href=\"studies/" + E(board.label) +
-                "/report.html\">raport tej planszy</a></td></tr>\n";
+                "), suma kontrolna " + E(own.Checksum) + "; " +
+                (input.ownReports
+                     ? "<a href=\"studies/" + E(link) + "/report.html\">raport tej planszy</a>"
+                     : "raport tej planszy: <code>" + E(ShellLine({"flarvik-report", "studies/" + board.label})) +
+                           "</code> w folderze badania") +
+                "</td></tr>\n";
     }
     std::string scale;
     if (info.CellSize) {

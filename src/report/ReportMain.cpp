@@ -20,8 +20,11 @@ constexpr const char* Usage =
     "      --reference NAME  the variant the others are compared with: a setting's number,\n"
     "                        or with several boards a board's label or a variant's name\n"
     "                        (default: the first)\n"
+    "      --board-reports   with several boards: also each board's own report in its\n"
+    "                        folder studies/LABEL/ (default: only for at most 16 boards)\n"
     "  -h, --help     usage\n"
     "      --version  version\n";
+static_assert(flarvik::report::OwnReportLimit == 16, "the usage names the limit");
 
 // A usage mistake: one line naming it and where the usage is, as flarvik-batch does.
 int UsageMistake(const std::string& problem)
@@ -35,7 +38,8 @@ int UsageMistake(const std::string& problem)
 int main(int argc, char** argv)
 {
     std::vector<std::string> folders;
-    std::string reference;
+    flarvik::report::ReportRequest request;
+    std::string& reference = request.Reference;
     bool optionsEnded = false;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
@@ -55,6 +59,10 @@ int main(int argc, char** argv)
             if (reference.empty()) {
                 return UsageMistake("option --reference needs a value");
             }
+            continue;
+        }
+        if (!optionsEnded && arg == "--board-reports") {
+            request.EveryBoardsReport = true;
             continue;
         }
         if (!optionsEnded && arg == "--") {
@@ -81,7 +89,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, qtArgv);
 
     std::string error;
-    if (!flarvik::report::WriteReport(folders[0], reference, error)) {
+    if (!flarvik::report::WriteReport(folders[0], request, error)) {
         std::fprintf(stderr, "flarvik-report: %s: %s\n", folders[0].c_str(), error.c_str());
         return 1;
     }

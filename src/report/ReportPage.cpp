@@ -263,6 +263,24 @@ std::string EscapeHtml(const std::string& text)
     return Escape(text);
 }
 
+std::string LinkSegment(const std::string& name)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string link;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+            link += c;
+        } else {
+            link += '%';
+            link += Hex[byte >> 4];
+            link += Hex[byte & 0xf];
+        }
+    }
+    return link;
+}
+
 const char* ReportPageStyle()
 {
     return PageStyle;

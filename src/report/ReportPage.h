@@ -31,6 +31,11 @@ std::string ShellLine(const std::vector<std::string>& words);
 // Text made safe inside HTML elements and attribute values.
 std::string EscapeHtml(const std::string& text);
 
+// A file's name as one segment of a relative link: every byte but letters,
+// digits and "-._~" written %XX, so that a name holding '#', '?', '%' or
+// letters beyond ASCII still links to its file.
+std::string LinkSegment(const std::string& name);
+
 // The page's style sheet, shared by every report page.
 const char* ReportPageStyle();
 

@@ -55,6 +55,21 @@ std::vector<std::size_t> SpreadChoice(std::size_t count, std::size_t limit)
     return chosen;
 }
 
+std::vector<std::size_t> DrawnVariants(std::size_t count, std::size_t reference)
+{
+    std::vector<std::size_t> drawn = SpreadChoice(count, static_cast<std::size_t>(DrawnSettingLimit));
+    if (reference >= count || std::binary_search(drawn.begin(), drawn.end(), reference)) {
+        return drawn;
+    }
+    // The reference takes the place of the nearest one chosen inside the
+    // spread; the first and the last stay.
+    const auto distance = [reference](std::size_t k) { return k > reference ? k - reference : reference - k; };
+    *std::min_element(drawn.begin() + 1, drawn.end() - 1,
+                      [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); }) = reference;
+    std::sort(drawn.begin(), drawn.end());
+    return drawn;
+}
+
 std::vector<int> DrawnSettings(const Study& study)
 {
     std::vector<int> drawn;

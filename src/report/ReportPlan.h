@@ -51,6 +51,9 @@ bool AllSettingsDrawn(const Study& study);
 // `limit` of the positions 0 .. count-1 spread evenly, the first and the last
 // among them; all of them when there are no more than `limit`.
 std::vector<std::size_t> SpreadChoice(std::size_t count, std::size_t limit);
+// The variants of a comparison (0 .. count-1) whose pictures are drawn,
+// ascending: the spread of DrawnSettingLimit, the reference among them.
+std::vector<std::size_t> DrawnVariants(std::size_t count, std::size_t reference);
 
 // A sweep chart draws at most this many lines (the other swept values).
 inline constexpr std::size_t DrawnSweepLineLimit = 8;

@@ -12,7 +12,7 @@
 
 #include "board/Settings.h"
 #include "study/SettingsCatalogue.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/Sweep.h"
 
 namespace flarvik {

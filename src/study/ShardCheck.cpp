@@ -7,7 +7,8 @@
 #include "study/CsvReader.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderError.h"
-#include "study/StudyReader.h"
+#include "study/StudyFileLimits.h"
+#include "study/StudyFolderReader.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik {
@@ -51,9 +52,14 @@ private:
     std::string Read(const char* name) const
     {
         try {
-            return ReadStudyFile(dir_, name);
-        } catch (const StudyFolderError&) {
-            throw StudyFolderError("cannot open " + Path(name));
+            // A pipe is read as it comes, as the merge reads the rest.
+            return ReadStudyFile(dir_, name, StudyFileLimit(info_, name), true);
+        } catch (const StudyFolderError& e) {
+            std::error_code error;
+            if (!std::filesystem::exists(Path(name), error)) {
+                throw StudyFolderError("cannot open " + Path(name));
+            }
+            throw StudyFolderError(dir_ + "/" + e.what());
         }
     }
 
@@ -175,6 +181,7 @@ private:
     {
         const std::string text = Read(MapsFile);
         CsvReader csv(Path(MapsFile), text);
+        csv.ExpectHeader(TableColumns(MapsTable, info_.Format));
         const auto cells = static_cast<std::size_t>(cells_);
         std::vector<char> seen(settings_ * cells, 0);
         std::vector<std::uint64_t> deaths(settings_, 0);
@@ -219,6 +226,7 @@ private:
     {
         const std::string text = Read(CountsFile);
         CsvReader csv(Path(CountsFile), text);
+        csv.ExpectHeader(TableColumns(CountsTable, info_.Format));
         const auto generations = static_cast<std::size_t>(info_.Generations);
         const std::uint64_t cellsOfRuns = settings_ * generations * GenerationFigureCount;
         ExpectRows(csv, text, cellsOfRuns);
@@ -248,6 +256,7 @@ private:
     {
         const std::string text = Read(FlowsFile);
         CsvReader csv(Path(FlowsFile), text);
+        csv.ExpectHeader(TableColumns(FlowsTable, info_.Format));
         const std::size_t exits = info_.Exits.size();
         std::vector<std::uint64_t> rescued(settings_ * exits, 0);
         while (csv.Next()) {
@@ -279,6 +288,7 @@ private:
     {
         const std::string text = Read(FireCountsFile);
         CsvReader csv(Path(FireCountsFile), text);
+        csv.ExpectHeader(TableColumns(FireCountsTable, info_.Format));
         const auto cells = static_cast<std::size_t>(cells_);
         std::vector<std::uint64_t> runs(settings_ * cells, 0);
         while (csv.Next()) {
@@ -308,12 +318,16 @@ private:
 
 std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format)
 {
-    std::string text = "model " + model + "\n";
-    for (const char* name : {RunsFile, CountsFile, MapsFile, FlowsFile, FireCountsFile, BoardFile}) {
-        const bool laterFile = std::string_view(name) == FlowsFile || std::string_view(name) == FireCountsFile;
-        if (laterFile && format < 2) {
-            continue;
+    // Every file the merge reads, then the board.
+    std::vector<const char*> names;
+    for (const StudyTable* table : StudyTables) {
+        if (table->Join != ShardJoin::FromCounts && table->Format <= format) {
+            names.push_back(table->Name);
         }
+    }
+    names.push_back(BoardFile);
+    std::string text = "model " + model + "\n";
+    for (const char* name : names) {
         const std::string bytes = ReadStudyFile(dir, name);
         text.append(name).append(" ").append(std::to_string(bytes.size())).append("\n").append(bytes);
     }

@@ -39,6 +39,19 @@ void AppendGeneration(std::string& out, std::int32_t generation)
 
 }  // namespace
 
+std::vector<std::string> TableColumns(const StudyTable& table, int format)
+{
+    const std::size_t count =
+        format < 2 && table.FormatOneColumns > 0 ? static_cast<std::size_t>(table.FormatOneColumns) : table.Columns.size();
+    return {table.Columns.begin(), table.Columns.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::string TableHeader(const StudyTable& table, int format)
+{
+    const std::vector<std::string> columns = TableColumns(table, format);
+    return JoinColumns(columns) + "\n";
+}
+
 std::string FormatReal(double value)
 {
     char text[32];

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik {
 

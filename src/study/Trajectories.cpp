@@ -1,5 +1,7 @@
 #include "study/Trajectories.h"
 
+#include "platform/RealText.h"
+
 #include <charconv>
 
 namespace flarvik {
@@ -71,9 +73,7 @@ namespace {
 
 void AppendReal(std::string& out, double value)
 {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
-    out.append(text, end);
+    out += GeneralRealText(value, 6);
 }
 
 void AppendInteger(std::string& out, std::int32_t value)

@@ -107,6 +107,11 @@ TEST(PlanImport, SizesChosenAndRefused)
         {0, 0.05, 10, 120, 80,
          "the plan needs 120 x 80 cells of 0.05 m; at most 100 x 100 fit, with cells of at least 0.06 m"},
         {0, 2, 10, 0, 0, "the plan gives a board of 3 x 2 cells; at least 3 x 3 are needed"},
+        // Far more cells than an int holds, counted without overflow.
+        {0, 1e-9, 1, 0, 0,
+         "the plan needs 60000000000 x 40000000000 cells of 1e-09 m; at most 100 x 100 fit, with cells of at least "
+         "0.60 m"},
+        {0, 1e300, 1e300, 0, 0, "the plan gives a board of 0 x 0 cells; at least 3 x 3 are needed"},
     };
     for (const Case& k : cases) {
         ImportOptions options;

@@ -75,3 +75,13 @@ def test_compare_gives_the_differences_seed_by_seed(tmp_path):
     assert len(done.compare()) == 4  # the reference is the first board
     with pytest.raises(ValueError, match="no variant or board is called 'third'"):
         done.compare("third")
+
+
+def test_a_boards_study_folder_is_a_folder_of_the_study_not_a_link(tmp_path):
+    paths = boards(tmp_path)
+    status, _, err = run_batch(*paths, "-g", 5, "-r", 2, "-s", 1, "--out", tmp_path / "set")
+    assert status == 0, err
+    os.rename(tmp_path / "set" / "studies" / "closed", tmp_path / "elsewhere")
+    os.symlink(tmp_path / "elsewhere", tmp_path / "set" / "studies" / "closed")
+    with pytest.raises(flarvik.StudyFolderError, match="studies/closed"):
+        flarvik.Study.load(tmp_path / "set")

@@ -214,6 +214,46 @@ def test_a_folder_that_is_no_study_is_refused(tmp_path, files, message):
         flarvik.Study.load(tmp_path)
 
 
+@pytest.mark.parametrize("name", ["runs.csv", "study.json", "maps.csv"])
+def test_a_pipe_in_a_files_place_is_refused_at_once(tmp_path, name):
+    status, _, err = run_batch(board_file(tmp_path, 15), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")
+    assert status == 0, err
+    os.remove(tmp_path / "s" / name)
+    os.mkfifo(tmp_path / "s" / name)
+    signal.alarm(30)  # a load that waits on the pipe ends the tests rather than holding them
+    try:
+        with pytest.raises(flarvik.StudyFolderError, match=f"{name}: not a regular file"):
+            flarvik.Study.load(tmp_path / "s")
+    finally:
+        signal.alarm(0)
+
+
+@pytest.mark.parametrize("name, size", [("runs.csv", 1 << 30), ("study.json", 500 << 20), ("maps.csv", 1 << 30)])
+def test_a_file_larger_than_the_study_can_hold_is_refused_unread(tmp_path, name, size):
+    status, _, err = run_batch(board_file(tmp_path, 17), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")
+    assert status == 0, err
+    os.truncate(tmp_path / "s" / name, size)  # sparse: no disk, and no memory unless read
+    with pytest.raises(flarvik.StudyFolderError, match=f"{name}: {size} bytes, more than the study can hold"):
+        flarvik.Study.load(tmp_path / "s")
+
+
+NESTED = b"[" * 1_000_000 + b"]" * 1_000_000
+
+
+@pytest.mark.parametrize("hostile", [
+    lambda described: NESTED,
+    lambda described: described.replace(b"{", b'{"notes": ' + NESTED + b",", 1),
+    lambda described: described.replace(b'"generations": 3', b'"generations": 1e400'),
+], ids=["nested a million deep", "a key no reader knows nested so", "a number beyond a double"])
+def test_a_hostile_description_is_refused(tmp_path, hostile):
+    status, _, err = run_batch(board_file(tmp_path, 16), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")
+    assert status == 0, err
+    described = (tmp_path / "s" / "study.json").read_bytes()
+    (tmp_path / "s" / "study.json").write_bytes(hostile(described))
+    with pytest.raises(flarvik.StudyFolderError, match="study.json: "):
+        flarvik.Study.load(tmp_path / "s")
+
+
 def test_a_shard_is_refused_until_merged(tmp_path):
     path = board_file(tmp_path, 13)
     status, _, err = run_batch(path, "-g", 5, "-r", 4, "-s", 1, "--shard", "1/2", "--out", tmp_path / "shard")

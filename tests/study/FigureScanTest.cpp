@@ -19,7 +19,7 @@
 #include "platform/VectorLevel.h"
 #include "study/FigureObserver.h"
 #include "study/HeadlessRun.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyBoards.h"
 
 namespace flarvik {

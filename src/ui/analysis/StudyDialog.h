@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/StudyRecord.h"
 #include "ui/analysis/StudyJob.h"
 #include "ui/WindowHandle.h"

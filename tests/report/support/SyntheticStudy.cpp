@@ -5,7 +5,7 @@
 #include <random>
 
 #include "files/BoardFile.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik::testing {

@@ -31,7 +31,7 @@
 #include "AnalysisBoard.h"
 #include "engine/RunController.h"
 #include "report/Outcomes.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 #include "ui/Colors.h"
 #include "ui/CellColor.h"
 #include "ui/analysis/AnalysisMenu.h"

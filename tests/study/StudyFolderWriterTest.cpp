@@ -13,7 +13,7 @@
 #include "files/TempDir.h"
 #include "study/OutputFile.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
 #include "study/StudyBoards.h"
 
@@ -105,7 +105,7 @@ TEST(StudyFolder, HoldsTheFilesOfAWholeStudy)
     const std::string& maps = files.at("maps.csv");
     EXPECT_EQ(std::count(maps.begin(), maps.end(), '\n'), 1 + 6 * 60);
     EXPECT_EQ(maps.substr(0, maps.find('\n', maps.find('\n') + 1) + 1),
-              std::string(MapsHeader) + "1,0,0,0,0,0,0,\n");
+              TableHeader(MapsTable) + "1,0,0,0,0,0,0,\n");
     EXPECT_EQ(files.at("board.txt").substr(0, 12), "1100111111\r\n");
     EXPECT_NE(files.at("study.json").find("\"seeds\": \"4294967290 to 0 for every setting\""), std::string::npos);
 }
@@ -141,7 +141,7 @@ TEST(StudyFolder, ShardFolderNamesItsRunsAndKeepsTheCounts)
     EXPECT_NE(json.find("\"shard\": {\"index\": 2, \"count\": 4, \"first_run\": 11, \"last_run\": 21}\n}\n"),
               std::string::npos);
     const std::string counts = ReadBytes(dirs[1] + "/counts.csv");
-    EXPECT_EQ(counts.substr(0, counts.find('\n') + 1), CountsHeader);
+    EXPECT_EQ(counts.substr(0, counts.find('\n') + 1), TableHeader(CountsTable));
     // Runs 11 to 21 are runs 4-7 of setting 2 and 1-7 of setting 3.
     EXPECT_EQ(counts.substr(counts.find('\n') + 1, 2), "2,");
     EXPECT_NE(counts.find("\n3,12,in_fire,"), std::string::npos);
@@ -248,6 +248,28 @@ TEST_F(MergeRefusal, ChangedBoard)
     board[0] = '0';
     WriteBytes(dirs[0] + "/board.txt", board);
     ExpectRefused(dirs, "board.txt is not the board of its study.json");
+}
+
+// A study.json that no double holds, too deep or too large names its shard.
+TEST_F(MergeRefusal, HostileDescription)
+{
+    const std::string json = ReadBytes(dirs[1] + "/study.json");
+    const std::size_t generations = json.find("\"generations\": ");
+    ASSERT_NE(generations, std::string::npos);
+    const struct {
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {json.substr(0, generations) + "\"generations\": 1e400, " + json.substr(generations),
+         dirs[1] + ": study.json: a number too large for a double"},
+        {"{\"a\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}",
+         dirs[1] + ": study.json: nested more than 32 deep"},
+        {json + std::string(65 << 20, ' '), dirs[1] + "/study.json: " + std::to_string(json.size() + (65 << 20))},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dirs[1] + "/study.json", c.bytes);
+        ExpectRefused(dirs, c.message);
+    }
 }
 
 }  // namespace

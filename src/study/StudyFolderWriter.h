@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "study/Exits.h"
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/OutputFile.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyJson.h"
 
 namespace flarvik {

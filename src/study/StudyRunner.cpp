@@ -1,4 +1,4 @@
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 #include <algorithm>
 #include <map>

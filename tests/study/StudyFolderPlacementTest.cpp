@@ -19,10 +19,10 @@
 #include <unistd.h>
 
 #include "files/TempDir.h"
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/StudyBoards.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
 #include "study/TemporaryFolders.h"
 

@@ -1,4 +1,4 @@
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 
 #include <cerrno>
 #include <chrono>

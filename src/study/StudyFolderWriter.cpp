@@ -1,13 +1,13 @@
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "files/BoardFile.h"
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/ShardCheck.h"
 #include "study/StudyFiles.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 
 namespace flarvik {
 
@@ -38,16 +38,16 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
     runs_.Open(FolderFile(dir, RunsFile));
     runs_.Write(RunsHeader(exits_, plan_.Request.Movement));
     generations_.Open(FolderFile(dir, GenerationsFile));
-    generations_.Write(GenerationsHeader);
+    generations_.Write(TableHeader(GenerationsTable));
     maps_.Open(FolderFile(dir, MapsFile));
-    maps_.Write(MapsHeader);
+    maps_.Write(TableHeader(MapsTable));
     flows_.Open(FolderFile(dir, FlowsFile));
-    flows_.Write(FlowsHeader);
+    flows_.Write(TableHeader(FlowsTable));
     if (plan.Request.Shard) {
         counts_.Open(FolderFile(dir, CountsFile));
-        counts_.Write(CountsHeader);
+        counts_.Write(TableHeader(CountsTable));
         fireCounts_.Open(FolderFile(dir, FireCountsFile));
-        fireCounts_.Write(FireCountsHeader);
+        fireCounts_.Write(TableHeader(FireCountsTable));
     }
 }
 

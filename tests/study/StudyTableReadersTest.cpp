@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "study/StudyTables.h"
+#include "study/StudyTableReaders.h"
 
 namespace flarvik {
 namespace {

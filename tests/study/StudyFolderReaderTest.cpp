@@ -7,8 +7,8 @@
 #include "files/TempDir.h"
 #include "study/StudyBoards.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderWriter.h"
+#include "study/StudyFolderReader.h"
 
 namespace flarvik {
 namespace {

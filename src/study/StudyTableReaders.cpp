@@ -1,4 +1,4 @@
-#include "study/StudyTables.h"
+#include "study/StudyTableReaders.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,11 +80,6 @@ std::optional<RunTotals> TotalsOfRuns(const Study& study)
         }
     }
     return totals;
-}
-
-std::vector<std::string> Columns(std::span<const char* const> names)
-{
-    return {names.begin(), names.end()};
 }
 
 }  // namespace
@@ -263,7 +258,7 @@ void ReadGenerationsTable(std::string_view text, Study& study)
 {
     const StudyInfo& info = study.Info;
     CsvReader csv(GenerationsFile, text);
-    csv.ExpectHeader(Columns(GenerationColumns));
+    csv.ExpectHeader(TableColumns(GenerationsTable, info.Format));
     const int settings = study.SettingCount();
     const std::size_t total =
         static_cast<std::size_t>(settings) * static_cast<std::size_t>(info.Generations) * GenerationFigureCount;
@@ -309,7 +304,7 @@ void ReadFlowsTable(std::string_view text, Study& study)
 {
     const StudyInfo& info = study.Info;
     CsvReader csv(FlowsFile, text);
-    csv.ExpectHeader(Columns(FlowColumns));
+    csv.ExpectHeader(TableColumns(FlowsTable, info.Format));
     const int settings = study.SettingCount();
     const std::size_t exits = study.ExitColumns.size();
     const std::size_t total = static_cast<std::size_t>(settings) * static_cast<std::size_t>(info.Generations) * exits;
@@ -355,7 +350,7 @@ void ReadMapsTable(std::string_view text, Study& study)
     const StudyInfo& info = study.Info;
     CsvReader csv(MapsFile, text);
     const bool fire = info.Format >= 2;
-    csv.ExpectHeader(fire ? Columns(MapColumns) : Columns(std::span(MapColumns).first(6)));
+    csv.ExpectHeader(TableColumns(MapsTable, info.Format));
     const int settings = study.SettingCount();
     const std::size_t cells = static_cast<std::size_t>(info.Cols) * static_cast<std::size_t>(info.Rows);
     const std::size_t total = static_cast<std::size_t>(settings) * cells;
