@@ -94,12 +94,12 @@ process_round() {
         local -n args=$what
         local start end
         start=$(date +%s.%N)
-        taskset -c "$core" "$batch" "${args[@]}" >/dev/null
+        taskset -c "$core" "$batch" "${args[@]}" >/dev/null 2>&1
         end=$(date +%s.%N)
         echo "$label process/$what/plain seconds $(echo "$end - $start" | bc)" >>"$figures"
         rm -rf "$work/out"
         start=$(date +%s.%N)
-        taskset -c "$core" "$batch" "${args[@]}" --out "$work/out" >/dev/null
+        taskset -c "$core" "$batch" "${args[@]}" --out "$work/out" >/dev/null 2>&1
         end=$(date +%s.%N)
         echo "$label process/$what/study seconds $(echo "$end - $start" | bc)" >>"$figures"
     done

@@ -108,6 +108,8 @@ FLARVIK_INLINE void GatherSixteen(CellGrid& cells, const GenerationInput& in, Ce
         interior[t] = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[1]));
     }
     const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
+    // With a threshold of 0 or more nobody dies on an empty cell.
+    const bool emptyStaysEmpty = burnsToDeath >= 0;
     const __m128i threshold = _mm_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
     const __m128i everybody = _mm_set1_epi8(burnsToDeath < -128 ? -1 : 0);
     const __m128i zero = _mm_setzero_si128();
@@ -163,11 +165,25 @@ FLARVIK_INLINE void GatherSixteen(CellGrid& cells, const GenerationInput& in, Ce
         const std::uint8_t* fire = cells.FirePlane.Column(i) + 1;
         std::uint8_t* seen = figures.Occupancy + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes;
         std::uint64_t burnWords[Words] = {};
+        __m128i people[Chunks];
+        __m128i anybody = zero;
+        for (int t = 0; t < Chunks; ++t) {
+            people[t] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + Width * t));
+            anybody = _mm_or_si128(anybody, _mm_and_si128(people[t], span[t]));
+        }
+        // Nobody in the column: only its fire counts.
+        const bool nobody = emptyStaysEmpty && _mm_movemask_epi8(_mm_cmpeq_epi8(anybody, zero)) == 0xFFFF;
         for (int t = 0; t < Chunks; ++t) {
             __m128i* at = reinterpret_cast<__m128i*>(column + Width * t);
             __m128i* occupancy = reinterpret_cast<__m128i*>(seen + Width * t);
-            const __m128i person = _mm_loadu_si128(at);
+            const __m128i person = people[t];
             const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fire + Width * t));
+            if (nobody) {
+                const __m128i burns = _mm_andnot_si128(_mm_cmpeq_epi8(f, zero), interior[t]);
+                burningLanes = _mm_sub_epi8(burningLanes, burns);
+                burnWords[t / 4] |= std::uint64_t{bits(burns)} << (Width * (t % 4));
+                continue;
+            }
             const __m128i dies = _mm_and_si128(_mm_or_si128(_mm_cmpgt_epi8(person, threshold), everybody), span[t]);
             const __m128i somebody = _mm_andnot_si128(_mm_cmpeq_epi8(person, zero), span[t]);
             // Anybody on a frame row has just stepped onto an exit.
@@ -429,6 +445,8 @@ FLARVIK_AVX2 FLARVIK_INLINE void GatherThirtyTwo(CellGrid& cells, const Generati
         interior[t] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows[1]));
     }
     const std::int32_t burnsToDeath = in.Snapshot.BurnsToDeath;
+    // With a threshold of 0 or more nobody dies on an empty cell.
+    const bool emptyStaysEmpty = burnsToDeath >= 0;
     const __m256i threshold = _mm256_set1_epi8(static_cast<char>(lanes::ClampToByte(burnsToDeath)));
     const __m256i everybody = _mm256_set1_epi8(burnsToDeath < -128 ? -1 : 0);
     const __m256i zero = _mm256_setzero_si256();
@@ -472,11 +490,25 @@ FLARVIK_AVX2 FLARVIK_INLINE void GatherThirtyTwo(CellGrid& cells, const Generati
         const std::uint8_t* fire = cells.FirePlane.Column(i) + 1;
         std::uint8_t* seen = figures.Occupancy + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes;
         std::uint64_t burnWords[Words] = {};
+        __m256i people[Chunks];
+        __m256i anybody = zero;
+        for (int t = 0; t < Chunks; ++t) {
+            people[t] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + Width * t));
+            anybody = _mm256_or_si256(anybody, _mm256_and_si256(people[t], span[t]));
+        }
+        // Nobody in the column: only its fire counts.
+        const bool nobody = emptyStaysEmpty && _mm256_testz_si256(anybody, anybody) != 0;
         for (int t = 0; t < Chunks; ++t) {
             __m256i* at = reinterpret_cast<__m256i*>(column + Width * t);
             __m256i* occupancy = reinterpret_cast<__m256i*>(seen + Width * t);
-            const __m256i person = _mm256_loadu_si256(at);
+            const __m256i person = people[t];
             const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fire + Width * t));
+            if (nobody) {
+                const std::uint32_t burnBits = bits(_mm256_andnot_si256(_mm256_cmpeq_epi8(f, zero), interior[t]));
+                burning += std::popcount(burnBits);
+                burnWords[t / 2] |= std::uint64_t{burnBits} << (Width * (t % 2));
+                continue;
+            }
             const __m256i dies =
                 _mm256_and_si256(_mm256_or_si256(_mm256_cmpgt_epi8(person, threshold), everybody), span[t]);
             const __m256i somebody = _mm256_andnot_si256(_mm256_cmpeq_epi8(person, zero), span[t]);

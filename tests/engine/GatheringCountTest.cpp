@@ -81,9 +81,13 @@ TEST(GatheringCount, EveryFormCountsAsThePlainAccountingAndGathersTheCellFigures
                            std::uniform_int_distribution<int>(5, GridCapacity)(rng));
     for (const auto& [spanCols, spanRows] : spans) {
         test::FillRandomBoard(*cells, *next, spanCols, spanRows, rng);
-        // Burned people of every count, fire anywhere.
+        // Burned people of every count, fire anywhere; on every other board
+        // few people, so that many columns hold nobody.
+        const bool few = (spanCols + spanRows) % 2 == 0;
         for (int i = 0; i < GridCapacity; ++i) {
             for (int j = 0; j < GridCapacity; ++j) {
+                if (few && std::uniform_int_distribution<int>(0, 9)(rng) != 0)
+                    (*cells)[i][j].Person = 0;
                 if ((*cells)[i][j].Person != 0)
                     (*cells)[i][j].Person = static_cast<std::int8_t>(std::uniform_int_distribution<int>(1, 127)(rng));
                 (*cells)[i][j].Fire = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? 1 : 0;
