@@ -137,7 +137,9 @@ FLARVIK_THROUGHPUT(BM_StudyFolder);
 
 // Plain runs and study runs of the same seeds in turns on one thread, timed
 // apart: their ratio, steadier on a busy machine than two benchmarks taken
-// one after the other.
+// one after the other. A turn is a study thread's round of 64 runs, over
+// which the study's own start (its field, figures and merge) spreads as it
+// does in a study of many runs.
 void StudyAgainstPlain(benchmark::State& state, std::unique_ptr<StudyBoard> batchBoard,
                        std::unique_ptr<StudyBoard> studyBoard)
 {
