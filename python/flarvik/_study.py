@@ -348,9 +348,11 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         boards: every board runs every setting with the same seeds, as
         flarvik-batch A.txt B.txt ... --out does (a list labels each board
         by its file name without .txt, as flarvik-batch does).
-    settings: the Settings of every run (the defaults when None); `sweep`
-        varies some of them: {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)},
-        the first name varying slowest, names as in Settings.
+    settings: the Settings of every run, or a dict of settings by their
+        keywords (the defaults when None); `sweep` varies some of them:
+        {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)}, the first name
+        varying slowest, names as in Settings (a model's parameter only with
+        its model).
     runs: runs per setting, seeds seed, seed + 1, ... (the same for every
         setting); seed None takes the current time in seconds.
     client: a dask.distributed.Client. The study is then split into `shards`

@@ -48,6 +48,7 @@ def test_a_list_or_dict_of_boards_is_the_batch_programs_comparison(tmp_path):
     assert status == 0, err
     assert tree(tmp_path / "py") == tree(tmp_path / "batch")
     assert set(listed.boards) == {"open", "closed"}
+    assert list(listed.generations.columns[:4]) == ["board", "setting", "burns", "generation"]
     assert listed.boards["closed"].files["board.txt"] == flarvik.Board.load(paths[1]).to_text()
 
     named = flarvik.study({"a": paths[0], "b": flarvik.Board.load(paths[1])}, runs=6, seed=11, generations=25,
