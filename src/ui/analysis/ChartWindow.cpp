@@ -353,7 +353,6 @@ void ChartWindow::UpdateTimeAxis()
         return;
     xScale_ = scale;
     axisX_->setTitleText(xScale_ != 1.0 ? QStringLiteral("czas [s]") : QStringLiteral("pokolenie"));
-    axisX_->setLabelFormat(xScale_ != 1.0 ? QStringLiteral("%g") : QStringLiteral("%d"));
     // Every point and mark again, at the new scale.
     takenPoints_ = static_cast<std::size_t>(-1);
     for (const QString& label : marks_->categoriesLabels())
