@@ -5,7 +5,14 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <filesystem>
+#include <set>
+
 #include "editing/AreaPlacement.h"
+#include "files/AtomicFileWrite.h"
+#include "files/ExitAssignments.h"
+#include "report/ReportPlan.h"
+#include "study/Exits.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
 
@@ -49,8 +56,8 @@ private:
 
 bool IsShapeTool(Tool tool)
 {
-    return tool == Tool::Line || tool == Tool::Rectangle || tool == Tool::FilledRectangle ||
-           tool == Tool::OpenExits || tool == Tool::CloseExits;
+    return tool == Tool::Line || tool == Tool::Rectangle || tool == Tool::FilledRectangle || tool == Tool::OpenExits ||
+           tool == Tool::CloseExits;
 }
 
 }  // namespace
@@ -168,6 +175,71 @@ bool BoardTools::PlaceRandomFire(std::uint32_t seed)
     return placed;
 }
 
+std::vector<BoardTools::ExitChoice> BoardTools::Exits() const
+{
+    const editing::Board board = CurrentBoard();
+    const ExitMap exits(board.cells, board.spanCols, board.spanRows);
+    std::vector<std::vector<CellPos>> cells(exits.Exits().size());
+    for (int c = 0; c < board.Cols(); ++c) {
+        for (int r = 0; r < board.Rows(); ++r) {
+            const int k = board.IsInterior(c, r) ? -1 : exits.At(c + 1, r + 1);
+            if (k >= 0)
+                cells[static_cast<std::size_t>(k)].push_back({c, r});
+        }
+    }
+    std::vector<ExitChoice> choices;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (cells[k].empty())
+            continue;
+        // Column by column, then row by row: the middle one is the middle of the run.
+        choices.push_back({report::ExitLabel(exits.Exits()[k].Column()), cells[k][cells[k].size() / 2]});
+    }
+    return choices;
+}
+
+BoardTools::Assignment BoardTools::AssignExit(CellPos exit, const std::string& path) const
+{
+    const editing::Board board = CurrentBoard();
+    const CellArea area = PlacementArea();
+    const auto standing = [&](int c, int r) {
+        return board.IsInterior(c, r) && board.At(c, r).Person != 0 && board.At(c, r).Wall == 0;
+    };
+    const auto open = [&](int c, int r) {
+        return board.IsCell(c, r) && !board.IsInterior(c, r) && board.At(c, r).Wall == 0;
+    };
+    std::vector<AssignedPerson> held;
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        held = ReadExitAssignments(path);
+    Assignment done;
+    for (int r = area.r0; r <= area.r1; ++r) {
+        for (int c = area.c0; c <= area.c1; ++c)
+            done.Assigned += standing(c, r) ? 1 : 0;
+    }
+    if (done.Assigned == 0)
+        return done;  // nothing to write
+    std::vector<AssignedPerson> people;
+    std::set<std::pair<int, int>> named;
+    for (const AssignedPerson& p : held) {
+        if (area.Contains(p.X, p.Y) && standing(p.X, p.Y))
+            continue;  // given the new exit below
+        if (!standing(p.X, p.Y) || !open(p.ExitX, p.ExitY) || !named.insert({p.X, p.Y}).second) {
+            ++done.Dropped;
+            continue;
+        }
+        people.push_back(p);
+        ++done.Kept;
+    }
+    for (int r = area.r0; r <= area.r1; ++r) {
+        for (int c = area.c0; c <= area.c1; ++c) {
+            if (standing(c, r))
+                people.push_back({c, r, exit.c, exit.r});
+        }
+    }
+    WriteFileAtomically(path, FormatExitAssignments(people));
+    return done;
+}
+
 CellPos BoardTools::CellAt(const QPoint& p) const
 {
     const TStringGrid& grid = *form_.StringGrid1;
@@ -204,8 +276,7 @@ bool BoardTools::eventFilter(QObject* watched, QEvent* event)
         if (dragging_ && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
             Release();
         return true;
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }
 
@@ -239,9 +310,7 @@ void BoardTools::Press(Qt::MouseButton button, CellPos at)
             Select({at.c, at.r, at.c, at.r});
         }
         break;
-    default:
-        ShowShape(at);
-        break;
+    default: ShowShape(at); break;
     }
 }
 
@@ -273,11 +342,8 @@ void BoardTools::Drag(CellPos at)
             Select(CellArea::Spanning(anchor_.c, anchor_.r, at.c, at.r));
         }
         break;
-    case Tool::Fill:
-        break;
-    default:
-        ShowShape(at);
-        break;
+    case Tool::Fill: break;
+    default: ShowShape(at); break;
     }
     last_ = at;
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -50,6 +52,31 @@ public:
     int PlacePeople(int count, std::uint32_t seed);
     int PlacePeopleByDensity(double percent, std::uint32_t seed);
     bool PlaceRandomFire(std::uint32_t seed);
+
+    // An exit of the board (a run of open frame cells) as the palette
+    // offers it: its name, "góra 12–14", and the cell of its middle, in
+    // visible cells.
+    struct ExitChoice {
+        std::string Name;
+        editing::CellPos Cell;
+    };
+    std::vector<ExitChoice> Exits() const;
+
+    // What AssignExit did.
+    struct Assignment {
+        int Assigned = 0;  // people of the area given the exit
+        int Kept = 0;      // lines of the file kept for people elsewhere
+        int Dropped = 0;   // lines of the file for cells where nobody stands now
+    };
+    // Gives everyone standing in the placement area the exit with the cell
+    // `exit`, in the file of assignments at `path` (--assign, files/
+    // ExitAssignments.h), written whole or not at all. The lines the file
+    // held for people elsewhere on the board stay; those for the area's
+    // people are replaced, and those for cells where nobody stands now, or
+    // for an exit no longer open, are dropped. Throws EAssignmentError when
+    // the file holds no assignments, EFCreateError when it cannot be written;
+    // with nobody in the area the file is left alone.
+    Assignment AssignExit(editing::CellPos exit, const std::string& path) const;
 
     // Called whenever the selection changes.
     std::function<void()> OnSelectionChanged;

@@ -1,7 +1,12 @@
 #include "ui/editor/ToolPalette.h"
 
+#include <functional>
+
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "editing/DrawingTools.h"
+#include "platform/Exceptions.h"
 #include "ui/Unit1.h"
 #include "ui/editor/BoardTools.h"
 
@@ -42,9 +48,26 @@ const std::pair<editing::Material, const char*> MaterialNames[] = {
     {editing::Material::People, "Ludzie"},
 };
 
+// The exits' list, read again from the board each time it opens.
+class ExitBox final : public QComboBox {
+public:
+    ExitBox(QWidget* parent, std::function<void()> beforePopup)
+        : QComboBox(parent), beforePopup_(std::move(beforePopup))
+    {
+    }
+    void showPopup() override
+    {
+        beforePopup_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> beforePopup_;
+};
+
 }  // namespace
 
-ToolPalette::ToolPalette(TForm1& form, BoardTools& tools) : QWidget(&form, Qt::Tool), tools_(tools)
+ToolPalette::ToolPalette(TForm1& form, BoardTools& tools) : QWidget(&form, Qt::Tool), tools_(tools), form_(form)
 {
     setObjectName(QStringLiteral("ToolPalette"));
     setWindowTitle(QStringLiteral("Narzędzia"));
@@ -54,10 +77,15 @@ ToolPalette::ToolPalette(TForm1& form, BoardTools& tools) : QWidget(&form, Qt::T
     layout->addWidget(BuildSelection());
     layout->addWidget(BuildPlacement());
     outcome_ = new QLabel(this);
+    outcome_->setWordWrap(true);
     layout->addWidget(outcome_);
     layout->addStretch(1);
-    tools_.OnSelectionChanged = [this] { ShowArea(); };
+    tools_.OnSelectionChanged = [this] {
+        ShowArea();
+        RefreshExits();
+    };
     ShowArea();
+    RefreshExits();
 }
 
 QWidget* ToolPalette::BuildTools()
@@ -146,8 +174,14 @@ QWidget* ToolPalette::BuildPlacement()
     grid->addWidget(byDensity_, 2, 0);
     grid->addWidget(density_, 2, 1);
     // Choosing how many puts the cursor into the number, ready to type.
-    connect(byCount_, &QRadioButton::clicked, this, [this] { count_->setFocus(); count_->selectAll(); });
-    connect(byDensity_, &QRadioButton::clicked, this, [this] { density_->setFocus(); density_->selectAll(); });
+    connect(byCount_, &QRadioButton::clicked, this, [this] {
+        count_->setFocus();
+        count_->selectAll();
+    });
+    connect(byDensity_, &QRadioButton::clicked, this, [this] {
+        density_->setFocus();
+        density_->selectAll();
+    });
 
     auto* seedLabel = new QLabel(QStringLiteral("Ziarno lo&sowania"), box);
     seed_ = new QSpinBox(box);
@@ -165,6 +199,20 @@ QWidget* ToolPalette::BuildPlacement()
     grid->addWidget(randomFire_, 5, 0, 1, 2);
     connect(placePeople_, &QPushButton::clicked, this, &ToolPalette::PlacePeople);
     connect(randomFire_, &QPushButton::clicked, this, &ToolPalette::PlaceFire);
+
+    auto* exitLabel = new QLabel(QStringLiteral("Wyjście ludzi z obszaru"), box);
+    exit_ = new ExitBox(box, [this] { RefreshExits(); });
+    exitLabel->setBuddy(exit_);
+    assignExit_ = new QPushButton(QStringLiteral("Przydziel im to wyjście (plik --assign)…"), box);
+    assignExit_->setAutoDefault(false);
+    assignExit_->setToolTip(
+        QStringLiteral("Zapisuje w pliku obok planszy, że wszyscy stojący w obszarze wychodzą wybranym wyjściem. "
+                       "Plik czyta model rozszerzony: flarvik-batch --model extended --assign PLIK. Przydziały "
+                       "ludzi spoza obszaru zostają w pliku."));
+    grid->addWidget(exitLabel, 6, 0);
+    grid->addWidget(exit_, 6, 1);
+    grid->addWidget(assignExit_, 7, 0, 1, 2);
+    connect(assignExit_, &QPushButton::clicked, this, &ToolPalette::AssignExit);
     return box;
 }
 
@@ -201,6 +249,61 @@ void ToolPalette::PlaceFire()
 {
     const bool placed = tools_.PlaceRandomFire(static_cast<std::uint32_t>(seed_->value()));
     outcome_->setText(placed ? QStringLiteral("Podłożono ogień.") : QStringLiteral("W obszarze nie ma wolnego pola."));
+}
+
+void ToolPalette::RefreshExits()
+{
+    const QString chosen = exit_->currentText();
+    exit_->clear();
+    for (const BoardTools::ExitChoice& e : tools_.Exits())
+        exit_->addItem(QString::fromStdString(e.Name), QPoint(e.Cell.c, e.Cell.r));
+    exit_->setCurrentIndex(std::max(exit_->findText(chosen), 0));
+    assignExit_->setEnabled(exit_->count() > 0);
+}
+
+void ToolPalette::AssignExit()
+{
+    RefreshExits();
+    if (exit_->count() == 0) {
+        outcome_->setText(QStringLiteral("Plansza nie ma wyjścia."));
+        return;
+    }
+    const QPoint cell = exit_->currentData().toPoint();
+    const QString exitName = exit_->currentText();
+    if (assignFile_.FileName.isEmpty()) {
+        // Beside the board last loaded or saved: plansza.txt gives plansza.assign.txt.
+        const QString board =
+            !form_.SaveDialog1.FileName.isEmpty() ? form_.SaveDialog1.FileName : form_.OpenDialog1.FileName;
+        if (!board.isEmpty()) {
+            const QFileInfo info(board);
+            assignFile_.FileName =
+                info.absolutePath() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral(".assign.txt");
+        } else {
+            assignFile_.FileName = QFileInfo(QStringLiteral("assign.txt")).absoluteFilePath();
+        }
+    }
+    if (!assignFile_.Execute(this))
+        return;
+    const QString path = assignFile_.FileName;
+    try {
+        const BoardTools::Assignment done =
+            tools_.AssignExit({cell.x(), cell.y()}, QFile::encodeName(path).toStdString());
+        if (done.Assigned == 0) {
+            outcome_->setText(QStringLiteral("W obszarze nikt nie stoi."));
+            return;
+        }
+        QString text = QStringLiteral("Przydzielono wyjście %1 osobom z obszaru: %2 (plik %3, w nim też "
+                                      "przydziały innych osób: %4).")
+                           .arg(exitName)
+                           .arg(done.Assigned)
+                           .arg(QFileInfo(path).fileName())
+                           .arg(done.Kept);
+        if (done.Dropped > 0)
+            text += QStringLiteral(" Usunięte przydziały pól, na których nikt już nie stoi: %1.").arg(done.Dropped);
+        outcome_->setText(text);
+    } catch (const flarvik::Exception& e) {
+        outcome_->setText(QStringLiteral("Nie zapisano przydziałów: %1").arg(QString::fromStdString(e.what())));
+    }
 }
 
 }  // namespace flarvik::editor

@@ -2,11 +2,15 @@
 // The tool palette: a small window beside the main one where the tool and
 // its material are chosen, the selection is copied, cut, pasted and
 // mirrored, and people or fire are placed at random in the selection (or
-// on the whole board when nothing is selected).
+// on the whole board when nothing is selected), and the people standing
+// there are given an exit of their own in a file for --assign.
 
 #include <QWidget>
 
+#include "ui/FileChooser.h"
+
 class QAbstractButton;
+class QComboBox;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -33,6 +37,10 @@ public:
     QSpinBox* Seed() const { return seed_; }
     QPushButton* PlacePeopleButton() const { return placePeople_; }
     QPushButton* RandomFireButton() const { return randomFire_; }
+    QComboBox* ExitChoice() const { return exit_; }
+    QPushButton* AssignExitButton() const { return assignExit_; }
+    // Lists the board's exits again, keeping the one chosen while it is there.
+    void RefreshExits();
     QLabel* AreaLabel() const { return area_; }
     QLabel* Outcome() const { return outcome_; }
 
@@ -44,6 +52,7 @@ private:
     void ShowArea();
     void PlacePeople();
     void PlaceFire();
+    void AssignExit();
 
     BoardTools& tools_;
     QButtonGroup* toolGroup_ = nullptr;
@@ -55,6 +64,10 @@ private:
     QSpinBox* seed_ = nullptr;
     QPushButton* placePeople_ = nullptr;
     QPushButton* randomFire_ = nullptr;
+    QComboBox* exit_ = nullptr;
+    QPushButton* assignExit_ = nullptr;
+    TForm1& form_;
+    TFileChooser assignFile_{TFileChooser::Save};
     QLabel* area_ = nullptr;
     QLabel* outcome_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include "WindowFixture.h"
 #include "editing/DrawingTools.h"
 #include "files/BoardFile.h"
+#include "files/ExitAssignments.h"
 #include "ui/editor/BoardPictureFile.h"
 #include "ui/editor/BoardTools.h"
 #include "ui/editor/EditorMenu.h"
@@ -269,6 +271,77 @@ private slots:
             QCOMPARE(Saved(), *step);
         }
         palette.ToolButton(Tool::Mouse)->click();
+        palette.hide();
+    }
+
+    void ThePeopleOfAnAreaAreGivenAnExitInTheFileForAssign()
+    {
+        QTemporaryDir dir;
+        const QString board = dir.filePath("hall.txt");
+        QFile file(board);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Exits: right 4 (the cell 9 3) and left 5 (the cell 0 4); two people on each side.
+        file.write("1111111111\r\n1300000031\r\n1300000031\r\n1000000000\r\n0000000001\r\n1111111111\r\n");
+        file.close();
+        Form1->OpenBoardFile(board.toStdString());
+        Form1->OpenDialog1.FileName = board;
+        Editor().OpenPalette();
+        auto& palette = Editor().Palette();
+        auto& tools = Editor().Tools();
+        palette.RefreshExits();
+        QCOMPARE(palette.ExitChoice()->count(), 2);
+        QCOMPARE(palette.ExitChoice()->itemText(0), QStringLiteral("prawo 4"));
+        QCOMPARE(palette.ExitChoice()->itemText(1), QStringLiteral("lewo 5"));
+        const QString assigned = dir.filePath("hall.assign.txt");
+        const auto assign = [&](int exit) {
+            palette.ExitChoice()->setCurrentIndex(exit);
+            QString proposed;
+            AnswerNextModal([&proposed](QWidget* modal) {
+                auto* chooser = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(chooser != nullptr);
+                proposed = chooser->selectedFiles().value(0);
+                static_cast<QDialog*>(chooser)->accept();
+            });
+            palette.AssignExitButton()->click();
+            return proposed;
+        };
+        using flarvik::AssignedPerson;
+        // The left two go out on the right: the file beside the board is proposed.
+        tools.Select({0, 0, 4, 5});
+        QCOMPARE(assign(0), assigned);
+        QCOMPARE(flarvik::ReadExitAssignments(assigned.toStdString()),
+                 (std::vector<AssignedPerson>{{1, 1, 9, 3}, {1, 2, 9, 3}}));
+        // The right two go out on the left; the left two keep their exit.
+        tools.Select({5, 0, 9, 5});
+        QCOMPARE(assign(1), assigned);
+        const std::vector<AssignedPerson> both{{1, 1, 9, 3}, {1, 2, 9, 3}, {8, 1, 0, 4}, {8, 2, 0, 4}};
+        QCOMPARE(flarvik::ReadExitAssignments(assigned.toStdString()), both);
+        QVERIFY(palette.Outcome()->text().contains(QStringLiteral(": 2 (plik hall.assign.txt")));
+        // The file fits the board as flarvik-batch --assign reads it.
+        QCOMPARE(flarvik::WhyAssignmentsDoNotFit(both, Cells, Form1->SpanCols, Form1->SpanRows), std::string());
+        // A person taken off the board loses the line; the area's people take the new exit.
+        Cells[2][2].Person = 0;
+        tools.Select({0, 0, 4, 5});
+        assign(1);
+        QCOMPARE(flarvik::ReadExitAssignments(assigned.toStdString()),
+                 (std::vector<AssignedPerson>{{8, 1, 0, 4}, {8, 2, 0, 4}, {1, 2, 0, 4}}));
+        // Nobody in the area: the file stays as it was.
+        tools.Select({3, 1, 6, 4});
+        const std::vector<AssignedPerson> before = flarvik::ReadExitAssignments(assigned.toStdString());
+        assign(0);
+        QCOMPARE(flarvik::ReadExitAssignments(assigned.toStdString()), before);
+        QCOMPARE(palette.Outcome()->text(), QStringLiteral("W obszarze nikt nie stoi."));
+        // A file that holds no assignments is not overwritten.
+        QFile notes(assigned);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("these are notes\n");
+        notes.close();
+        tools.Select({0, 0, 4, 5});
+        assign(0);
+        QVERIFY(palette.Outcome()->text().startsWith(QStringLiteral("Nie zapisano przydziałów")));
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), QByteArray("these are notes\n"));
+        Form1->OpenDialog1.FileName.clear();
         palette.hide();
     }
 
