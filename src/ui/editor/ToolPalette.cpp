@@ -200,18 +200,17 @@ QWidget* ToolPalette::BuildPlacement()
     connect(placePeople_, &QPushButton::clicked, this, &ToolPalette::PlacePeople);
     connect(randomFire_, &QPushButton::clicked, this, &ToolPalette::PlaceFire);
 
-    auto* exitLabel = new QLabel(QStringLiteral("Wyjście ludzi z obszaru"), box);
+    // One row: the exit, and the button that gives it to the area's people.
     exit_ = new ExitBox(box, [this] { RefreshExits(); });
-    exitLabel->setBuddy(exit_);
-    assignExit_ = new QPushButton(QStringLiteral("Przydziel im to wyjście (plik --assign)…"), box);
+    exit_->setToolTip(QStringLiteral("Wyjście, którym mają wyjść ludzie stojący w obszarze."));
+    assignExit_ = new QPushButton(QStringLiteral("Przydziel to wyjście…"), box);
     assignExit_->setAutoDefault(false);
     assignExit_->setToolTip(
         QStringLiteral("Zapisuje w pliku obok planszy, że wszyscy stojący w obszarze wychodzą wybranym wyjściem. "
                        "Plik czyta model rozszerzony: flarvik-batch --model extended --assign PLIK. Przydziały "
                        "ludzi spoza obszaru zostają w pliku."));
-    grid->addWidget(exitLabel, 6, 0);
-    grid->addWidget(exit_, 6, 1);
-    grid->addWidget(assignExit_, 7, 0, 1, 2);
+    grid->addWidget(exit_, 6, 0);
+    grid->addWidget(assignExit_, 6, 1);
     connect(assignExit_, &QPushButton::clicked, this, &ToolPalette::AssignExit);
     return box;
 }
