@@ -74,6 +74,9 @@ void FollowFireAndCrowds(ExtendedState& m, const CellGrid& cells, int spanCols, 
     // Closed or opened by fire for two generations in a row.
     const std::uint64_t turned = (closed ^ m.Closed) & ~(closed ^ m.ClosedBefore);
     m.ClosedBefore = closed;
+    // Nobody to guide: the fields wait, stale, for the next person drawn.
+    if (PeopleCounted(m.Crowds) == 0)
+        return;
     std::array<std::int64_t, MaxOpenings> due{};
     int count = 0;
     for (int o = 0; o < m.Exits.Count; ++o) {

@@ -184,5 +184,31 @@ TEST(FireApproach, LongStepsDoNotComputeEveryFieldEveryGeneration)
     EXPECT_LE(most, FieldsPerGeneration);
 }
 
+// NEW_API
+TEST(FireApproach, WithNobodyLeftTheFieldsWait)
+{
+    // Two people walk out of a hall where fire keeps spreading: once they
+    // are out, no field follows the fire any more.
+    ExtendedParameters p;
+    Plan plan(30, 20);
+    plan.Rect(0, 10, 0, 10, '.').Rect(29, 10, 29, 10, '.');
+    plan.Rect(14, 3, 16, 5, 'F');
+    plan.rows[10][2] = 'P';
+    plan.rows[10][27] = 'P';
+    auto sim = PlanSimulation(plan, p, Fire::Spreading);
+    const ExtendedState& state = ExtendedOf(*sim);
+    Totals totals;
+    StartRun(*sim, TakeSnapshot(sim->Settings), 5u);
+    std::int32_t atEmpty = -1;
+    for (std::int32_t g = 1; g <= 200; ++g) {
+        RunGeneration(*sim, totals, nullptr);
+        if (atEmpty < 0 && PeopleCounted(state.Crowds) == 0)
+            atEmpty = state.FieldComputations;
+    }
+    ASSERT_GE(atEmpty, 0);
+    EXPECT_GT(atEmpty, 0);
+    EXPECT_EQ(state.FieldComputations, atEmpty);
+}
+
 }  // namespace
 }  // namespace flarvik::test
