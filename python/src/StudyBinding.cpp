@@ -269,9 +269,7 @@ void BindStudy(py::module_& m)
     m.def("check_study", [](const std::string& folder) {
         const py::gil_scoped_release unlocked;
         if (IsBoardSetFolder(folder)) {
-            for (const BoardSetEntry& entry : ReadBoardSetEntries(folder)) {
-                ReadStudyFolder(entry.Folder);
-            }
+            CheckBoardSetFolder(folder);
             return;
         }
         ReadStudyFolder(folder);

@@ -85,3 +85,12 @@ def test_a_boards_study_folder_is_a_folder_of_the_study_not_a_link(tmp_path):
     os.symlink(tmp_path / "elsewhere", tmp_path / "set" / "studies" / "closed")
     with pytest.raises(flarvik.StudyFolderError, match="studies/closed"):
         flarvik.Study.load(tmp_path / "set")
+
+
+@pytest.mark.parametrize("name", ["runs.csv", "maps.csv", "boards/open.txt"])
+def test_a_file_of_all_boards_larger_than_they_make_it_is_refused_unread(tmp_path, name):
+    status, _, err = run_batch(*boards(tmp_path), "-g", 5, "-r", 2, "-s", 1, "--out", tmp_path / "set")
+    assert status == 0, err
+    os.truncate(tmp_path / "set" / name, 1 << 30)  # sparse
+    with pytest.raises(flarvik.StudyFolderError, match=f"{name}: 1073741824 bytes, more than the study can hold"):
+        flarvik.Study.load(tmp_path / "set")
