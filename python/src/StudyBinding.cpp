@@ -268,11 +268,17 @@ void BindStudy(py::module_& m)
         .def("__exit__", [](Scratch& self, const py::args&) { self.folder.reset(); });
     m.def("check_study", [](const std::string& folder) {
         const py::gil_scoped_release unlocked;
-        if (IsBoardSetFolder(folder)) {
-            CheckBoardSetFolder(folder);
-            return;
+        try {
+            if (IsBoardSetFolder(folder)) {
+                CheckBoardSetFolder(folder);
+            } else {
+                ReadStudyFolder(folder);
+            }
+        } catch (const StudyFolderError& e) {
+            // The reader names a file inside the folder; here the folder too.
+            const std::string what = e.what();
+            throw StudyFolderError(what.starts_with(folder) ? what : (std::filesystem::path(folder) / what).string());
         }
-        ReadStudyFolder(folder);
     }, py::arg("folder"), "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
     py::tuple files(std::size(StudyFolderFiles));
     for (std::size_t k = 0; k < std::size(StudyFolderFiles); ++k) {
