@@ -2,14 +2,19 @@
 and folder as ``flarvik-batch --out``, here or on a Dask cluster."""
 import io
 import json
+import numbers
 import os
 import shutil
 import stat
 import time
+from collections.abc import Mapping
 
 from . import _core
+from ._board import board_of
 from ._integers import each, integer, optional_integer, switch
+from ._settings import settings_of
 from ._progress import Progress
+from ._seconds import with_seconds
 
 # The files of a study folder, from the study library.
 FILES = _core.STUDY_FILES
@@ -40,11 +45,16 @@ class Study:
         written before flows.csv. The generations table carries the swept
         settings' values as columns named as in runs (after `setting` with
         pandas, at the end without); maps index cells by `row` and `col` as
-        the arrays of a Board index [row, column]. With a physical scale (study.json's
-        step_time, cell_size) the runs table of pandas also gives the times in
-        seconds (evacuation_time_s, ..., fire_exit_<exit>_s) and each exit's
-        peak flow in persons per second (peak_exit_<exit>_per_s) and, with a
-        cell size, per metre of the exit's width (peak_exit_<exit>_per_m_s).
+        the arrays of a Board index [row, column]. With a step time (study.json's
+        step_time, or each run's where a sweep of the model's parameters
+        varies it) the tables of pandas give beside every column counted in
+        generations the same time in seconds, named with _s: runs'
+        generations_s, evacuation_time_s, rescued_50_s, rescued_90_s,
+        cleared_s and fire_exit_<exit>_s, generation_s of generations and
+        flows, occupancy_s and fire_arrival_s of maps; flows' rescued_per_s
+        and runs' peak flow of each exit in persons per second
+        (peak_exit_<exit>_per_s) and, with a cell size, per metre of the
+        exit's width (peak_exit_<exit>_per_m_s).
     """
 
     def __init__(self, files, folder=None):
@@ -89,24 +99,28 @@ class Study:
             self._tables[name] = table
         return self._tables[name]
 
+    def _timed(self, name):
+        """The table with its seconds beside its generations (a study with a step time)."""
+        timed = name + " with seconds"
+        if timed not in self._tables:
+            self._tables[timed] = with_seconds(name, self._table(name), self._table(_core.RUNS_FILE), self.info)
+        return self._tables[timed]
+
     @property
     def runs(self):
-        scaled = _core.RUNS_FILE + " with the scale"
-        if scaled not in self._tables:
-            self._tables[scaled] = _with_scale(self._table(_core.RUNS_FILE), self.info)
-        return self._tables[scaled]
+        return self._timed(_core.RUNS_FILE)
 
     @property
     def generations(self):
-        return self._table(_core.GENERATIONS_FILE)
+        return self._timed(_core.GENERATIONS_FILE)
 
     @property
     def maps(self):
-        return self._table(_core.MAPS_FILE)
+        return self._timed(_core.MAPS_FILE)
 
     @property
     def flows(self):
-        return self._table(_core.FLOWS_FILE)
+        return self._timed(_core.FLOWS_FILE)
 
     def compare(self, reference=None):
         """flarvik.compare(self, reference): the differences from the reference on the same seeds."""
@@ -153,27 +167,6 @@ def _read_table(data):
     return pandas.read_csv(io.BytesIO(data))
 
 
-def _with_scale(runs, info):
-    """The runs table with the times in seconds and the exits' peak flows per
-    second (and per metre of width) when the study has a scale."""
-    step, cell = info.get("step_time"), info.get("cell_size")
-    if step is None or not hasattr(runs, "assign"):
-        return runs
-    runs = runs.copy()
-    exits = info.get("exits", [])
-    for name in ["evacuation_time", "rescued_50", "rescued_90", "cleared"] + [
-            _core.FIRE_REACHED_PREFIX + e["column"] for e in exits]:
-        if name in runs:
-            runs[name + "_s"] = runs[name] * step
-    for exit in exits:
-        peak = _core.PEAK_FLOW_PREFIX + exit["column"]
-        if peak in runs:
-            runs[peak + "_per_s"] = runs[peak] / step
-            if cell is not None:
-                runs[peak + "_per_m_s"] = runs[peak] / step / ((exit["last"] - exit["first"] + 1) * cell)
-    return runs
-
-
 def _swept_values(info):
     """{column: [value of setting 1, 2, ...]} of every swept setting: the
     settings are the sweeps' combinations, the first sweep varying slowest."""
@@ -203,8 +196,9 @@ def _with_swept_values(table, info):
         return table
     names = list(swept)
     if hasattr(table, "insert"):  # pandas
+        after = list(table.columns).index("setting") + 1  # a study of several boards leads with `board`
         for k, name in enumerate(names):
-            table.insert(1 + k, name, table["setting"].map({n + 1: v for n, v in enumerate(swept[name])}))
+            table.insert(after + k, name, table["setting"].map({n + 1: v for n, v in enumerate(swept[name])}))
         return table
     from numpy.lib import recfunctions
 
@@ -286,19 +280,17 @@ def _read_tree(folder):
 
 def _boards_of(boards):
     """[(label, file as the command names it, Board)] of a list or dict of boards."""
-    from . import Board
-
     if isinstance(boards, dict):
         named = [(str(label), board) for label, board in boards.items()]
     else:
         named = [(None, board) for board in boards]
     loaded = []
     for label, board in named:
-        if isinstance(board, Board):
+        if isinstance(board, _core.Board):
             loaded.append((label, "board.txt", board))
         else:
-            path = os.fspath(board)
-            loaded.append((label, path, Board.load(path)))
+            named_board = board_of("board" if label is None else f"board {label}", board)
+            loaded.append((label, os.fspath(board), named_board))
     defaults = _core.board_labels([file for _, file, _ in loaded])
     return [(label if label is not None else default, file, board)
             for (label, file, board), default in zip(loaded, defaults)]
@@ -310,17 +302,31 @@ def _sweep_value(label, value, row):
     return integer(label, value, -2**31, 2**31 - 1)  # the study checks each setting's own range
 
 
-def _sweep_texts(sweep):
-    """{name: values} as flarvik-batch's --sweep texts, in the dict's order."""
+def _decimal(label, value):
+    """A decimal value of a sweep: any real number but a bool."""
+    if isinstance(value, (bool, str, bytes)) or type(value).__name__ == "bool_" or not isinstance(value, numbers.Real):
+        raise TypeError(f"{label} must be a number, not {value!r}")
+    return float(value)
+
+
+def _sweep_texts(sweep, settings):
+    """{name: values} as flarvik-batch's --sweep texts, in the dict's order;
+    a model's parameter only for settings of its model."""
+    if sweep is None:
+        return []
+    if not isinstance(sweep, Mapping):
+        raise TypeError(f"sweep must be a dict {{setting: values}} such as {{\"burns\": [3, 5]}}, not {sweep!r}")
     texts = []
-    for name, values in (sweep or {}).items():
+    for name, values in sweep.items():
         row = _SWEPT.get(name) or _BY_SWEEP.get(name)
         if row is None:
             every = ", ".join(keyword for keyword, row in _SWEPT.items() if not row["model"])
             raise ValueError(f"a study sweeps {every}, not '{name}'")
+        _core.check_setting_of_model(row["keyword"], settings, f"sweep {name}")
         if row["type"] == "decimal":
-            if isinstance(values, (int, float)):
-                values = [values]
+            if isinstance(values, (str, bytes)):
+                raise TypeError(f"sweep {name} must be numbers, not {values!r}")
+            values = each(f"sweep {name}", values, _decimal)
             texts.append(f"{row['sweep']}=" + ",".join(_number(v) for v in values))
             continue
         values = each(f"sweep {name}", values, lambda label, value: _sweep_value(label, value, row))
@@ -351,9 +357,11 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         boards: every board runs every setting with the same seeds, as
         flarvik-batch A.txt B.txt ... --out does (a list labels each board
         by its file name without .txt, as flarvik-batch does).
-    settings: the Settings of every run (the defaults when None); `sweep`
-        varies some of them: {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)},
-        the first name varying slowest, names as in Settings.
+    settings: the Settings of every run, or a dict of settings by their
+        keywords (the defaults when None); `sweep` varies some of them:
+        {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)}, the first name
+        varying slowest, names as in Settings (a model's parameter only with
+        its model).
     runs: runs per setting, seeds seed, seed + 1, ... (the same for every
         setting); seed None takes the current time in seconds.
     client: a dask.distributed.Client. The study is then split into `shards`
@@ -375,24 +383,24 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     Whole numbers may be any integer-like value (numpy integers, values from
     a pandas row); floats, strings and values out of range raise ValueError.
     """
-    from . import Board, Settings
-
     board_file = "board.txt"
     if isinstance(board, (list, tuple, dict)):
         board = _boards_of(board)
         board_file = board[0][1]
-    elif not isinstance(board, Board):
-        board_file = os.fspath(board)
-        board = Board.load(board_file)
-    if settings is None:
-        settings = Settings()
+    elif not isinstance(board, _core.Board):
+        path = board
+        board = board_of("board", path)
+        board_file = os.fspath(path)
+    settings = settings_of("settings", settings)
     runs = integer("runs", runs, 1, 2**32 - 1)
     generations = integer("generations", generations, 0, 2**31 - 1)
     command_seed = optional_integer("seed", seed, 0, 2**32 - 1)
     threads = _core.usable_cores() if threads is None else integer("threads", threads, 0, 1024) or _core.usable_cores()
     shards = optional_integer("shards", shards, 1, 2**32 - 1)
     first_seed = int(time.time()) % 2**32 if command_seed is None else command_seed
-    sweeps = _sweep_texts(sweep)
+    cell_size = None if cell_size is None else _decimal("cell_size", cell_size)
+    step_time = None if step_time is None else _decimal("step_time", step_time)
+    sweeps = _sweep_texts(sweep, settings)
     request = {
         "generations": generations, "runs": runs, "first_seed": first_seed,
         "settings": settings, "sweeps": sweeps, "board_file": board_file,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/ReportPage.h"
+#include "report/TimeScale.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
@@ -227,7 +228,9 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
             "</style>\n</head>\n<body>\n<h1>Raport badania: porównanie wariantów</h1>\n";
     page += "<p class=\"lead\">" + std::to_string(input.boards.size()) + " plansz, " +
             std::to_string(info.Settings.size()) + " ustawień, " + std::to_string(input.variants.size()) +
-            " wariantów; " + std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) +
+            " wariantów; " + std::to_string(info.Generations) + " pokoleń" +
+            (info.StepTime ? " (" + TimeScale(info.StepTime).Text(info.Generations, 1) + " s)" : std::string()) +
+            ", " + std::to_string(info.Runs) +
             " przebiegów każdego wariantu na tych samych ziarnach " + std::to_string(info.FirstSeed) + " do " +
             std::to_string(lastSeed) + ".</p>\n";
     page += "<nav><a href=\"#porownanie\">Porównanie</a><a href=\"#wykresy\">Wykresy</a><a href=\"#mapy\">Mapy</a>"
@@ -276,15 +279,7 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
                            "</code> w folderze badania") +
                 "</td></tr>\n";
     }
-    std::string scale;
-    if (info.CellSize) {
-        scale += "pole " + PolishNumber(*info.CellSize, 2) + " m";
-    }
-    if (info.StepTime) {
-        scale += (scale.empty() ? "" : ", ") + std::string("pokolenie ") + PolishNumber(*info.StepTime, 2) + " s";
-    }
-    page += "<tr><th>Skala</th><td>" + (scale.empty() ? std::string("brak (czasy w pokoleniach)") : scale) +
-            "</td></tr>\n</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" +
+    page += "<tr><th>Skala</th><td>" + ScaleText(info) + "</td></tr>\n</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" +
             E(ShellLine(input.command)) + "</pre>\n</section>\n";
     page += "<p class=\"note\">Raport wykonał flarvik-report " + E(version) + ".</p>\n</body>\n</html>\n";
     return page;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "report/BoardMap.h"
@@ -30,6 +31,7 @@ std::int64_t LayerValue(const MapCell& cell, MapLayer layer)
     case MapLayer::Deaths: return cell.Deaths;
     case MapLayer::Crushings: return cell.Crushings;
     case MapLayer::Occupancy: return cell.Occupancy;
+    case MapLayer::FireArrival: return cell.FireArrival;
     }
     return 0;
 }
@@ -51,6 +53,28 @@ std::int64_t LayerTop(const std::vector<Variant>& variants, MapLayer layer)
 std::string Stem(const char* kind, std::size_t k)
 {
     return std::string(kind) + "-" + std::to_string(k + 1);
+}
+
+const char* MapStem(MapLayer layer)
+{
+    switch (layer) {
+    case MapLayer::Deaths: return "mapa-zgony";
+    case MapLayer::Crushings: return "mapa-zmiazdzenia";
+    case MapLayer::Occupancy: return "mapa-obecnosc";
+    case MapLayer::FireArrival: return "mapa-ogien";
+    }
+    return "mapa";
+}
+
+// The layers drawn for every variant: when fire reached each cell only where
+// every study recorded it (format 2 on).
+std::vector<MapLayer> ComparedLayers(const std::vector<Variant>& variants)
+{
+    std::vector<MapLayer> layers{MapLayer::Deaths, MapLayer::Occupancy};
+    if (std::all_of(variants.begin(), variants.end(), [](const Variant& v) { return v.study->Info.Format >= 2; })) {
+        layers.push_back(MapLayer::FireArrival);
+    }
+    return layers;
 }
 
 }  // namespace
@@ -124,7 +148,7 @@ bool WriteComparisonReport(const std::string& dir, const ReportRequest& request,
                 p.width = size.width();
                 p.height = size.height();
                 p.wide = true;
-                save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants); });
+                save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants, step); });
             }
             for (const auto& [outcome, stem, title] :
                  {std::tuple{Outcome::Deaths, "porownanie-zmarli", "Zmarli w pożarze i zmiażdżeni w przebiegu"},
@@ -140,7 +164,7 @@ bool WriteComparisonReport(const std::string& dir, const ReportRequest& request,
                 const Outcome shown = outcome;
                 save(p, [&, shown](QPainter& painter) { PaintSpread(painter, size, p.title, variants, shown, step); });
             }
-            for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Occupancy}) {
+            for (const MapLayer layer : ComparedLayers(variants)) {
                 const std::int64_t top = LayerTop(variants, layer);
                 for (const std::size_t k : input.drawn) {
                     const Variant& variant = input.variants[k];
@@ -149,8 +173,8 @@ bool WriteComparisonReport(const std::string& dir, const ReportRequest& request,
                     p.setting = variant.setting;
                     p.layer = layer;
                     p.scaleTop = top;
-                    p.stem = Stem(layer == MapLayer::Deaths ? "mapa-zgony" : "mapa-obecnosc", k);
-                    p.title = MapLayerTitle(layer) + ": " + variant.name;
+                    p.stem = Stem(MapStem(layer), k);
+                    p.title = MapLayerTitle(layer, step.has_value()) + ": " + variant.name;
                     p.width = 640;
                     p.height = 480;
                     const Study& study = *variant.study;

@@ -26,6 +26,21 @@ constexpr const char* Usage =
     "      --version  version\n";
 static_assert(flarvik::report::OwnReportLimit == 16, "the usage names the limit");
 
+// Outside a desktop session (as root, over ssh, in a batch job) Qt notes at
+// its start that XDG_RUNTIME_DIR is not set. The report keeps nothing there,
+// so that note is dropped; every other message goes out as Qt writes it.
+QtMessageHandler QtOwnHandler = nullptr;
+
+void WithoutRuntimeDirNote(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    if (QtOwnHandler != nullptr) {
+        QtOwnHandler(type, context, message);
+    }
+}
+
 // A usage mistake: one line naming it and where the usage is, as flarvik-batch does.
 int UsageMistake(const std::string& problem)
 {
@@ -84,6 +99,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    QtOwnHandler = qInstallMessageHandler(WithoutRuntimeDirNote);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);

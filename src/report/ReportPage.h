@@ -41,5 +41,12 @@ const char* ReportPageStyle();
 
 // A number with a decimal comma and `decimals` places.
 std::string PolishNumber(double value, int decimals);
+// A number with a decimal comma and at most `significant` digits, without
+// trailing zeros: "0,3759", "0,5".
+std::string PolishShort(double value, int significant);
+
+// The study's scale as the page's facts name it: "pole 0,5 m, pokolenie
+// 0,3759 s; czasy w sekundach", or that it has none.
+std::string ScaleText(const StudyInfo& info);
 
 }  // namespace flarvik::report

@@ -61,9 +61,10 @@ inline constexpr std::size_t DrawnSweepLineLimit = 8;
 // on two lines), each with its interval.
 inline constexpr std::size_t DrawnSweepPointLimit = 202;
 
-// Polish names for the page and the charts.
-std::string MeasureTitle(Measure measure);
-std::string MapLayerTitle(MapLayer layer);
+// Polish names for the page and the charts; `seconds`: the study's times
+// are shown in seconds (it has a step time).
+std::string MeasureTitle(Measure measure, bool seconds = false);
+std::string MapLayerTitle(MapLayer layer, bool seconds = false);
 std::string StatisticTitle(GenerationFigure figure);  // the labels under the board for the four statistics
 // "góra 12–14" for the column exit_top_12_14; the name after "exit_" when it does not read so.
 std::string ExitLabel(const std::string& column);

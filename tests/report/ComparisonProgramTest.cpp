@@ -183,9 +183,12 @@ TEST(ComparisonProgram, DifferencesOnThePageAreThoseOfRunsCsvSeedBySeed)
 
     // Each board has its own report, and the pictures of all together are there.
     for (const char* file : {"studies/two/report.html", "studies/one/report.html", "report/porownanie-ewakuacja.svg",
-                             "report/porownanie-zmarli.png", "report/mapa-zgony-2.svg"}) {
+                             "report/porownanie-zmarli.png", "report/mapa-zgony-2.svg", "report/mapa-ogien-1.svg",
+                             "report/mapa-ogien-2.png"}) {
         EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
     }
+    // The maps of when fire arrived are on the page with the others.
+    EXPECT_NE(page.find("src=\"report/mapa-ogien-2.svg\""), std::string::npos);
 }
 
 // Labels that mean something in a link ('#', '?', '%') or lie beyond ASCII
