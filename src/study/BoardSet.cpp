@@ -280,6 +280,14 @@ std::vector<std::string> BoardSetCommandLine(const StudyRequest& request, const 
 bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard>& boards, const StudyPlan& plan,
                          const StudyIdentity& identity, const StudyControl& control)
 {
+    // A description no reader would take is refused before anything runs
+    // (thousands of boards with long names and many exits).
+    const std::string description = Dump(StudyJsonOf(identity, plan, boards));
+    if (description.size() > MaxStudyJsonBytes) {
+        throw StudyFolderError("the study's " + std::string(StudyFile) + " would take " +
+                               std::to_string(description.size()) + " bytes, more than a reader takes (" +
+                               std::to_string(MaxStudyJsonBytes) + "): compare fewer boards");
+    }
     NewStudyFolder folder(dir, control.Replace ? ExistingFolder::Replace : ExistingFolder::Refuse);
     const std::string& fresh = folder.Dir();
     {
@@ -324,7 +332,7 @@ bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard
         }
         WriteCombinedFiles(fresh, labels);
         OutputFile json(FolderFile(fresh, StudyFile), FileSync::WithTheFolder);
-        json.Write(Dump(StudyJsonOf(identity, plan, boards)));
+        json.Write(description);
         json.Close();
         SyncFileSystem(fresh);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "study/BoardList.h"
 #include "study/BoardSet.h"
 #include "study/EchoedText.h"
+#include "study/StudyBoards.h"
+#include "study/StudyFileText.h"
 
 namespace flarvik {
 namespace {
@@ -104,6 +107,25 @@ TEST(BoardList, WhatNoListHoldsIsRefusedInOneShortLine)
         EXPECT_THROW(ReadBoardList(device, "--board-list"), BoardListError) << device;
     }
     EXPECT_THROW(ReadBoardList(tmp.File("missing"), "--board-list"), BoardListError);
+}
+
+// A study whose study.json no reader would take is refused before a run.
+TEST(BoardSetFolder, ADescriptionLargerThanAReaderTakesIsRefusedBeforeAnythingRuns)
+{
+    TempDir tmp;
+    const auto board = test::MakeStudyBoard({"###.#", "#P..#", "#####"});
+    StudyRequest request;
+    request.Generations = 2;
+    request.Runs = 1;
+    const std::string huge(MaxStudyJsonBytes, 'a');  // the file the command named, recorded as the source
+    const std::vector<LabelledBoard> boards{{"a", "a.txt", board.get()}, {"b", huge, board.get()}};
+    try {
+        WriteBoardSetFolder(tmp.File("set"), boards, PlanStudy(request), {"flarvik-batch", "test", {"flarvik-batch"}});
+        ADD_FAILURE() << "written";
+    } catch (const StudyFolderError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than a reader takes"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.File("set")));
 }
 
 }  // namespace
