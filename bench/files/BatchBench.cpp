@@ -10,7 +10,7 @@
 #include "files/BenchBoard.h"
 #include "files/SoupBoard.h"
 #include "files/BoardFile.h"
-#include "tools/BatchRun.h"
+#include "batch/BatchRun.h"
 
 namespace flarvik {
 namespace {

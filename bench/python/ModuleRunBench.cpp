@@ -14,7 +14,7 @@
 
 #include "files/BenchBoard.h"
 #include "files/BoardFile.h"
-#include "tools/BatchRun.h"
+#include "batch/BatchRun.h"
 
 namespace py = pybind11;
 

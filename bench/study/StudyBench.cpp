@@ -18,11 +18,11 @@
 
 #include "core/BoardsForBench.h"
 #include "files/BoardFile.h"
-#include "study/Study.h"
-#include "study/StudyFolder.h"
+#include "study/StudyRunner.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyMerge.h"
-#include "tools/BatchProgram.h"
-#include "tools/BatchRun.h"
+#include "batch/BatchProgram.h"
+#include "batch/BatchRun.h"
 
 namespace flarvik {
 namespace {

@@ -24,3 +24,17 @@ convert -size 500x500 xc:white -fill none -stroke black -strokewidth 3 \
   -draw "rectangle 130,340 160,370" -draw "rectangle 340,340 370,370" \
   -fill none -stroke white -strokewidth 6 -draw "line 200,10 300,10" \
   -strip -quality 85 hall.jpg
+
+# An L-shaped flat of 15 x 11 m at 50 pixels a metre, walls of 0.2 m, its
+# bottom right corner of 6 x 5 m outside: a front door on the bottom side
+# and a garden door in the wall of the missing corner, two rooms and a hall.
+rect() {  # x y width height, in metres from the outline's top left corner
+  awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" \
+    'BEGIN { printf "rectangle %d,%d %d,%d", 20 + x * 50, 20 + y * 50, 20 + (x + w) * 50 - 1, 20 + (y + h) * 50 - 1 }'
+}
+convert -size 790x590 xc:white -fill black \
+  -draw "$(rect 0 0 15 0.2)" -draw "$(rect 0 0 0.2 11)" -draw "$(rect 14.8 0 0.2 6.2)" \
+  -draw "$(rect 0 10.8 3 0.2)" -draw "$(rect 4 10.8 5.2 0.2)" \
+  -draw "$(rect 9 6 0.2 5)" -draw "$(rect 9 6 2 0.2)" -draw "$(rect 12 6 3 0.2)" \
+  -draw "$(rect 6 0 0.2 4)" -draw "$(rect 6 5 0.2 1)" -draw "$(rect 0 6 4 0.2)" -draw "$(rect 5 6 1.2 0.2)" \
+  -strip corner-flat.png

@@ -55,16 +55,23 @@ class RunResult:
         never) and exits {"top 12-14": rescues, ...}; else None.
     maps: with details=True, {"deaths", "crushings", "occupancy"} as arrays
         [row, column] of the visible area, as in a study's maps.csv; else None.
+    trajectories: with trajectories=True, a pandas DataFrame with a row per
+        person and frame and the columns id (the person's for the whole run),
+        frame (0 the start board, g the board after generation g), x and y
+        (metres of the cell's centre from the board's top-left corner, frame
+        included, y growing downwards); a person rescued or dead has no
+        further rows. Else None.
     """
 
-    __slots__ = ("figures", "board", "seed", "row", "maps")
+    __slots__ = ("figures", "board", "seed", "row", "maps", "trajectories")
 
-    def __init__(self, figures, board, seed, row=None, maps=None):
+    def __init__(self, figures, board, seed, row=None, maps=None, trajectories=None):
         self.figures = figures
         self.board = board
         self.seed = seed
         self.row = row
         self.maps = maps
+        self.trajectories = trajectories
 
     def to_csv(self):
         """The text flarvik-batch prints for this run."""
@@ -84,7 +91,7 @@ class RunResult:
         return f"<flarvik.RunResult seed {self.seed}, {len(self.figures)} generations{tail}>"
 
 
-def run(board, settings=None, generations=50, seed=None, details=False, *, figures=None):
+def run(board, settings=None, generations=50, seed=None, details=False, *, figures=None, trajectories=False):
     """Runs `board` for `generations` generations, as START does, totals from 0.
 
     board: a Board, or the path of a board file (str or os.PathLike).
@@ -93,6 +100,10 @@ def run(board, settings=None, generations=50, seed=None, details=False, *, figur
         flarvik-batch does without --seed.
     details: also what a study records of the run (RunResult.row and .maps);
         a run that keeps them is somewhat slower. (figures= is its old name.)
+    trajectories: also every person's position in every frame
+        (RunResult.trajectories, a pandas DataFrame: id, frame, x, y), as
+        flarvik-batch --trajectories writes them; needs pandas and a movement
+        model whose people keep their identity (model="extended").
     Whole numbers may be any integer-like value; floats are refused.
     Returns a RunResult.
     """
@@ -105,4 +116,13 @@ def run(board, settings=None, generations=50, seed=None, details=False, *, figur
         settings = Settings()
     seed = _optional_integer("seed", seed, 0, _SEED_LIMIT - 1)
     generations = _integer("generations", generations, 0, 2**31 - 1)
-    return RunResult(*_core.run(board, settings, generations, seed, bool(details)))
+    if trajectories:
+        try:
+            import pandas
+        except ImportError as missing:
+            raise ImportError("run(..., trajectories=True) needs pandas (python3-pandas)") from missing
+    figures_, final, seed, row, maps, paths = _core.run(board, settings, generations, seed, bool(details),
+                                                         bool(trajectories))
+    if paths is not None:
+        paths = pandas.DataFrame(paths, columns=["id", "frame", "x", "y"])
+    return RunResult(figures_, final, seed, row, maps, paths)

@@ -22,6 +22,7 @@ STUDY_FILE: str
 PEAK_FLOW_PREFIX: str
 FIRE_REACHED_PREFIX: str
 STUDY_SETTINGS: Tuple[dict[str, Any], ...]
+SETTING_ROWS: Tuple[dict[str, Any], ...]
 
 class BoardFormatError(ValueError): ...
 class FileCreateError(OSError): ...
@@ -102,8 +103,10 @@ class Settings:
     def __eq__(self, other: object) -> bool: ...
 
 def run(board: Board, settings: Settings, generations: int, seed: Optional[int] = None,
-        figures: bool = False) -> Tuple[numpy.ndarray, Board, int, Optional[dict[str, Any]],
-                                        Optional[dict[str, numpy.ndarray]]]: ...
+        figures: bool = False, trajectories: bool = False) -> Tuple[numpy.ndarray, Board, int,
+                                                                   Optional[dict[str, Any]],
+                                                                   Optional[dict[str, numpy.ndarray]],
+                                                                   Optional[dict[str, numpy.ndarray]]]: ...
 def plan_study(request: dict[str, Any]) -> int: ...
 def write_study(folder: _Path, board: Board, request: dict[str, Any], threads: int = 1,
                 shard: Optional[Tuple[int, int]] = None,

@@ -13,17 +13,11 @@ from ._progress import Progress
 # The files of a study folder, from the study library.
 FILES = _core.STUDY_FILES
 
-# The settings a study varies, as Settings names them, and the --sweep name
-# of each, from the study library's table.
-_OPTION = {row["column"]: row["sweep"] for row in _core.STUDY_SETTINGS}
-
-# The extended movement's parameters, swept and recorded only with
-# model="extended".
-_MOVEMENT_OPTION = {
-    "cell_size": "cell-size", "friction": "friction", "sensitivity": "sensitivity",
-    "speed_mean": "speed-mean", "speed_sd": "speed-sd", "speed_min": "speed-min", "speed_max": "speed-max",
-    "premovement_min": "premovement-min", "premovement_max": "premovement-max",
-}
+# The settings a study varies, as Settings names them, with the row of
+# each in the settings catalogue (its --sweep name, its type); a model's own
+# parameters are swept only with that model.
+_SWEPT = {row["keyword"]: row for row in _core.SETTING_ROWS if row["sweep"] and row["keyword"]}
+_BY_SWEEP = {row["sweep"]: row for row in _SWEPT.values()}
 
 
 def _number(value):
@@ -179,19 +173,41 @@ def _with_scale(runs, info):
     return runs
 
 
+def _swept_values(info):
+    """{column: [value of setting 1, 2, ...]} of every swept setting: the
+    settings are the sweeps' combinations, the first sweep varying slowest."""
+    sweeps = info.get("sweep", [])
+    count = len(info["settings"])
+    combinations = 1
+    for sweep in sweeps:
+        combinations *= len(sweep["values"])
+    values = {}
+    for k, sweep in enumerate(sweeps):
+        name = sweep["name"].replace("-", "_")
+        listed = sweep["values"]
+        if all(name in s for s in info["settings"]):
+            values[name] = [s[name] for s in info["settings"]]
+        elif combinations == count:
+            inner = 1
+            for later in sweeps[k + 1:]:
+                inner *= len(later["values"])
+            values[name] = [listed[(n // inner) % len(listed)] for n in range(count)]
+    return values
+
+
 def _with_swept_values(table, info):
     """The table with a column per swept setting, from the settings of study.json."""
-    names = [sweep["name"].replace("-", "_") for sweep in info.get("sweep", [])]
-    if not names:
+    swept = _swept_values(info)
+    if not swept:
         return table
-    by_setting = {s["setting"]: s for s in info["settings"]}
+    names = list(swept)
     if hasattr(table, "insert"):  # pandas
         for k, name in enumerate(names):
-            table.insert(1 + k, name, table["setting"].map({n: s[name] for n, s in by_setting.items()}))
+            table.insert(1 + k, name, table["setting"].map({n + 1: v for n, v in enumerate(swept[name])}))
         return table
     from numpy.lib import recfunctions
 
-    columns = [[by_setting[int(n)][name] for n in table["setting"]] for name in names]
+    columns = [[swept[name][int(n) - 1] for n in table["setting"]] for name in names]
     return recfunctions.append_fields(table, names, columns, usemask=True, asrecarray=False)
 
 
@@ -237,8 +253,8 @@ def _boards_of(boards):
             for (label, file, board), default in zip(loaded, defaults)]
 
 
-def _sweep_value(label, value, name):
-    if name == "group":
+def _sweep_value(label, value, row):
+    if row["type"] == "switch":
         return int(switch(label, value))
     return integer(label, value, -2**31, 2**31 - 1)  # the study checks each setting's own range
 
@@ -247,17 +263,17 @@ def _sweep_texts(sweep):
     """{name: values} as flarvik-batch's --sweep texts, in the dict's order."""
     texts = []
     for name, values in (sweep or {}).items():
-        if name in _MOVEMENT_OPTION or name in _MOVEMENT_OPTION.values():
-            option = _MOVEMENT_OPTION.get(name, name)
+        row = _SWEPT.get(name) or _BY_SWEEP.get(name)
+        if row is None:
+            every = ", ".join(keyword for keyword, row in _SWEPT.items() if not row["model"])
+            raise ValueError(f"a study sweeps {every}, not '{name}'")
+        if row["type"] == "decimal":
             if isinstance(values, (int, float)):
                 values = [values]
-            texts.append(f"{option}=" + ",".join(_number(v) for v in values))
+            texts.append(f"{row['sweep']}=" + ",".join(_number(v) for v in values))
             continue
-        option = _OPTION.get(name, name)
-        if option not in _OPTION.values():
-            raise ValueError(f"a study sweeps {', '.join(_OPTION)}, not '{name}'")
-        values = each(f"sweep {name}", values, lambda label, value: _sweep_value(label, value, name))
-        texts.append(f"{option}=" + ",".join(str(v) for v in values))
+        values = each(f"sweep {name}", values, lambda label, value: _sweep_value(label, value, row))
+        texts.append(f"{row['sweep']}=" + ",".join(str(v) for v in values))
     return texts
 
 

@@ -8,8 +8,8 @@
 #include <pybind11/pybind11.h>
 
 #include "board/Settings.h"
-#include "study/MovementSetting.h"
-#include "study/Study.h"
+#include "study/SettingsCatalogue.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik::python {
 

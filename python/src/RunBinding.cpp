@@ -17,6 +17,7 @@
 #include "study/FigureObserver.h"
 #include "study/HeadlessRun.h"
 #include "study/StudyFiles.h"
+#include "study/Trajectories.h"
 
 namespace py = pybind11;
 
@@ -109,11 +110,44 @@ py::array_t<std::uint64_t> MapOf(const CellMaps& maps, const std::vector<std::ui
     return out;
 }
 
+// The trajectory of a run as columns: id, frame and the centre of the cell
+// in metres (x from the left, y from the top of the board, frame included).
+py::dict TrajectoryColumns(const std::vector<TrajectoryPoint>& points, double cellSize)
+{
+    const auto n = static_cast<py::ssize_t>(points.size());
+    py::array_t<std::int32_t> id(n);
+    py::array_t<std::int32_t> frame(n);
+    py::array_t<double> x(n);
+    py::array_t<double> y(n);
+    auto ids = id.mutable_unchecked<1>();
+    auto frames = frame.mutable_unchecked<1>();
+    auto xs = x.mutable_unchecked<1>();
+    auto ys = y.mutable_unchecked<1>();
+    for (py::ssize_t k = 0; k < n; ++k) {
+        const TrajectoryPoint& p = points[static_cast<std::size_t>(k)];
+        ids(k) = p.Id;
+        frames(k) = p.Frame;
+        xs(k) = CellCentre(p.Col, cellSize);
+        ys(k) = CellCentre(p.Row, cellSize);
+    }
+    py::dict out;
+    out["id"] = id;
+    out["frame"] = frame;
+    out["x"] = x;
+    out["y"] = y;
+    return out;
+}
+
 py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t generations,
-              std::optional<std::uint32_t> seed, bool withFigures)
+              std::optional<std::uint32_t> seed, bool withFigures, bool withTrajectories)
 {
     if (generations < 0) {
         throw py::value_error("generations must be 0 or more");
+    }
+    if (withTrajectories && (!settings.Movement.Model->TracksPersons || settings.Movement.Model->CellSize == nullptr)) {
+        throw py::value_error(std::string("trajectories need a movement model whose people keep their identity, "
+                                          "such as model='extended'; the ") +
+                              settings.Movement.Model->Name + " model's people have none");
     }
     const std::uint32_t runSeed = seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr));
     const StudyBoard& start = *board.data;
@@ -131,26 +165,40 @@ py::tuple Run(const Board& board, const RunSettings& settings, std::int32_t gene
         figures = std::make_unique<SettingFigures>(board.Cols(), board.Rows(), generations);
         observer->SetFigures(figures.get());
     }
+    std::vector<TrajectoryPoint> points;
     {
         const py::gil_scoped_release unlocked;
         Simulation& sim = ThreadSimulation();
         PlaceBoard(sim, start, settings);
         UseMovementModel(sim, settings.Movement);
         FigureHost host(generations, runSeed, out);
-        PressStart(sim, host, observer.get(), RepaintOnly);
+        std::unique_ptr<TrajectoryObserver> trajectories;
+        RunObserver* watching = observer.get();
+        if (withTrajectories) {
+            trajectories = std::make_unique<TrajectoryObserver>(sim.Movement, watching);
+            watching = trajectories.get();
+        }
+        PressStart(sim, host, watching, RepaintOnly);
+        if (trajectories)
+            points = trajectories->Points();
         final.data->Settings = sim.Settings;
         final.data->Cells = sim.Cells;
         final.data->NextCells = sim.NextCells;
     }
+    py::object paths = py::none();
+    if (withTrajectories) {
+        const MovementSetting& movement = settings.Movement;
+        paths = TrajectoryColumns(points, movement.Model->CellSize(movement.Parameters));
+    }
     if (!withFigures) {
-        return py::make_tuple(rows, final, runSeed, py::none(), py::none());
+        return py::make_tuple(rows, final, runSeed, py::none(), py::none(), paths);
     }
     const CellMaps& maps = figures->Maps();
     py::dict cellMaps;
     cellMaps["deaths"] = MapOf(maps, maps.Deaths);
     cellMaps["crushings"] = MapOf(maps, maps.Crushings);
     cellMaps["occupancy"] = MapOf(maps, maps.Occupancy);
-    return py::make_tuple(rows, final, runSeed, RowOf(observer->Row(), exits->Exits()), cellMaps);
+    return py::make_tuple(rows, final, runSeed, RowOf(observer->Row(), exits->Exits()), cellMaps, paths);
 }
 
 }  // namespace
@@ -159,10 +207,11 @@ void BindRun(py::module_& m)
 {
     PYBIND11_NUMPY_DTYPE(FigureRow, generation, people, dead, crushed, rescued);
     m.def("run", &Run, py::arg("board"), py::arg("settings"), py::arg("generations"), py::arg("seed") = py::none(),
-          py::arg("figures") = false,
-          "One run: (figures, final board, seed, row, maps). figures has a row per generation with the "
-          "fields generation, people, dead, crushed, rescued; row and maps (None unless asked for) are the "
-          "run's line of a study's runs.csv and its cell maps.");
+          py::arg("figures") = false, py::arg("trajectories") = false,
+          "One run: (figures, final board, seed, row, maps, trajectories). figures has a row per generation "
+          "with the fields generation, people, dead, crushed, rescued; row and maps (None unless asked for) "
+          "are the run's line of a study's runs.csv and its cell maps; trajectories (None unless asked for) "
+          "the columns id, frame, x, y of every person in every frame, frame 0 the start board.");
 }
 
 }  // namespace flarvik::python

@@ -1,5 +1,7 @@
 // flarvik.Settings: the fourteen settings by the names of flarvik-batch's
-// options, with their defaults, and the batch program's ranges checked.
+// options, with their defaults, and the movement model with the models'
+// parameters; the settings of a run from the settings catalogue, with its
+// ranges checked.
 
 #include <functional>
 #include <limits>
@@ -10,6 +12,7 @@
 
 #include "Bindings.h"
 #include "board/Settings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace py = pybind11;
 
@@ -35,39 +38,10 @@ Field Number(const char* name, T Settings::*member, long long low, long long hig
         [=](RunSettings& s, py::handle value) { s.*member = static_cast<T>(Integer(name, value, low, high)); }};
 }
 
-Field Switch(const char* name, bool Settings::*member, const char* doc)
+// The documentation of a setting of the catalogue: what it is and its option.
+std::string Doc(const SettingRow& row)
 {
-    return Field{name, doc, [member](const RunSettings& s) { return py::object(py::bool_(s.*member)); },
-                 [=](RunSettings& s, py::handle value) { s.*member = SwitchValue(name, value); }};
-}
-
-// In the order the settings are kept.
-const std::vector<Field>& Fields()
-{
-    static const std::vector<Field> fields{
-        Number("lonely", &Settings::FireLonelyBelow, 1, Int32Max,
-               "FireLonelyBelow: a burning cell goes out below this many burning neighbours (--fire L,...)"),
-        Number("crowd", &Settings::FireCrowdAbove, 1, Int32Max,
-               "FireCrowdAbove: ... or above this many (--fire ,C,..)"),
-        Number("birth_min", &Settings::FireBirthMin, 1, Int32Max,
-               "FireBirthMin: a cell catches fire with at least this many burning neighbours (--fire ..,BMIN,)"),
-        Number("birth_max", &Settings::FireBirthMax, 1, Int32Max,
-               "FireBirthMax: ... and at most this many (--fire ...,BMAX)"),
-        Number("span_cols", &Settings::SpanCols, 3, GridCapacity,
-               "SpanCols: visible columns + 2; a run takes it from its board"),
-        Number("span_rows", &Settings::SpanRows, 3, GridCapacity,
-               "SpanRows: visible rows + 2; a run takes it from its board"),
-        Number("burns", &Settings::BurnsToDeath, 1, Int32Max, "BurnsToDeath: burns after which a person dies (--burns)"),
-        Number("exit_seek", &Settings::ExitSeekPercent, 0, 100,
-               "ExitSeekPercent: chance of heading for the nearest exit (--exit-seek)"),
-        Number("fire_color", &Settings::FireColor, 0, UInt32Max, "FireColor: 0x00BBGGRR or a system colour"),
-        Number("person_color", &Settings::PersonColor, 0, UInt32Max, "PersonColor"),
-        Number("burning_person_color", &Settings::BurningPersonColor, 0, UInt32Max, "BurningPersonColor"),
-        Number("wall_color", &Settings::WallColor, 0, UInt32Max, "WallColor"),
-        Number("floor_color", &Settings::FloorColor, 0, UInt32Max, "FloorColor"),
-        Switch("group", &Settings::GroupEffect, "GroupEffect: repeat the step of a neighbour who just moved (--group)"),
-    };
-    return fields;
+    return std::string(row.Description) + (*row.Option != '\0' ? " (" + std::string(row.Option) + ")" : "");
 }
 
 // 'classic' or 'extended': the models' names for messages.
@@ -82,48 +56,100 @@ std::string QuotedModelNames()
     return names;
 }
 
-// The movement model and the extended model's parameters, by the names of
-// flarvik-batch's options with '_' for '-'. They are not among `names` and
-// in as_dict only when the model is not the classic one, so that settings
-// of the classic model look as they always did.
+// A setting of the catalogue by its keyword: a whole number or a switch of
+// the window's settings, the movement model, or a model's parameter.
+Field CatalogueField(const char* keyword)
+{
+    const SettingRow& row = *FindSettingByKeyword(keyword);
+    static std::vector<std::string> docs;  // kept for the life of the module
+    const char* doc = docs.emplace_back(Doc(row)).c_str();
+    const auto low = static_cast<long long>(row.Low);
+    const auto high = static_cast<long long>(row.High);
+    switch (row.Type) {
+    case SettingType::Whole:
+        return Field{row.Keyword, doc, [&row](const RunSettings& s) { return py::object(py::int_(row.Read(s))); },
+                     [&row, low, high](RunSettings& s, py::handle value) {
+                         row.Write(s, static_cast<std::int32_t>(Integer(row.Keyword, value, low, high)));
+                     }};
+    case SettingType::Switch:
+        return Field{row.Keyword, doc, [&row](const RunSettings& s) { return py::object(py::bool_(row.Read(s) != 0)); },
+                     [&row](RunSettings& s, py::handle value) { row.Write(s, SwitchValue(row.Keyword, value) ? 1 : 0); }};
+    case SettingType::Model:
+        return Field{row.Keyword, doc, [](const RunSettings& s) { return py::object(py::str(s.Movement.Model->Name)); },
+                     [&row](RunSettings& s, py::handle value) {
+                         if (!py::isinstance<py::str>(value)) {
+                             throw py::type_error(std::string(row.Keyword) + " must be " + QuotedModelNames());
+                         }
+                         const MovementModel* model = FindMovementModel(value.cast<std::string>());
+                         if (model == nullptr) {
+                             throw py::value_error(std::string(row.Keyword) + " must be " + QuotedModelNames() +
+                                                   ", not '" + value.cast<std::string>() + "'");
+                         }
+                         s.Movement.Model = model;
+                     }};
+    case SettingType::Decimal:
+        break;
+    }
+    return Field{row.Keyword, doc,
+                 [&row](const RunSettings& s) {
+                     StudySetting values;
+                     values.Movement = s.Movement.Parameters;
+                     return py::object(py::float_(row.Get(values)));
+                 },
+                 [&row](RunSettings& s, py::handle value) {
+                     if (!(py::isinstance<py::float_>(value) || py::isinstance<py::int_>(value)) ||
+                         py::isinstance<py::bool_>(value)) {
+                         throw py::type_error(std::string(row.Keyword) + " must be a number");
+                     }
+                     const double number = value.cast<double>();
+                     if (!(number >= row.Low && number <= row.High)) {
+                         throw py::value_error(std::string(row.Keyword) + " must be from " + DecimalText(row.Low) +
+                                               " to " + DecimalText(row.High));
+                     }
+                     StudySetting values;
+                     values.Movement = s.Movement.Parameters;
+                     row.Set(values, number);
+                     s.Movement.Parameters = values.Movement;
+                 }};
+}
+
+// In the order the settings are kept: the window's fourteen, the people and
+// fire settings among them from the catalogue.
+const std::vector<Field>& Fields()
+{
+    static const std::vector<Field> fields{
+        CatalogueField("lonely"),
+        CatalogueField("crowd"),
+        CatalogueField("birth_min"),
+        CatalogueField("birth_max"),
+        Number("span_cols", &Settings::SpanCols, 3, GridCapacity,
+               "SpanCols: visible columns + 2; a run takes it from its board"),
+        Number("span_rows", &Settings::SpanRows, 3, GridCapacity,
+               "SpanRows: visible rows + 2; a run takes it from its board"),
+        CatalogueField("burns"),
+        CatalogueField("exit_seek"),
+        Number("fire_color", &Settings::FireColor, 0, UInt32Max, "FireColor: 0x00BBGGRR or a system colour"),
+        Number("person_color", &Settings::PersonColor, 0, UInt32Max, "PersonColor"),
+        Number("burning_person_color", &Settings::BurningPersonColor, 0, UInt32Max, "BurningPersonColor"),
+        Number("wall_color", &Settings::WallColor, 0, UInt32Max, "WallColor"),
+        Number("floor_color", &Settings::FloorColor, 0, UInt32Max, "FloorColor"),
+        CatalogueField("group"),
+    };
+    return fields;
+}
+
+// The movement model and the models' parameters, by the keywords of the
+// catalogue. They are not among `names` and in as_dict only for a model
+// that is named, so that settings of the classic model look as they always
+// did.
 const std::vector<Field>& MovementFields()
 {
     static const std::vector<Field> fields = [] {
         std::vector<Field> out;
-        out.push_back(Field{"model", "the movement: 'classic' (the default) or 'extended' (--model)",
-                            [](const RunSettings& s) { return py::object(py::str(s.Movement.Model->Name)); },
-                            [](RunSettings& s, py::handle value) {
-                                if (!py::isinstance<py::str>(value)) {
-                                    throw py::type_error("model must be " + QuotedModelNames());
-                                }
-                                const MovementModel* model = FindMovementModel(value.cast<std::string>());
-                                if (model == nullptr) {
-                                    throw py::value_error("model must be " + QuotedModelNames() + ", not '" +
-                                                          value.cast<std::string>() + "'");
-                                }
-                                s.Movement.Model = model;
-                            }});
-        for (const MovementParameter& p : MovementParameterRows) {
-            const char* name = p.Column.data();  // a literal, so ends in '\0'
-            const auto member = p.Member;
-            const double low = p.Low;
-            const double high = p.High;
-            out.push_back(Field{name, "a parameter of the extended model (docs/extended-model.md)",
-                                [member](const RunSettings& s) {
-                                    return py::object(py::float_(s.Movement.Parameters.Extended.*member));
-                                },
-                                [=](RunSettings& s, py::handle value) {
-                                    if (!(py::isinstance<py::float_>(value) || py::isinstance<py::int_>(value)) ||
-                                        py::isinstance<py::bool_>(value)) {
-                                        throw py::type_error(std::string(name) + " must be a number");
-                                    }
-                                    const double number = value.cast<double>();
-                                    if (!(number >= low && number <= high)) {
-                                        throw py::value_error(std::string(name) + " must be from " +
-                                                              MovementNumber(low) + " to " + MovementNumber(high));
-                                    }
-                                    s.Movement.Parameters.Extended.*member = number;
-                                }});
+        for (const SettingRow& row : SettingRows()) {
+            if (*row.Keyword != '\0' && (row.Type == SettingType::Model || row.Model != nullptr)) {
+                out.push_back(CatalogueField(row.Keyword));
+            }
         }
         return out;
     }();
@@ -189,15 +215,12 @@ bool Equal(const RunSettings& a, const RunSettings& b)
 
 void BindSettings(py::module_& m)
 {
-    py::class_<RunSettings> cls(m, "Settings", R"(The fourteen settings of a run, with their defaults.
+    py::class_<RunSettings> cls(m, "Settings", R"(The settings of a run, with their defaults.
 
 Settings(**values) starts from the defaults and sets the ones named; the
-names are those of flarvik-batch's options (exit_seek, burns, group, and
-lonely, crowd, birth_min, birth_max for --fire L,C,BMIN,BMAX), the spans and
-the five display colours. Values outside the batch program's ranges raise
-ValueError. model="extended" chooses the extended movement, whose parameters
-are cell_size, friction, sensitivity, speed_mean, speed_sd, speed_min,
-speed_max, premovement_min and premovement_max (flarvik-batch's options).)");
+names are those of flarvik-batch's options and of the settings catalogue
+(flarvik.Settings.__doc__ lists them with their units and ranges). Values
+outside their ranges raise ValueError.)");
     cls.def(py::init([](const py::kwargs& values) {
         RunSettings s = Defaults();
         Apply(s, values);
@@ -227,6 +250,17 @@ speed_max, premovement_min and premovement_max (flarvik-batch's options).)");
         return py::tuple(names);
     }, "The names of the settings, in the order they are kept.");
     cls.def("as_dict", &AsDict, "The settings as a dict, in the order they are kept.");
+    cls.def(
+        "batch_args",
+        [](const RunSettings& s) {
+            StudySetting values = FromSettings(s);
+            values.Movement = s.Movement.Parameters;
+            OptionWords every;
+            every.All = true;
+            every.AllParameters = true;
+            return SettingOptions(values, s.Movement, every);
+        },
+        "The flarvik-batch options that give a run these settings.");
     cls.def("replace", [](const RunSettings& s, const py::kwargs& values) {
         RunSettings copy = s;
         Apply(copy, values);

@@ -23,10 +23,10 @@
 #include "study/OutputFile.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
-#include "study/StudyReader.h"
-#include "study/StudySettings.h"
-#include "study/StudyFolder.h"
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderReader.h"
+#include "study/SettingsCatalogue.h"
+#include "study/StudyFolderWriter.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/StudyMerge.h"
 #include "study/Sweep.h"
 
@@ -280,7 +280,13 @@ void BindStudy(py::module_& m)
         files[k] = py::str(StudyFolderFiles[k]);
     }
     m.attr("STUDY_FILES") = files;
-    m.attr("SHARD_FILES") = py::make_tuple(py::str(CountsFile), py::str(FireCountsFile));
+    py::list shardFiles;  // what a shard keeps for the merge beside the study's own files
+    for (const StudyTable* table : StudyTables) {
+        if (table->Join == ShardJoin::ShardOnly) {
+            shardFiles.append(py::str(table->Name));
+        }
+    }
+    m.attr("SHARD_FILES") = py::tuple(shardFiles);
     m.attr("RUNS_FILE") = py::str(RunsFile);
     m.attr("GENERATIONS_FILE") = py::str(GenerationsFile);
     m.attr("MAPS_FILE") = py::str(MapsFile);
@@ -289,19 +295,43 @@ void BindStudy(py::module_& m)
     m.attr("PEAK_FLOW_PREFIX") = py::str(PeakFlowPrefix);
     m.attr("FIRE_REACHED_PREFIX") = py::str(FireReachedPrefix);
     py::list settings;
-    for (const StudySettingRow& row : StudySettingRows()) {
+    for (const SettingRow& row : WindowSettingRows()) {
         py::dict entry;
         entry["column"] = row.Column;
         entry["sweep"] = row.Sweep;
         entry["option"] = row.Option;
         entry["label"] = row.Label;
         entry["unit"] = row.Unit;
-        entry["low"] = row.Low;
-        entry["high"] = row.High;
-        entry["default"] = row.Default;
+        entry["low"] = static_cast<std::int64_t>(row.Low);
+        entry["high"] = static_cast<std::int64_t>(row.High);
+        entry["default"] = static_cast<std::int64_t>(row.Default);
         settings.append(entry);
     }
     m.attr("STUDY_SETTINGS") = py::tuple(settings);
+    // Every row of the settings catalogue.
+    py::list rows;
+    for (const SettingRow& row : SettingRows()) {
+        static const char* const types[] = {"whole", "switch", "decimal", "model"};
+        static const char* const scopes[] = {"setting", "study", "model"};
+        py::dict entry;
+        entry["code"] = row.Code;
+        entry["keyword"] = row.Keyword;
+        entry["option"] = row.Option;
+        entry["column"] = row.Column;
+        entry["json"] = row.JsonKey;
+        entry["sweep"] = row.Sweep;
+        entry["label"] = row.Label;
+        entry["unit"] = row.Unit;
+        entry["type"] = types[static_cast<int>(row.Type)];
+        entry["scope"] = scopes[static_cast<int>(row.Scope)];
+        entry["low"] = row.Low;
+        entry["high"] = row.High;
+        entry["default"] = row.Default;
+        entry["description"] = row.Description;
+        entry["model"] = row.Model != nullptr ? py::object(py::str(row.Model)) : py::object(py::none());
+        rows.append(entry);
+    }
+    m.attr("SETTING_ROWS") = py::tuple(rows);
     m.attr("__version__") = ProgramVersion;
 }
 

@@ -7,7 +7,7 @@
 #   scripts/attack/hostile-arguments.sh [COUNT] [PROGRAM]
 set -uo pipefail
 count=${1:-2000}
-program=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/release/src/tools/flarvik-batch}
+program=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/release/src/batch/flarvik-batch}
 [ -x "$program" ] || { echo "$program is not built"; exit 1; }
 
 work=$(mktemp -d)
@@ -32,6 +32,8 @@ tokens=(
   -j -j1 -j1024 -j1025 -j0 -j64 -o "$work/out.txt" -o /proc/x.txt -o "$work/folder" -o "$work/missing/x.txt"
   -o /dev/full --save= -h --help --version -x --frobnicate --out "$work/study" --sweep --sweep burns=1,2
   --sweep=x=1 --shard 1/2 --shard 0/0 --shard 3/2 --merge "$work/merged"
+  --model extended --trajectories "$work/paths.txt" --trajectories /dev/full --trajectories "$work/folder"
+  --trajectories= --trajectories /proc/x.txt
 )
 
 declare -A seen=()
@@ -49,7 +51,7 @@ for ((k = 0; k < count; ++k)); do
     0|1|2|141) ;;
     *) bad=$((bad + 1)); echo "status $status:" "${args[@]}"; head -c 300 "$work/stderr" ;;
   esac
-  rm -rf "$work/study" "$work/merged" "$work/out.txt"
+  rm -rf "$work/study" "$work/merged" "$work/out.txt" "$work/paths.txt"
 done
 echo "argument lists: $count"
 for status in "${!seen[@]}"; do echo "  exit status $status: ${seen[$status]}"; done | sort -t: -k1,1

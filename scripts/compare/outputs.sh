@@ -77,6 +77,20 @@ done
 case_ extended-params "$batch" "$first" -g 60 -s 4 --model extended --cell-size 0.4 --sensitivity 5 \
     --speed-mean 1.1 --premovement-min 1 --premovement-max 4 -o end.txt
 
+# Refused command lines: each message and status.
+n=0
+for args in "--burns 0" "--exit-seek 101" "--fire 1,2,3" "--fire 1,2,3,x" "--group=1" "--model other" \
+    "--friction 0.5" "--model extended --friction 0.99" "--model extended --speed-sd 1 --speed-min 3" \
+    "--cell-size 0.4" "--cell-size 3 --model extended" "--step-time 0" "--step-time 0.5" \
+    "--out s --step-time 0.5 --model extended" "--out s --sweep friction=0.1" "--out s --sweep speed=1" \
+    "--out s --model extended --sweep friction=0.1:0.5:0" "--out s --model extended --sweep cell-size=3" \
+    "--out s --sweep burns=1:5:0" "--out s --sweep burns=1 --sweep burns=2" "--premovement-min 5 --model extended" \
+    "--out s --model extended --premovement-max 2 --sweep premovement-min=1,3" "--shard 1/2 --out s"; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    case_ "refused-$n" "$batch" "${boards[0]}" -g 5 $args
+done
+
 # Studies of one board.
 case_ study-classic "$batch" "$first" -g 40 -r 6 -s 1 --out s --sweep burns=3,5 --sweep exit-seek=0:100:50
 case_ study-classic-scale "$batch" "$second" -g 40 -r 4 -s 11 --out s --cell-size 0.4 --step-time 0.5 --group

@@ -22,7 +22,7 @@
 #include "designsearch/Changes.h"
 #include "designsearch/Objective.h"
 #include "study/Exits.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik::search {
 

@@ -11,11 +11,12 @@
 
 #include "study/CsvReader.h"
 #include "study/OutputFile.h"
+#include "study/SettingsCatalogue.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderReader.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyJson.h"
-#include "study/StudyReader.h"
-#include "study/StudySettings.h"
+#include "study/StudyJsonDocument.h"
 
 namespace flarvik::search {
 
@@ -65,17 +66,13 @@ Json SearchJson(const DesignSearch& search, const SearchIdentity& identity, cons
                      {"cols", plan.Settings.SpanCols - 2},
                      {"rows", plan.Settings.SpanRows - 2},
                      {"checksum", BoardChecksum(planText)}};
-    json["generations"] = run.Generations;
-    json["first_runs"] = request.FirstRuns();
-    json["first_seed"] = run.FirstSeed;
-    json["cell_size"] = run.CellSize ? Json(*run.CellSize) : Json(nullptr);
-    json["step_time"] = run.StepTime ? Json(*run.StepTime) : Json(nullptr);
-    json["model"] = run.Movement.Model->Name;
-    Json settings;
-    for (const StudySettingRow& row : StudySettingRows()) {
-        settings[row.Column] = row.Get(run.Base);
-    }
-    json["settings"] = settings;
+    // The runs as a study of the first round records them: the model, the
+    // generations, the runs and seeds of the first round, the scale, the settings.
+    StudyRequest first = run;
+    first.Runs = request.FirstRuns();
+    first.Sweeps.clear();
+    first.Shard.reset();
+    AddStudyMembers(json, PlanStudy(first), "candidate in the first round");
 
     Json changes = Json::array();
     for (const ChangeKind kind : ChangeKinds) {
@@ -230,7 +227,14 @@ std::string ObjectiveText(Objective objective, std::int32_t generations)
 
 std::string PairingText(const SearchRequest& request)
 {
-    return std::string("every candidate runs the plan's seeds; the ") + request.Run.Movement.Model->Name +
+    const MovementModel& model = *request.Run.Movement.Model;
+    const std::string name = model.Name;
+    if (model.KeyedDraws) {
+        return "every candidate runs the plan's seeds; the " + name +
+               " model keys its random draws by seed, person, generation and purpose, so a person meets the same "
+               "draws in every candidate as long as its situation is the same";
+    }
+    return "every candidate runs the plan's seeds; the " + name +
            " model draws its random numbers in one sequence per run, so runs are paired by seed only";
 }
 
@@ -350,9 +354,11 @@ SearchFolder ReadSearchFolder(const std::string& dir)
     info.Cols = Member<int>(board, "cols", jsonFile);
     info.Rows = Member<int>(board, "rows", jsonFile);
     info.Generations = Member<std::int32_t>(json, "generations", jsonFile);
-    info.FirstRuns = Member<std::uint32_t>(json, "first_runs", jsonFile);
+    info.FirstRuns = Member<std::uint32_t>(json, "runs", jsonFile);
     info.FirstSeed = Member<std::uint32_t>(json, "first_seed", jsonFile);
-    info.Model = Member<std::string>(json, "model", jsonFile);
+    if (json.contains("model")) {
+        info.Model = Member<std::string>(json, "model", jsonFile);
+    }
     for (const auto& [key, scale] : {std::pair{"cell_size", &info.CellSize}, std::pair{"step_time", &info.StepTime}}) {
         if (json.contains(key) && json[key].is_number()) {
             *scale = json[key].get<double>();

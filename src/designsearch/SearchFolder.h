@@ -16,7 +16,7 @@
 #include "designsearch/SearchRanking.h"
 #include "designsearch/SearchRun.h"
 #include "files/BoardFile.h"
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 
 namespace flarvik::search {
 

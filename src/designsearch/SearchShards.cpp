@@ -9,8 +9,8 @@
 #include "study/CsvReader.h"
 #include "study/OutputFile.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
+#include "study/StudyFolderWriter.h"
 
 namespace flarvik::search {
 

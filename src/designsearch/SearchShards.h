@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "designsearch/SearchFolder.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik::search {
 

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "editing/BuildingOutline.h"
 #include "editing/DrawingTools.h"
 
 namespace flarvik::editing {
@@ -24,6 +25,20 @@ std::vector<CellPos> CellsWhere(const Board& board, const CellArea& area, Test t
 
 bool FreeForPerson(const Cell& cell) { return cell.Wall == WallNone && cell.Person == 0 && cell.Fire == 0; }
 
+// The cells of the building where a person can be put.
+std::vector<CellPos> PlacesForPeople(const Board& board, const CellArea& area)
+{
+    FloorPlan plan{board.Cols(), board.Rows(), {}};
+    plan.floor.resize(static_cast<std::size_t>(plan.cols) * plan.rows);
+    for (int r = 0; r < plan.rows; ++r)
+        for (int c = 0; c < plan.cols; ++c)
+            plan.floor[plan.Index(c, r)] = board.At(c, r).Wall == WallNone ? 1 : 0;
+    const std::vector<std::uint8_t> outside = OutsideFloor(plan, DefaultMaxDoor(plan.cols, plan.rows));
+    std::vector<CellPos> cells = CellsWhere(board, area, FreeForPerson);
+    std::erase_if(cells, [&](const CellPos& p) { return outside[plan.Index(p.c, p.r)] != 0; });
+    return cells;
+}
+
 // 0..n-1 from the generator alone: the standard distributions may differ
 // between libraries, the generator's numbers do not.
 std::size_t Below(std::mt19937& random, std::size_t n)
@@ -40,12 +55,12 @@ std::size_t Below(std::mt19937& random, std::size_t n)
 
 int FreeCells(const Board& board, const CellArea& area)
 {
-    return static_cast<int>(CellsWhere(board, area, FreeForPerson).size());
+    return static_cast<int>(PlacesForPeople(board, area).size());
 }
 
 int PlacePeople(const Board& board, const CellArea& area, int count, std::uint32_t seed)
 {
-    std::vector<CellPos> cells = CellsWhere(board, area, FreeForPerson);
+    std::vector<CellPos> cells = PlacesForPeople(board, area);
     std::mt19937 random(seed);
     const std::size_t n = count <= 0 ? 0 : std::min(cells.size(), static_cast<std::size_t>(count));
     // The first n of a partial shuffle.

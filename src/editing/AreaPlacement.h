@@ -1,6 +1,9 @@
 #pragma once
 // People and fire placed at random in an area, from a seed, so the same
-// seed on the same board gives the same places.
+// seed on the same board gives the same places. People go only on the floor
+// of the building: floor reached from beyond the frame through an exit
+// wider than a door (editing/BuildingOutline.h, DefaultMaxDoor) is
+// outside, as the ground beside an L-shaped plan is.
 
 #include <cstdint>
 
@@ -8,8 +11,8 @@
 
 namespace flarvik::editing {
 
-// The interior cells of the area where a person can be put: no wall, no
-// person, no fire.
+// The interior cells of the area inside the building where a person can be
+// put: no wall, no person, no fire.
 int FreeCells(const Board& board, const CellArea& area);
 
 // Puts `count` unhurt people on as many different free cells of the area,

@@ -1,20 +1,19 @@
 #include "files/AtomicFileWrite.h"
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/PendingFileRemoval.h"
 #include "platform/ErrorReasons.h"
 #include "platform/Exceptions.h"
+#include "platform/RandomName.h"
 
 namespace flarvik {
 
@@ -94,23 +93,7 @@ std::string FollowLinks(const std::string& path)
 // A name nobody can guess: 64 random bits.
 std::string RandomTemporaryName(const std::filesystem::path& folder)
 {
-    unsigned char bits[8] = {};
-    if (::getentropy(bits, sizeof bits) != 0) {
-        // No random source: still different for every save of every process.
-        static unsigned counter = 0;
-        const auto mixed =
-            static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
-            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-            (static_cast<unsigned long long>(++counter) << 48);
-        for (std::size_t k = 0; k < sizeof bits; ++k) {
-            bits[k] = static_cast<unsigned char>(mixed >> (8 * k));
-        }
-    }
-    char hex[2 * sizeof bits + 1];
-    for (std::size_t k = 0; k < sizeof bits; ++k) {
-        std::snprintf(hex + 2 * k, 3, "%02x", bits[k]);
-    }
-    return (folder / (".flarvik-save-" + std::string(hex) + ".tmp")).string();
+    return (folder / (".flarvik-save-" + RandomHexSuffix() + ".tmp")).string();
 }
 
 bool WriteAll(int fd, std::string_view bytes)

@@ -8,8 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 
 #include "files/BoardFile.h"
@@ -23,6 +24,11 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
+// Where the one line of a failure goes, also while the standard error is
+// quiet, and what it names.
+int gStandardError = STDERR_FILENO;
+std::string gPicture;
+
 // Sends the standard error to /dev/null while it lives.
 class QuietStandardError {
 public:
@@ -31,8 +37,10 @@ public:
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0)
+        if (saved_ >= 0 && null >= 0) {
             dup2(null, STDERR_FILENO);
+            gStandardError = saved_;
+        }
         if (null >= 0)
             close(null);
     }
@@ -42,6 +50,7 @@ public:
         if (saved_ >= 0) {
             dup2(saved_, STDERR_FILENO);
             close(saved_);
+            gStandardError = STDERR_FILENO;
         }
     }
     QuietStandardError(const QuietStandardError&) = delete;
@@ -50,6 +59,22 @@ public:
 private:
     int saved_ = -1;
 };
+
+// Qt's warnings would add lines to the one that says why a picture is
+// refused; a fatal error of Qt (no platform, no fonts) ends the program
+// with one line of its own instead of an abort without a word.
+void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg)
+        return;
+    QByteArray reason = message.toUtf8().simplified();
+    if (reason.size() > 200)
+        reason = reason.left(197) + "...";
+    const std::string line = "flarvik-import: " + (gPicture.empty() ? "Qt: " : gPicture + ": cannot be read: ") +
+                             reason.toStdString() + "\n";
+    [[maybe_unused]] const ssize_t written = write(gStandardError, line.data(), line.size());
+    _exit(ExitFailure);
+}
 
 int Fail(const std::string& message)
 {
@@ -61,11 +86,11 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    // The image readers' own warnings would add lines to the one that says
-    // why a picture is refused.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    // No window: Qt's image readers and the SVG renderer need no display.
-    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(OnQtMessage);
+    // No window, but an SVG's text needs the fonts of a GUI application:
+    // the offscreen platform gives them without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     flarvik::plan::ImportCommand cmd;
     if (const std::string problem = flarvik::plan::ParseImportCommand(args, cmd); !problem.empty()) {
@@ -81,6 +106,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    gPicture = cmd.picture;
     QImage picture;
     QString error;
     bool read = false;

@@ -5,9 +5,11 @@
 
 namespace flarvik::plan {
 
+// clang-format off
 const char* const ImportUsage =
     "Usage: flarvik-import PLAN.png|jpg|svg [--width N | --cell-size M --scale PX_PER_M]\n"
-    "                      [--threshold T] [--invert] [--exits auto|none] -o BOARD.txt\n"
+    "                      [--threshold T] [--invert] [--exits auto|none] [--max-door W]\n"
+    "                      -o BOARD.txt\n"
     "Turns a picture of a floor plan into a board file: dark pixels become walls.\n"
     "  --width N             columns of the board, 3..100 (default: as many as fit,\n"
     "                        at most one cell per pixel); the rows keep the aspect\n"
@@ -15,10 +17,15 @@ const char* const ImportUsage =
     "  --scale PX_PER_M      pixels of the picture per metre, with --cell-size\n"
     "  --threshold T         a pixel darker than grey T (0..255) is dark (default 128)\n"
     "  --invert              light lines on a dark ground\n"
-    "  --exits auto|none     openings in the outer wall become exits (default auto)\n"
+    "  --exits auto|none     doors in the outer wall become exits (default auto)\n"
+    "  --max-door W          the widest opening of the outline that is a door: metres\n"
+    "                        with --scale (default 3), else cells (default 6, or an\n"
+    "                        eighth of the board's longer side); floor reached\n"
+    "                        through a wider one is outside and walled\n"
     "  -o, --output FILE     the board file to write\n"
     "  -h, --help            this text\n"
     "      --version         the version\n";
+// clang-format on
 
 namespace {
 
@@ -88,6 +95,9 @@ std::string ParseImportCommand(const std::vector<std::string>& args, ImportComma
             if (!next(v) || (v != "auto" && v != "none"))
                 return "--exits takes auto or none";
             cmd.options.autoExits = v == "auto";
+        } else if (arg == "--max-door") {
+            if (!next(v) || !ToNumber(v, cmd.options.maxDoor) || cmd.options.maxDoor <= 0)
+                return "--max-door needs a width above 0 (metres with --scale, else cells)";
         } else if (arg == "-o" || arg == "--output") {
             if (!next(cmd.output) || cmd.output.empty())
                 return "-o needs the name of the board file to write";

@@ -20,6 +20,17 @@ std::string ShortestRealText(double value)
 #endif
 }
 
+std::string GeneralRealText(double value, int significant)
+{
+#if defined(__cpp_lib_to_chars)
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, significant);
+    return std::string(text, result.ptr);
+#else
+    return PortableGeneralRealText(value, significant);
+#endif
+}
+
 RealParse ParseReal(const char* first, const char* last, double& value)
 {
 #if defined(__cpp_lib_to_chars)
@@ -107,6 +118,19 @@ std::string PortableShortestRealText(double value)
     const std::string fixed = FixedText(value, negative, digits, exponent);
     const std::string scientific = ScientificText(negative, digits, exponent);
     return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+
+std::string PortableGeneralRealText(double value, int significant)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", significant, value);
+    std::string out = text;
+    // A locale with a decimal comma writes one; the text is always read in C.
+    for (char& c : out) {
+        if (c == ',')
+            c = '.';
+    }
+    return out;
 }
 
 RealParse PortableParseReal(const char* first, const char* last, double& value)

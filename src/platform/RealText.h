@@ -19,6 +19,10 @@ struct RealParse {
     std::errc ec;     // std::errc() when a number was read
 };
 
+// std::to_chars(value, general, significant) as text: printf's %.*g in the
+// C locale, whatever the process's locale; finite values only.
+std::string GeneralRealText(double value, int significant);
+
 // std::from_chars(first, last, value) in the general format.
 RealParse ParseReal(const char* first, const char* last, double& value);
 inline RealParse ParseReal(std::string_view text, double& value)
@@ -30,6 +34,7 @@ inline RealParse ParseReal(std::string_view text, double& value)
 // are where the standard library lacks the floating-point std::to_chars
 // and std::from_chars.
 std::string PortableShortestRealText(double value);
+std::string PortableGeneralRealText(double value, int significant);
 RealParse PortableParseReal(const char* first, const char* last, double& value);
 
 }  // namespace flarvik

@@ -1,5 +1,9 @@
 #include "report/Charts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -17,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -25,7 +31,7 @@
 #include "report/CurvePoints.h"
 #include "report/ReportPlan.h"
 #include "report/Statistics.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 #include "study/StudyRecord.h"
 
 namespace flarvik::report {
@@ -352,7 +358,7 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
         lines.push_back(std::move(line));
     }
     double low = 0, high = 1;
-    std::int64_t first = INT64_MAX, last = INT64_MIN;
+    double first = std::numeric_limits<double>::max(), last = std::numeric_limits<double>::lowest();
     for (const SweepLine& line : lines) {
         for (const SweepPoint& p : line.points) {
             first = std::min(first, p.value);
@@ -363,13 +369,26 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
             }
         }
     }
-    const double pad = std::max<double>(0.5, static_cast<double>(last - first) * 0.06);
     const SweepAxis& axis = study.Info.Sweeps[picture.axis];
-    const QString xTitle = Q(SettingTitle(SettingRow(axis.Name)) + " (" + SweepNameText(axis.Name) + ")");
-    const bool onOff = axis.Name == SweepName::Group && first >= 0 && last <= 1;
+    // The room around the points and between lines side by side, in steps
+    // of the setting: 1 for a whole number, the smallest gap between two
+    // swept values for a decimal one.
+    double unit = 1;
+    if (axis.Row->Type == SettingType::Decimal) {
+        std::vector<double> values = axis.Values;
+        std::sort(values.begin(), values.end());
+        unit = last > first ? last - first : std::max(std::abs(first), 0.1);
+        for (std::size_t k = 1; k < values.size(); ++k) {
+            if (values[k] > values[k - 1]) {
+                unit = std::min(unit, values[k] - values[k - 1]);
+            }
+        }
+    }
+    const double pad = std::max<double>(0.5 * unit, (last - first) * 0.06);
+    const QString xTitle = Q(SettingTitle(*axis.Row) + " (" + SweepAxisName(axis) + ")");
+    const bool onOff = axis.Row->Type == SettingType::Switch && first >= 0 && last <= 1;
     QAbstractAxis* x = onOff ? static_cast<QAbstractAxis*>(AddOnOffAxis(*chart, xTitle))
-                             : AddValueAxis(*chart, Qt::AlignBottom, xTitle, static_cast<double>(first) - pad,
-                                            static_cast<double>(last) + pad, "%g");
+                             : AddValueAxis(*chart, Qt::AlignBottom, xTitle, first - pad, last + pad, "%g");
     const bool time = picture.measure == Measure::EvacuationTime;
     QString subtitle = "średnia i 95 % przedział ufności";
     if (lines.size() < all.size()) {
@@ -383,7 +402,8 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
                                  "%g");
     const double cap = pad * 0.3;
     // Lines side by side at each value, so that their intervals do not hide each other.
-    const double dodge = lines.size() < 2 ? 0 : std::min(pad * 0.6, 0.3) / static_cast<double>(lines.size() - 1);
+    const double dodge =
+        lines.size() < 2 ? 0 : std::min(pad * 0.6, 0.3 * unit) / static_cast<double>(lines.size() - 1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const double shift = dodge * (static_cast<double>(k) - static_cast<double>(lines.size() - 1) / 2);
         const QColor colour = lines.size() == 1 ? MeasureColour(picture.measure) : SeriesColour(static_cast<int>(k));
@@ -393,7 +413,7 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
             if (p.interval.count == 0) {
                 continue;
             }
-            const double v = static_cast<double>(p.value) + shift;
+            const double v = p.value + shift;
             means->append(v, p.interval.mean);
             dots->append(v, p.interval.mean);
             auto* bar = new QLineSeries;  // the interval as an error bar with caps

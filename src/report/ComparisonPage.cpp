@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "report/ReportPage.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
 
@@ -133,7 +133,7 @@ std::string SettingsTable(const std::vector<Variant>& variants)
 {
     std::string page = "<table class=\"settings\"><tr><th class=\"name\">Wariant</th><th class=\"name\">Plansza</th>"
                        "<th>Ustawienie</th>";
-    for (const StudySettingRow& row : StudySettingRows()) {
+    for (const SettingRow& row : WindowSettingRows()) {
         page += "<th>" + E(row.Column) + "</th>";
     }
     page += "</tr>\n";
@@ -141,8 +141,8 @@ std::string SettingsTable(const std::vector<Variant>& variants)
         page += "<tr><td class=\"name\">" + E(v.name) + "</td><td class=\"name\">" +
                 E(v.board.empty() ? std::string("—") : v.board) + "</td><td>" + std::to_string(v.setting) + "</td>";
         const StudySetting& values = v.study->Info.Settings[static_cast<std::size_t>(v.setting - 1)];
-        for (const StudySettingRow& row : StudySettingRows()) {
-            page += "<td>" + std::to_string(row.Get(values)) + "</td>";
+        for (const SettingRow& row : WindowSettingRows()) {
+            page += "<td>" + SettingValueText(row, row.Get(values)) + "</td>";
         }
         page += "</tr>\n";
     }

@@ -16,7 +16,7 @@
 #include "report/ReportInPlace.h"
 #include "report/Report.h"
 #include "study/BoardSet.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 
 namespace flarvik::report {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
 
@@ -156,27 +156,28 @@ ShareCurve EvacuationCurve(const Study& study, int setting)
 std::vector<SweepLine> SweepLines(const Study& study, std::size_t axis, Measure measure)
 {
     const auto& sweep = study.Info.Sweeps;
-    const SweepName charted = sweep[axis].Name;
-    std::map<std::vector<std::int64_t>, std::size_t> lineOf;  // the other swept values -> line
+    const SettingRow& charted = *sweep[axis].Row;
+    std::map<std::vector<double>, std::size_t> lineOf;  // the other swept values -> line
     std::vector<SweepLine> lines;
     for (int s = 1; s <= study.SettingCount(); ++s) {
         const StudySetting& values = study.Info.Settings[static_cast<std::size_t>(s - 1)];
-        std::vector<std::int64_t> key;
+        std::vector<double> key;
         std::string label;
         for (std::size_t a = 0; a < sweep.size(); ++a) {
             if (a == axis) {
                 continue;
             }
-            const std::int64_t v = SettingValue(values, sweep[a].Name);
+            const double v = sweep[a].Row->Get(values);
             key.push_back(v);
-            label += (label.empty() ? "" : ", ") + std::string(SweepNameText(sweep[a].Name)) + "=" + std::to_string(v);
+            label += (label.empty() ? "" : ", ") + std::string(SweepAxisName(sweep[a])) + "=" +
+                     SettingValueText(*sweep[a].Row, v);
         }
         auto [found, added] = lineOf.emplace(key, lines.size());
         if (added) {
             lines.push_back(SweepLine{label, {}});
         }
         lines[found->second].points.push_back(
-            SweepPoint{SettingValue(values, charted), MeasureInterval(study.RunsOf(s), measure)});
+            SweepPoint{charted.Get(values), MeasureInterval(study.RunsOf(s), measure)});
     }
     for (SweepLine& line : lines) {
         std::stable_sort(line.points.begin(), line.points.end(),
@@ -191,13 +192,13 @@ std::string SettingLabel(const Study& study, int setting)
     std::string label;
     if (!study.Info.Sweeps.empty()) {
         for (const SweepAxis& axis : study.Info.Sweeps) {
-            label += (label.empty() ? "" : ", ") + std::string(SweepNameText(axis.Name)) + "=" +
-                     std::to_string(SettingValue(values, axis.Name));
+            label += (label.empty() ? "" : ", ") + SweepAxisName(axis) + "=" +
+                     SettingValueText(*axis.Row, axis.Row->Get(values));
         }
         return label;
     }
-    for (const StudySettingRow& row : StudySettingRows()) {
-        label += (label.empty() ? "" : ", ") + std::string(row.Column) + "=" + std::to_string(row.Get(values));
+    for (const SettingRow& row : WindowSettingRows()) {
+        label += (label.empty() ? "" : ", ") + std::string(row.Column) + "=" + SettingValueText(row, row.Get(values));
     }
     return label;
 }

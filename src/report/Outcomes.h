@@ -69,7 +69,7 @@ ShareCurve EvacuationCurve(const Study& study, int setting);
 // One line of a sweep chart: the settings that agree on every other swept
 // setting, in the order of the values of the charted one.
 struct SweepPoint {
-    std::int64_t value = 0;
+    double value = 0;  // a whole number for a whole-number setting
     MeanInterval interval;
 };
 struct SweepLine {

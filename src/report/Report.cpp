@@ -17,8 +17,8 @@
 #include "report/ReportInPlace.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
-#include "study/NewStudyFolder.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderPlacement.h"
+#include "study/StudyFolderReader.h"
 #include "study/TemporaryFolders.h"
 
 namespace flarvik::report {

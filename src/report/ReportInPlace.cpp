@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "report/PictureFiles.h"
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/StudyFolderError.h"
 #include "study/TemporaryFolders.h"
 

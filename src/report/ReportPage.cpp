@@ -371,11 +371,18 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     fact("Program", Escape(info.Program + " " + info.Version));
     fact("Plansza", Escape(info.BoardFile) + " (" + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) +
                         "), suma kontrolna " + Escape(info.Checksum));
-    if (info.Model != "classic") {
-        char units[160];
-        std::snprintf(units, sizeof units, "rozszerzony: %g m na komórkę, %.4g s na pokolenie; nikt nie ginie z zagniecenia",
-                      info.CellSize.value_or(0), info.StepTime.value_or(0));
-        fact("Model ruchu", units);
+    if (const MovementModel* model = FindMovementModel(info.Model); model == nullptr || model->Named) {
+        std::string text = model != nullptr ? model->Label : Escape(info.Model);
+        if (model != nullptr && model->HasStepTime) {
+            char units[160];
+            std::snprintf(units, sizeof units, ": %g m na komórkę, %.4g s na pokolenie", info.CellSize.value_or(0),
+                          info.StepTime.value_or(0));
+            text += units;
+        }
+        if (model != nullptr && !model->CanCrush) {
+            text += "; nikt nie ginie z zagniecenia";
+        }
+        fact("Model ruchu", text);
     }
     fact("Pokolenia w przebiegu", std::to_string(info.Generations));
     fact("Przebiegi na ustawienie", std::to_string(info.Runs));
@@ -384,10 +391,10 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     std::string swept;
     for (const SweepAxis& axis : info.Sweeps) {
         std::string values;
-        for (const std::int32_t v : axis.Values) {
-            values += (values.empty() ? "" : ", ") + std::to_string(v);
+        for (std::size_t k = 0; k < axis.Size(); ++k) {
+            values += (values.empty() ? "" : ", ") + axis.ValueText(k);
         }
-        swept += (swept.empty() ? "" : "; ") + Escape(SweepNameText(axis.Name)) + ": " + values;
+        swept += (swept.empty() ? "" : "; ") + Escape(SweepAxisName(axis)) + ": " + values;
     }
     fact("Zmieniane ustawienia", swept.empty() ? "brak (jedno ustawienie)" : swept);
     std::string scale;

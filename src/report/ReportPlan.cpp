@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
 
@@ -80,8 +80,8 @@ std::vector<Picture> PlanPictures(const Study& study)
             p.kind = PictureKind::Sweep;
             p.axis = a;
             p.measure = measure;
-            p.stem = std::string("sweep-") + SweepNameText(sweep[a].Name) + "-" + MeasureStem(measure);
-            p.title = MeasureTitle(measure) + " a " + SettingTitle(SettingRow(sweep[a].Name));
+            p.stem = "sweep-" + SweepAxisName(sweep[a]) + "-" + MeasureStem(measure);
+            p.title = MeasureTitle(measure) + " a " + SettingTitle(*sweep[a].Row);
             pictures.push_back(p);
         }
     }

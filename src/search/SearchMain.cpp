@@ -13,16 +13,16 @@
 
 #include <unistd.h>
 
+#include "batch/BoardInput.h"
+#include "batch/ProgressBar.h"
 #include "designsearch/SearchFolder.h"
+#include "designsearch/SearchOptions.h"
 #include "designsearch/SearchShards.h"
 #include "files/BoardFile.h"
 #include "platform/Exceptions.h"
 #include "platform/UsableCores.h"
 #include "platform/Version.h"
-#include "search/SearchOptions.h"
 #include "study/TemporaryFolders.h"
-#include "tools/BoardInput.h"
-#include "tools/ProgressBar.h"
 
 namespace {
 

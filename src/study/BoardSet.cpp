@@ -8,14 +8,16 @@
 #include <nlohmann/json.hpp>
 
 #include "files/BoardFile.h"
+#include "study/CsvReader.h"
 #include "study/Exits.h"
 #include "study/OutputFile.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
+#include "study/StudyJsonDocument.h"
 #include "study/StudyMerge.h"
-#include "study/StudyReader.h"
-#include "study/StudySettings.h"
+#include "study/StudyFolderReader.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -95,28 +97,7 @@ Json StudyJsonOf(const StudyIdentity& identity, const StudyPlan& plan, const std
                         {"exits", ExitsJson(FindExits(board.Cells, spanCols, spanRows))}});
     }
     json["boards"] = list;
-    json["generations"] = request.Generations;
-    json["runs"] = request.Runs;
-    json["first_seed"] = request.FirstSeed;
-    json["seeds"] = std::to_string(request.FirstSeed) + " to " + std::to_string(plan.Seed(request.Runs)) +
-                    " for every board and setting";
-    json["cell_size"] = request.CellSize ? Json(*request.CellSize) : Json(nullptr);
-    json["step_time"] = request.StepTime ? Json(*request.StepTime) : Json(nullptr);
-    Json sweep = Json::array();
-    for (const SweepAxis& axis : request.Sweeps) {
-        sweep.push_back({{"name", SweepNameText(axis.Name)}, {"values", axis.Values}});
-    }
-    json["sweep"] = sweep;
-    Json settings = Json::array();
-    for (std::size_t k = 0; k < plan.Settings.size(); ++k) {
-        Json setting;
-        setting["setting"] = k + 1;
-        for (const StudySettingRow& row : StudySettingRows()) {
-            setting[row.Column] = row.Get(plan.Settings[k]);
-        }
-        settings.push_back(setting);
-    }
-    json["settings"] = settings;
+    AddStudyMembers(json, plan, "board and setting");
     if (request.Shard) {
         json["shard"] = {{"index", request.Shard->Index}, {"count", request.Shard->Count}};
     }
@@ -147,63 +128,35 @@ std::set<std::string> ExitColumnsOf(const std::string& study)
     return columns;
 }
 
-std::vector<std::string> Fields(std::string_view line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        fields.emplace_back(
-            line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
 // One board's lines of `name`, each led by its label; runs.csv without the
 // exits' columns. The header first when `withHeader`.
 void AppendBoardLines(std::string& out, const std::string& study, const std::string& label, const char* name,
                       bool withHeader)
 {
     const std::string text = ReadStudyFile(study, name);
-    const bool runs = std::string_view(name) == RunsFile;
+    CsvReader csv(FolderFile(study, name), text);
+    // The columns kept: every one but, in runs.csv, the exits' own, which the
+    // boards do not share.
     std::vector<std::size_t> kept;
-    const std::set<std::string> exitColumns = runs ? ExitColumnsOf(study) : std::set<std::string>{};
-    std::size_t start = 0;
-    bool header = true;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
+    const std::set<std::string> exitColumns =
+        std::string_view(name) == RunsFile ? ExitColumnsOf(study) : std::set<std::string>{};
+    for (std::size_t k = 0; k < csv.Header().size(); ++k) {
+        if (!exitColumns.contains(std::string(csv.Header()[k]))) {
+            kept.push_back(k);
         }
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        std::string shown;
-        if (runs) {
-            const std::vector<std::string> fields = Fields(line);
-            if (header) {
-                for (std::size_t k = 0; k < fields.size(); ++k) {
-                    if (!exitColumns.contains(fields[k])) {
-                        kept.push_back(k);
-                    }
-                }
-            }
-            for (const std::size_t k : kept) {
-                shown.append(shown.empty() ? "" : ",").append(k < fields.size() ? fields[k] : "");
-            }
-        } else {
-            shown = line;
+    }
+    const auto shown = [&](const std::vector<std::string_view>& fields) {
+        std::string line;
+        for (const std::size_t k : kept) {
+            line.append(line.empty() ? "" : ",").append(fields[k]);
         }
-        if (header) {
-            header = false;
-            if (withHeader) {
-                out.append(BoardColumn).append(",").append(shown).append("\n");
-            }
-            continue;
-        }
-        out.append(label).append(",").append(shown).append("\n");
+        return line;
+    };
+    if (withHeader) {
+        out.append(BoardColumn).append(",").append(shown(csv.Header())).append("\n");
+    }
+    while (csv.Next()) {
+        out.append(label).append(",").append(shown(csv.Fields())).append("\n");
     }
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "study/NewStudyFolder.h"
-#include "study/Study.h"
+#include "study/StudyFolderPlacement.h"
+#include "study/StudyRunner.h"
 #include "study/StudyJson.h"
 
 namespace flarvik {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "study/LineReader.h"
 #include "study/StudyFolderError.h"
 #include "platform/RealText.h"
 
@@ -11,6 +12,22 @@ namespace flarvik {
 CsvReader::CsvReader(std::string file, std::string_view text) : file_(std::move(file)), rest_(text)
 {
     if (!SplitNextLine(header_) || (header_.size() == 1 && header_[0].empty())) {
+        FailFile("empty file, no header line");
+    }
+}
+
+CsvReader::CsvReader(std::string file, LineReader& lines) : file_(std::move(file)), lines_(&lines)
+{
+    std::string_view line;
+    if (!lines.Next(line)) {
+        FailFile("empty file, no header line");
+    }
+    headerText_ = line;
+    rest_ = headerText_;
+    lines_ = nullptr;
+    SplitNextLine(header_);
+    lines_ = &lines;
+    if (header_.size() == 1 && header_[0].empty()) {
         FailFile("empty file, no header line");
     }
 }
@@ -32,13 +49,21 @@ void CsvReader::ExpectHeader(const std::vector<std::string>& expected) const
 
 bool CsvReader::SplitNextLine(std::vector<std::string_view>& into)
 {
-    if (rest_.empty()) {
-        return false;
+    std::string_view line;
+    if (lines_ != nullptr) {
+        if (!lines_->Next(line)) {
+            return false;
+        }
+    } else {
+        if (rest_.empty()) {
+            return false;
+        }
+        const std::size_t end = rest_.find('\n');
+        line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
     }
     ++line_;
-    const std::size_t end = rest_.find('\n');
-    const std::string_view line = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    line_text_ = line;
     into.clear();
     std::size_t start = 0;
     for (;;) {

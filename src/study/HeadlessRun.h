@@ -9,7 +9,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/RunObserver.h"
 #include "engine/Simulation.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik {
 

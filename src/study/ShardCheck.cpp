@@ -7,8 +7,8 @@
 #include "study/CsvReader.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderError.h"
-#include "study/StudyReader.h"
-#include "study/StudySettings.h"
+#include "study/StudyFolderReader.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -100,7 +100,7 @@ private:
         const std::size_t leftAt = Column(csv, "left");
         const std::size_t offFloorAt = info_.Format >= 2 ? Column(csv, "people_off_floor") : SIZE_MAX;
         std::vector<std::size_t> settingAts;
-        for (const StudySettingRow& row : StudySettingRows()) {
+        for (const SettingRow& row : WindowSettingRows()) {
             settingAts.push_back(Column(csv, row.Column));
         }
         std::vector<std::size_t> exitAts;
@@ -132,7 +132,7 @@ private:
             }
             const StudySetting& ran = info_.Settings[static_cast<std::size_t>(wantSetting - 1)];
             for (std::size_t k = 0; k < settingAts.size(); ++k) {
-                if (csv.Integer(settingAts[k]) != StudySettingRows()[k].Get(ran)) {
+                if (csv.Integer(settingAts[k]) != static_cast<std::int64_t>(WindowSettingRows()[k].Get(ran))) {
                     csv.Fail("the settings differ from setting " + std::to_string(wantSetting) + " of study.json");
                 }
             }
@@ -175,6 +175,7 @@ private:
     {
         const std::string text = Read(MapsFile);
         CsvReader csv(Path(MapsFile), text);
+        csv.ExpectHeader(TableColumns(MapsTable, info_.Format));
         const auto cells = static_cast<std::size_t>(cells_);
         std::vector<char> seen(settings_ * cells, 0);
         std::vector<std::uint64_t> deaths(settings_, 0);
@@ -219,6 +220,7 @@ private:
     {
         const std::string text = Read(CountsFile);
         CsvReader csv(Path(CountsFile), text);
+        csv.ExpectHeader(TableColumns(CountsTable, info_.Format));
         const auto generations = static_cast<std::size_t>(info_.Generations);
         const std::uint64_t cellsOfRuns = settings_ * generations * GenerationFigureCount;
         ExpectRows(csv, text, cellsOfRuns);
@@ -248,6 +250,7 @@ private:
     {
         const std::string text = Read(FlowsFile);
         CsvReader csv(Path(FlowsFile), text);
+        csv.ExpectHeader(TableColumns(FlowsTable, info_.Format));
         const std::size_t exits = info_.Exits.size();
         std::vector<std::uint64_t> rescued(settings_ * exits, 0);
         while (csv.Next()) {
@@ -279,6 +282,7 @@ private:
     {
         const std::string text = Read(FireCountsFile);
         CsvReader csv(Path(FireCountsFile), text);
+        csv.ExpectHeader(TableColumns(FireCountsTable, info_.Format));
         const auto cells = static_cast<std::size_t>(cells_);
         std::vector<std::uint64_t> runs(settings_ * cells, 0);
         while (csv.Next()) {
@@ -308,12 +312,16 @@ private:
 
 std::string ShardFilesChecksum(const std::string& dir, const std::string& model, int format)
 {
-    std::string text = "model " + model + "\n";
-    for (const char* name : {RunsFile, CountsFile, MapsFile, FlowsFile, FireCountsFile, BoardFile}) {
-        const bool laterFile = std::string_view(name) == FlowsFile || std::string_view(name) == FireCountsFile;
-        if (laterFile && format < 2) {
-            continue;
+    // Every file the merge reads, then the board.
+    std::vector<const char*> names;
+    for (const StudyTable* table : StudyTables) {
+        if (table->Join != ShardJoin::FromCounts && table->Format <= format) {
+            names.push_back(table->Name);
         }
+    }
+    names.push_back(BoardFile);
+    std::string text = "model " + model + "\n";
+    for (const char* name : names) {
         const std::string bytes = ReadStudyFile(dir, name);
         text.append(name).append(" ").append(std::to_string(bytes.size())).append("\n").append(bytes);
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -39,6 +39,19 @@ void AppendGeneration(std::string& out, std::int32_t generation)
 
 }  // namespace
 
+std::vector<std::string> TableColumns(const StudyTable& table, int format)
+{
+    const std::size_t count =
+        format < 2 && table.FormatOneColumns > 0 ? static_cast<std::size_t>(table.FormatOneColumns) : table.Columns.size();
+    return {table.Columns.begin(), table.Columns.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::string TableHeader(const StudyTable& table, int format)
+{
+    const std::vector<std::string> columns = TableColumns(table, format);
+    return JoinColumns(columns) + "\n";
+}
+
 std::string FormatReal(double value)
 {
     char text[32];
@@ -50,7 +63,7 @@ const std::vector<std::string>& RunColumns()
 {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> list{"setting", "run", "seed"};
-        for (const StudySettingRow& row : StudySettingRows()) {
+        for (const SettingRow& row : WindowSettingRows()) {
             list.emplace_back(row.Column);
         }
         list.insert(list.end(), {"generations", "people_start", "dead", "crushed", "rescued", "left",
@@ -69,14 +82,33 @@ std::string JoinColumns(std::span<const std::string> columns)
     return line;
 }
 
+std::vector<std::string> ModelColumns(const MovementModel& model)
+{
+    if (!model.Named) {
+        return {};
+    }
+    std::vector<std::string> columns{ModelRow().Column};
+    for (const SettingRow* row : ModelParameterRows(model)) {
+        if (*row->Column != '\0') {
+            columns.emplace_back(row->Column);
+        }
+    }
+    if (model.HasStepTime) {
+        columns.emplace_back(StepTimeRow().JsonKey);
+    }
+    return columns;
+}
+
 std::string RunsHeader(const std::vector<Exit>& exits, const MovementSetting& movement)
 {
-    // An extended study's model columns follow the settings' own.
+    // A named model's columns follow the settings' own.
     const std::vector<std::string>& columns = RunColumns();
-    const auto settingsEnd = static_cast<std::ptrdiff_t>(3 + StudySettingRows().size());
-    std::string header = JoinColumns(std::span(columns).first(static_cast<std::size_t>(settingsEnd))) +
-                         MovementColumns(movement) + "," +
-                         JoinColumns(std::span(columns).subspan(static_cast<std::size_t>(settingsEnd)));
+    const auto settingsEnd = 3 + WindowSettingRows().size();
+    std::string header = JoinColumns(std::span(columns).first(settingsEnd));
+    for (const std::string& column : ModelColumns(*movement.Model)) {
+        header.append(",").append(column);
+    }
+    header += "," + JoinColumns(std::span(columns).subspan(settingsEnd));
     for (const Exit& exit : exits) {
         header.append(",").append(exit.Column());
     }
@@ -100,11 +132,21 @@ void AppendRunLine(std::string& out, const RunRow& row, const StudySetting& s, s
     AppendNumber(out, row.Run);
     out += ',';
     AppendNumber(out, row.Seed);
-    for (const StudySettingRow& setting : StudySettingRows()) {
+    for (const SettingRow& setting : WindowSettingRows()) {
         out += ',';
-        AppendNumber(out, setting.Get(s));
+        AppendNumber(out, static_cast<std::int64_t>(setting.Get(s)));
     }
-    out += MovementValues({movement.Model, s.Movement});
+    if (const MovementModel& model = *movement.Model; model.Named) {
+        out.append(",").append(model.Name);
+        for (const SettingRow* row : ModelParameterRows(model)) {
+            if (*row->Column != '\0') {
+                out.append(",").append(SettingValueText(*row, row->Get(s)));
+            }
+        }
+        if (model.HasStepTime) {
+            out.append(",").append(DecimalText(model.StepTime(s.Movement)));
+        }
+    }
     for (const std::int32_t value : {generations, row.PeopleStart, row.Dead, row.Crushed, row.Rescued, row.Left}) {
         out += ',';
         AppendNumber(out, value);

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-
-#include <nlohmann/json.hpp>
-
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 #include "study/StudyFiles.h"
-#include "study/StudySettings.h"
+#include "study/StudyJsonDocument.h"
 
 namespace flarvik {
 
@@ -15,50 +12,134 @@ std::string JsonString(const std::string& text)
 {
     // Bytes that are not UTF-8 (a board file named in another encoding, say)
     // become U+FFFD, so that every JSON reader takes the file.
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return OrderedJson(text).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 namespace {
 
-std::string SettingJson(int number, const StudySetting& s)
+// A setting's value as JSON: a whole number as one.
+OrderedJson Value(const SettingRow& row, double value)
 {
-    std::string text = "{\"setting\": " + std::to_string(number);
-    for (const StudySettingRow& row : StudySettingRows()) {
-        text.append(", \"").append(row.Column).append("\": ").append(std::to_string(row.Get(s)));
+    if (row.Type == SettingType::Decimal) {
+        return value;
     }
-    return text + "}";
+    return static_cast<std::int64_t>(value);
 }
 
-std::string ExitJson(int number, const Exit& exit)
+OrderedJson ShardMember(const Shard& shard, std::uint64_t firstRun, std::uint64_t lastRun)
 {
-    return "{\"exit\": " + std::to_string(number) + ", \"name\": " + JsonString(exit.Name()) +
-           ", \"column\": " + JsonString(exit.Column()) + ", \"side\": " + JsonString(SideName(exit.Side)) +
-           ", \"first\": " + std::to_string(exit.First) + ", \"last\": " + std::to_string(exit.Last) + "}";
-}
-
-template <typename Item, typename Format>
-std::string JsonList(const std::vector<Item>& items, const Format& format, const char* indent)
-{
-    if (items.empty()) {
-        return "[]";
-    }
-    std::string out = "[\n";
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        out += indent;
-        out += format(k, items[k]);
-        out += k + 1 < items.size() ? ",\n" : "\n";
-    }
-    out += "  ]";
-    return out;
+    return {{"index", shard.Index}, {"count", shard.Count}, {"first_run", firstRun}, {"last_run", lastRun}};
 }
 
 }  // namespace
 
+void AddStudyMembers(OrderedJson& document, const StudyPlan& plan, const std::string& seedsFor)
+{
+    const StudyRequest& request = plan.Request;
+    const MovementModel& model = *request.Movement.Model;
+    StudySetting base = request.Base;
+    base.Movement = request.Movement.Parameters;
+    if (model.Named) {
+        document[ModelRow().JsonKey] = model.Name;
+        if (model.HasStepTime) {
+            document["units"] = {{"cell_size_m", model.CellSize(base.Movement)},
+                                 {"step_time_s", model.StepTime(base.Movement)},
+                                 {"speed", "m/s"},
+                                 {"time", "s"}};
+        }
+        OrderedJson parameters = OrderedJson::object();
+        for (const SettingRow* row : ModelParameterRows(model)) {
+            parameters[row->JsonKey] = Value(*row, row->Get(base));
+        }
+        document["movement"] = parameters;
+    }
+    document["generations"] = request.Generations;
+    document["runs"] = request.Runs;
+    document["first_seed"] = request.FirstSeed;
+    document["seeds"] = std::to_string(request.FirstSeed) + " to " + std::to_string(plan.Seed(request.Runs)) +
+                        " for every " + seedsFor;
+    // The scale: as recorded for a model without a step time of its own; a
+    // model's own, unless a sweep of its parameters makes it differ by setting.
+    std::optional<double> cellSize = request.CellSize;
+    std::optional<double> stepTime = request.StepTime;
+    if (model.HasStepTime) {
+        const bool parameterSwept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
+                                                [](const SweepAxis& axis) { return axis.Row->Model != nullptr; });
+        cellSize = parameterSwept ? std::nullopt : std::optional(model.CellSize(base.Movement));
+        stepTime = parameterSwept ? std::nullopt : std::optional(model.StepTime(base.Movement));
+    }
+    const auto scale = [](const std::optional<double>& value) { return value ? OrderedJson(*value) : OrderedJson(); };
+    document[CellSizeRow().JsonKey] = scale(cellSize);
+    document[StepTimeRow().JsonKey] = scale(stepTime);
+    OrderedJson sweeps = OrderedJson::array();
+    for (const SweepAxis& axis : request.Sweeps) {
+        OrderedJson values = OrderedJson::array();
+        for (const double value : axis.Values) {
+            values.push_back(Value(*axis.Row, value));
+        }
+        sweeps.push_back({{"name", SweepAxisName(axis)}, {"values", values}});
+    }
+    document["sweep"] = sweeps;
+    OrderedJson settings = OrderedJson::array();
+    for (std::size_t k = 0; k < plan.Settings.size(); ++k) {
+        OrderedJson setting;
+        setting["setting"] = k + 1;
+        for (const SettingRow& row : WindowSettingRows()) {
+            setting[row.JsonKey] = Value(row, row.Get(plan.Settings[k]));
+        }
+        settings.push_back(setting);
+    }
+    document["settings"] = settings;
+}
+
+std::string InlineJson(const OrderedJson& value)
+{
+    if (value.is_object()) {
+        std::string out = "{";
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            out += (it == value.begin() ? "" : ", ") + JsonString(it.key()) + ": " + InlineJson(it.value());
+        }
+        return out + "}";
+    }
+    if (value.is_array()) {
+        std::string out = "[";
+        for (std::size_t k = 0; k < value.size(); ++k) {
+            out += (k == 0 ? "" : ", ") + InlineJson(value[k]);
+        }
+        return out + "]";
+    }
+    if (value.is_number_float()) {
+        return DecimalText(value.get<double>());
+    }
+    if (value.is_string()) {
+        return JsonString(value.get<std::string>());
+    }
+    return value.dump();
+}
+
+std::string StudyLayout(const OrderedJson& document)
+{
+    std::string out = "{\n";
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        const OrderedJson& value = it.value();
+        out += "  " + JsonString(it.key()) + ": ";
+        if (value.is_array() && !value.empty() && value[0].is_object()) {
+            out += "[\n";
+            for (std::size_t k = 0; k < value.size(); ++k) {
+                out += "    " + InlineJson(value[k]) + (k + 1 < value.size() ? ",\n" : "\n");
+            }
+            out += "  ]";
+        } else {
+            out += InlineJson(value);
+        }
+        out += std::next(it) != document.end() ? ",\n" : "\n";
+    }
+    return out + "}\n";
+}
+
 std::string ShardJsonLine(const Shard& shard, std::uint64_t firstRun, std::uint64_t lastRun)
 {
-    return ",\n  \"shard\": {\"index\": " + std::to_string(shard.Index) + ", \"count\": " +
-           std::to_string(shard.Count) + ", \"first_run\": " + std::to_string(firstRun) +
-           ", \"last_run\": " + std::to_string(lastRun) + "}";
+    return ",\n  \"shard\": " + InlineJson(ShardMember(shard, firstRun, lastRun));
 }
 
 std::string ShardJsonLine(const StudyPlan& plan)
@@ -77,68 +158,30 @@ std::string ShardFilesJsonLine(const std::string& filesChecksum)
 std::string FormatStudyJson(const StudyIdentity& identity, const StudyPlan& plan, const StudyBoardInfo& board,
                             const std::vector<Exit>& exits, const std::string& filesChecksum)
 {
-    const StudyRequest& request = plan.Request;
-    std::string command = "[";
-    for (std::size_t k = 0; k < identity.Command.size(); ++k) {
-        command += (k == 0 ? "" : ", ") + JsonString(identity.Command[k]);
+    OrderedJson document;
+    document["format"] = StudyFormat;
+    document["program"] = identity.Program;
+    document["version"] = identity.Version;
+    document["command"] = identity.Command;
+    document["board"] = {{"file", BoardFile}, {"cols", board.Cols}, {"rows", board.Rows}, {"checksum", board.Checksum}};
+    AddStudyMembers(document, plan, "setting");
+    OrderedJson exitList = OrderedJson::array();
+    for (std::size_t k = 0; k < exits.size(); ++k) {
+        exitList.push_back({{"exit", k + 1},
+                            {"name", exits[k].Name()},
+                            {"column", exits[k].Column()},
+                            {"side", SideName(exits[k].Side)},
+                            {"first", exits[k].First},
+                            {"last", exits[k].Last}});
     }
-    command += "]";
-    const std::uint32_t lastSeed = plan.Seed(request.Runs);
-
-    std::string sweep = JsonList(
-        request.Sweeps,
-        [](std::size_t, const SweepAxis& axis) {
-            std::string values;
-            for (std::size_t k = 0; k < axis.Size(); ++k) {
-                values += (k == 0 ? "" : ", ") +
-                          (axis.Movement != nullptr ? MovementNumber(axis.Real[k]) : std::to_string(axis.Values[k]));
-            }
-            return "{\"name\": " + JsonString(SweepAxisName(axis)) + ", \"values\": [" + values + "]}";
-        },
-        "    ");
-    std::string settings = JsonList(
-        plan.Settings, [](std::size_t k, const StudySetting& s) { return SettingJson(static_cast<int>(k) + 1, s); },
-        "    ");
-    std::string exitList = JsonList(
-        exits, [](std::size_t k, const Exit& e) { return ExitJson(static_cast<int>(k) + 1, e); }, "    ");
-
-    std::string out = "{\n";
-    out += "  \"format\": " + std::to_string(StudyFormat) + ",\n";
-    out += "  \"program\": " + JsonString(identity.Program) + ",\n";
-    out += "  \"version\": " + JsonString(identity.Version) + ",\n";
-    out += "  \"command\": " + command + ",\n";
-    out += "  \"board\": {\"file\": \"board.txt\", \"cols\": " + std::to_string(board.Cols) +
-           ", \"rows\": " + std::to_string(board.Rows) + ", \"checksum\": " + JsonString(board.Checksum) + "},\n";
-    out += MovementJson(request.Movement);
-    out += "  \"generations\": " + std::to_string(request.Generations) + ",\n";
-    out += "  \"runs\": " + std::to_string(request.Runs) + ",\n";
-    out += "  \"first_seed\": " + std::to_string(request.FirstSeed) + ",\n";
-    out += "  \"seeds\": \"" + std::to_string(request.FirstSeed) + " to " + std::to_string(lastSeed) +
-           " for every setting\",\n";
-    // The scale: as recorded for a model without a step time of its own;
-    // a model's own, unless a sweep of its parameters makes it differ by
-    // setting.
-    std::optional<double> cellSize = request.CellSize;
-    std::optional<double> stepTime = request.StepTime;
-    if (request.Movement.Model->HasStepTime) {
-        const bool movementSwept = std::any_of(request.Sweeps.begin(), request.Sweeps.end(),
-                                               [](const SweepAxis& axis) { return axis.Movement != nullptr; });
-        cellSize = movementSwept ? std::nullopt : std::optional(request.Movement.Parameters.Extended.CellSize);
-        stepTime =
-            movementSwept ? std::nullopt : std::optional(request.Movement.Model->StepTime(request.Movement.Parameters));
-    }
-    const auto scale = [](const std::optional<double>& value) { return value ? MovementNumber(*value) : "null"; };
-    out += "  \"cell_size\": " + scale(cellSize) + ",\n";
-    out += "  \"step_time\": " + scale(stepTime) + ",\n";
-    out += "  \"sweep\": " + sweep + ",\n";
-    out += "  \"settings\": " + settings + ",\n";
-    out += "  \"exits\": " + exitList;
+    document["exits"] = exitList;
     if (!filesChecksum.empty()) {
-        out += ShardFilesJsonLine(filesChecksum);
+        document["shard_files"] = filesChecksum;
     }
-    out += ShardJsonLine(plan);
-    out += "\n}\n";
-    return out;
+    if (plan.Request.Shard) {
+        document["shard"] = ShardMember(*plan.Request.Shard, plan.Range.First + 1, plan.Range.End);
+    }
+    return StudyLayout(document);
 }
 
 }  // namespace flarvik

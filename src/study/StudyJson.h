@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "study/Exits.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 
 namespace flarvik {
 

@@ -7,19 +7,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <type_traits>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include "study/CsvReader.h"
 #include "study/LineReader.h"
 #include "study/OutputFile.h"
 #include "study/SettingFigures.h"
 #include "study/ShardCheck.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyFiles.h"
-#include "study/NewStudyFolder.h"
-#include "study/StudyFolder.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderPlacement.h"
+#include "study/StudyFolderWriter.h"
+#include "study/StudyFolderReader.h"
 
 namespace flarvik {
 
@@ -154,39 +157,26 @@ MergedStudy CheckShards(std::vector<ShardFolder>& folders)
     return study;
 }
 
-// The fields of a line of numbers and names, split at the commas.
-template <std::size_t N>
-bool SplitFields(std::string_view line, std::array<std::string_view, N>& fields)
+// Field k of the current row as a whole number of `Integer`'s range.
+template <typename Integer>
+bool ParseField(const CsvReader& csv, std::size_t k, Integer& value)
 {
-    for (std::size_t k = 0; k < N; ++k) {
-        const std::size_t comma = line.find(',');
-        if ((comma == std::string_view::npos) != (k + 1 == N)) {
+    const std::int64_t read = csv.Integer(k);
+    if (read < 0 && std::is_unsigned_v<Integer>) {
+        return false;
+    }
+    if constexpr (sizeof(Integer) < sizeof(std::int64_t)) {
+        if (read < std::numeric_limits<Integer>::min() || read > std::numeric_limits<Integer>::max()) {
             return false;
         }
-        fields[k] = line.substr(0, comma);
-        line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
     }
+    value = static_cast<Integer>(read);
     return true;
 }
 
-template <typename Integer>
-bool ParseField(std::string_view text, Integer& value)
+StudyFolderError BadLine(const CsvReader& in)
 {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && !text.empty();
-}
-
-StudyFolderError BadLine(const LineReader& in)
-{
-    return StudyFolderError(in.Path() + ": line " + std::to_string(in.LineNumber()) + " is damaged");
-}
-
-void ExpectHeader(LineReader& in, std::string_view header)
-{
-    std::string_view line;
-    if (!in.Next(line) || line != header.substr(0, header.size() - 1)) {
-        throw StudyFolderError(in.Path() + " has a wrong header");
-    }
+    return StudyFolderError(in.File() + ": line " + std::to_string(in.LineNumber()) + " is damaged");
 }
 
 // The settings (from 1) a shard has runs of: [first, last], empty when
@@ -201,28 +191,27 @@ std::pair<std::uint64_t, std::uint64_t> SettingsOf(const ShardFolder& f, const M
 
 void MergeRuns(const std::vector<ShardFolder>& folders, OutputFile& out)
 {
-    std::optional<std::string> header;
+    std::optional<std::vector<std::string_view>> header;
+    std::string firstHeader;
     for (const ShardFolder& f : folders) {
-        LineReader in(FolderFile(f.Dir, RunsFile));
-        std::string_view line;
-        if (!in.Next(line)) {
-            throw StudyFolderError(in.Path() + " is empty");
-        }
+        LineReader lines(FolderFile(f.Dir, RunsFile));
+        CsvReader in(lines.Path(), lines);
         if (!header) {
-            header = std::string(line);
-            out.Write(*header + "\n");
-        } else if (line != *header) {
-            throw StudyFolderError(in.Path() + " has another header than the first shard's");
+            firstHeader = JoinColumns(std::vector<std::string>(in.Header().begin(), in.Header().end()));
+            header = in.Header();
+            out.Write(firstHeader + "\n");
+        } else if (JoinColumns(std::vector<std::string>(in.Header().begin(), in.Header().end())) != firstHeader) {
+            throw StudyFolderError(lines.Path() + " has another header than the first shard's");
         }
         std::uint64_t rows = 0;
-        while (in.Next(line)) {
-            out.Buffer().append(line);
+        while (in.Next()) {
+            out.Buffer().append(in.Line());
             out.Buffer() += '\n';
             out.FlushIfLarge();
             ++rows;
         }
         if (rows != f.LastRun + 1 - f.FirstRun) {
-            throw StudyFolderError(in.Path() + " holds " + std::to_string(rows) + " runs instead of " +
+            throw StudyFolderError(lines.Path() + " holds " + std::to_string(rows) + " runs instead of " +
                                    std::to_string(f.LastRun + 1 - f.FirstRun));
         }
     }
@@ -232,24 +221,36 @@ void MergeRuns(const std::vector<ShardFolder>& folders, OutputFile& out)
 // over that order, so a setting is complete when the next one begins.
 // `add` takes a line's fields for the setting being summed; `flush` writes a
 // setting.
-template <std::size_t N, typename Add, typename Flush>
-void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& study, const char* file,
-                    const char* header, std::uint64_t linesPerSetting, Add&& add, Flush&& flush)
+// The shard's lines of `table` through the one CSV reader, its header as the
+// table's description says.
+struct TableLines {
+    TableLines(const ShardFolder& f, const StudyTable& table)
+        : lines(FolderFile(f.Dir, table.Name)), csv(lines.Path(), lines)
+    {
+        const std::vector<std::string> columns = TableColumns(table, f.Info.Format);
+        if (!std::equal(csv.Header().begin(), csv.Header().end(), columns.begin(), columns.end())) {
+            throw StudyFolderError(lines.Path() + " has a wrong header");
+        }
+    }
+    LineReader lines;
+    CsvReader csv;
+};
+
+template <typename Add, typename Flush>
+void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& study, const StudyTable& table,
+                    std::uint64_t linesPerSetting, Add&& add, Flush&& flush)
 {
     std::uint64_t current = 0;  // the setting being summed, 0 before the first
     std::uint64_t written = 0;
     for (const ShardFolder& f : folders) {
-        LineReader in(FolderFile(f.Dir, file));
-        ExpectHeader(in, header);
+        TableLines read(f, table);
+        CsvReader& in = read.csv;
         const auto [firstSetting, lastSetting] = SettingsOf(f, study);
         std::uint64_t previous = 0;
         std::uint64_t lines = 0;
-        std::string_view line;
-        std::array<std::string_view, N> fields;
-        while (in.Next(line)) {
+        while (in.Next()) {
             std::uint64_t setting = 0;
-            if (!SplitFields(line, fields) || !ParseField(fields[0], setting) || setting < firstSetting ||
-                setting > lastSetting || setting < previous) {
+            if (!ParseField(in, 0, setting) || setting < firstSetting || setting > lastSetting || setting < previous) {
                 throw BadLine(in);
             }
             if (setting != current) {
@@ -260,14 +261,14 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
                 current = setting;
             }
             previous = setting;
-            if (!add(fields)) {
+            if (!add(in)) {
                 throw BadLine(in);
             }
             ++lines;
         }
         const std::uint64_t settings = lastSetting + 1 - firstSetting;
         if (linesPerSetting != 0 && lines != settings * linesPerSetting) {
-            throw StudyFolderError(in.Path() + " holds " + std::to_string(lines) + " rows instead of " +
+            throw StudyFolderError(read.lines.Path() + " holds " + std::to_string(lines) + " rows instead of " +
                                    std::to_string(settings * linesPerSetting));
         }
     }
@@ -278,7 +279,7 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
     // Without generations counts.csv has no rows at all.
     const bool expectRows = linesPerSetting != 0 || study.Generations > 0;
     if (expectRows && written != study.Settings) {
-        throw StudyFolderError(std::string("the shards' ") + file + " files do not cover every setting");
+        throw StudyFolderError(std::string("the shards' ") + table.Name + " files do not cover every setting");
     }
 }
 
@@ -286,10 +287,8 @@ void MergeBySetting(const std::vector<ShardFolder>& folders, const MergedStudy& 
 // maps.csv.
 class FireCounts {
 public:
-    FireCounts(const ShardFolder& folder, const MergedStudy& study)
-        : in_(FolderFile(folder.Dir, FireCountsFile)), study_(study)
+    FireCounts(const ShardFolder& folder, const MergedStudy& study) : read_(folder, FireCountsTable), study_(study)
     {
-        ExpectHeader(in_, FireCountsHeader);
         Advance();
     }
 
@@ -301,36 +300,35 @@ public:
             Advance();
         }
         if (pending_ && setting_ < setting) {
-            throw BadLine(in_);
+            throw BadLine(read_.csv);
         }
     }
 
     void ExpectEnd() const
     {
         if (pending_) {
-            throw BadLine(in_);
+            throw BadLine(read_.csv);
         }
     }
 
 private:
     void Advance()
     {
-        std::string_view line;
-        pending_ = in_.Next(line);
+        CsvReader& in = read_.csv;
+        pending_ = in.Next();
         if (!pending_) {
             return;
         }
-        std::array<std::string_view, 5> f;
-        if (!SplitFields(line, f) || !ParseField(f[0], setting_) || !ParseField(f[1], col_) ||
-            !ParseField(f[2], row_) || !ParseField(f[3], generation_) || !ParseField(f[4], count_) || col_ < 0 ||
-            row_ < 0 || col_ >= study_.Cols || row_ >= study_.Rows || generation_ < 1 ||
-            generation_ > study_.Generations || count_ == 0 || setting_ < previous_) {
-            throw BadLine(in_);
+        if (!ParseField(in, 0, setting_) || !ParseField(in, 1, col_) || !ParseField(in, 2, row_) ||
+            !ParseField(in, 3, generation_) || !ParseField(in, 4, count_) || col_ < 0 || row_ < 0 ||
+            col_ >= study_.Cols || row_ >= study_.Rows || generation_ < 1 || generation_ > study_.Generations ||
+            count_ == 0 || setting_ < previous_) {
+            throw BadLine(in);
         }
         previous_ = setting_;
     }
 
-    LineReader in_;
+    TableLines read_;
     const MergedStudy& study_;
     bool pending_ = false;
     std::uint64_t setting_ = 0;
@@ -341,27 +339,26 @@ private:
     std::uint64_t count_ = 0;
 };
 
-template <std::size_t N>
-void MergeMapsOf(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out, int format,
-                 const char* header)
+void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
+    const int format = folders[0].Info.Format;
     CellMaps maps;
     maps.Resize(study.Cols, study.Rows);
     std::vector<std::unique_ptr<FireCounts>> fire;
-    if (format >= 2) {
+    if (format >= FireCountsTable.Format) {
         for (const ShardFolder& f : folders) {
             fire.push_back(std::make_unique<FireCounts>(f, study));
         }
     }
-    out.Write(header);
-    MergeBySetting<N>(
-        folders, study, MapsFile, header, static_cast<std::uint64_t>(study.Cols) * study.Rows,
-        [&](const std::array<std::string_view, N>& f) {
+    out.Write(TableHeader(MapsTable, format));
+    MergeBySetting(
+        folders, study, MapsTable, static_cast<std::uint64_t>(study.Cols) * study.Rows,
+        [&](const CsvReader& f) {
             int col = 0;
             int row = 0;
             std::uint64_t values[3] = {};
-            if (!ParseField(f[1], col) || !ParseField(f[2], row) || !ParseField(f[3], values[0]) ||
-                !ParseField(f[4], values[1]) || !ParseField(f[5], values[2]) || col < 0 || row < 0 ||
+            if (!ParseField(f, 1, col) || !ParseField(f, 2, row) || !ParseField(f, 3, values[0]) ||
+                !ParseField(f, 4, values[1]) || !ParseField(f, 5, values[2]) || col < 0 || row < 0 ||
                 col >= study.Cols || row >= study.Rows) {
                 return false;
             }
@@ -384,27 +381,19 @@ void MergeMapsOf(const std::vector<ShardFolder>& folders, const MergedStudy& stu
     }
 }
 
-void MergeMaps(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
-{
-    if (folders[0].Info.Format >= 2) {
-        MergeMapsOf<8>(folders, study, out, 2, MapsHeader);
-    } else {
-        MergeMapsOf<6>(folders, study, out, 1, MapsHeaderFormat1);
-    }
-}
-
 void MergeFlows(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
     const std::vector<Exit>& exits = folders[0].Info.Exits;
     SettingFigures figures(0, 0, study.Generations);
-    out.Write(FlowsHeader);
-    MergeBySetting<4>(
-        folders, study, FlowsFile, FlowsHeader, static_cast<std::uint64_t>(study.Generations) * exits.size(),
-        [&](const std::array<std::string_view, 4>& f) {
+    out.Write(TableHeader(FlowsTable));
+    MergeBySetting(
+        folders, study, FlowsTable, static_cast<std::uint64_t>(study.Generations) * exits.size(),
+        [&](const CsvReader& f) {
             std::int32_t generation = 0;
             std::uint64_t rescued = 0;
-            const auto exit = std::find_if(exits.begin(), exits.end(), [&](const Exit& e) { return e.Column() == f[2]; });
-            if (!ParseField(f[1], generation) || !ParseField(f[3], rescued) || exit == exits.end() || generation < 1 ||
+            const auto exit = std::find_if(exits.begin(), exits.end(),
+                                           [&](const Exit& e) { return e.Column() == f.Fields()[2]; });
+            if (!ParseField(f, 1, generation) || !ParseField(f, 3, rescued) || exit == exits.end() || generation < 1 ||
                 generation > study.Generations) {
                 return false;
             }
@@ -421,15 +410,15 @@ void MergeFlows(const std::vector<ShardFolder>& folders, const MergedStudy& stud
 void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy& study, OutputFile& out)
 {
     SettingFigures figures(study.Cols, study.Rows, study.Generations);
-    out.Write(GenerationsHeader);
-    MergeBySetting<5>(
-        folders, study, CountsFile, CountsHeader, 0,
-        [&](const std::array<std::string_view, 5>& f) {
+    out.Write(TableHeader(GenerationsTable));
+    MergeBySetting(
+        folders, study, CountsTable, 0,
+        [&](const CsvReader& f) {
             std::int32_t generation = 0;
             std::int32_t value = 0;
             std::uint64_t count = 0;
-            const auto figure = FigureNamed(f[2]);
-            if (!ParseField(f[1], generation) || !figure || !ParseField(f[3], value) || !ParseField(f[4], count) ||
+            const auto figure = FigureNamed(f.Fields()[2]);
+            if (!ParseField(f, 1, generation) || !figure || !ParseField(f, 3, value) || !ParseField(f, 4, count) ||
                 generation < 1 || generation > study.Generations || count == 0) {
                 return false;
             }
@@ -485,7 +474,7 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
     OutputFile maps(FolderFile(dir, MapsFile));
     MergeMaps(folders, study, maps);
     OutputFile flows;
-    if (folders[0].Info.Format >= 2) {
+    if (folders[0].Info.Format >= FlowsTable.Format) {
         flows.Open(FolderFile(dir, FlowsFile));
         MergeFlows(folders, study, flows);
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 
 namespace flarvik {
 

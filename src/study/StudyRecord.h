@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/movement/MovementModel.h"
 #include "files/BoardFile.h"
 #include "study/Exits.h"
 #include "study/RunRow.h"
@@ -36,7 +37,7 @@ struct StudyInfo {
     std::vector<StudySetting> Settings;  // setting k (from 1) is Settings[k - 1]
     bool ExitsListed = false;            // study.json has "exits" (older folders may not)
     std::vector<Exit> Exits;
-    std::string Model = "classic";  // the movement model, as study.json names it
+    std::string Model = DefaultMovementModel().Name;  // the movement model, as study.json names it
     // Metres per cell and seconds per generation; none without a scale.
     std::optional<double> CellSize;
     std::optional<double> StepTime;

@@ -1,7 +1,8 @@
 #pragma once
-// The settings a study varies and the sweeps over them: `--sweep NAME=LIST`
-// with LIST "A,B,C" or "FROM:TO:STEP", and the cartesian product of the
-// swept values, the first sweep varying slowest.
+// The sweeps of a study: `--sweep NAME=LIST` with LIST "A,B,C" or
+// "FROM:TO:STEP" over any setting the settings catalogue lets a study vary,
+// and the cartesian product of the swept values, the first sweep varying
+// slowest.
 
 #include <cstdint>
 #include <stdexcept>
@@ -10,55 +11,22 @@
 #include <vector>
 
 #include "board/Settings.h"
-#include "engine/movement/MovementParameters.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
-// The seven settings of one study setting, named as in the files.
-struct StudySetting {
-    std::int32_t ExitSeek = 50;  // ExitSeekPercent
-    std::int32_t Burns = 5;      // BurnsToDeath
-    bool Group = false;          // GroupEffect
-    std::int32_t Lonely = 1;     // FireLonelyBelow
-    std::int32_t Crowd = 3;      // FireCrowdAbove
-    std::int32_t BirthMin = 3;   // FireBirthMin
-    std::int32_t BirthMax = 4;   // FireBirthMax
-    // The movement models' parameters; a study's model reads its own.
-    MovementParameters Movement{};
-
-    bool operator==(const StudySetting&) const = default;
-};
-
-// The default settings with the seven of `setting` in place.
-Settings ToSettings(const StudySetting& setting, Settings base);
-StudySetting FromSettings(const Settings& settings);
-
-enum class SweepName { ExitSeek, Burns, Group, Lonely, Crowd, BirthMin, BirthMax };
-
-// "exit-seek", "burns", "group", "lonely", "crowd", "birth-min", "birth-max".
-const char* SweepNameText(SweepName name);
-// The same name with '-' as '_', as in the files' columns.
-std::string SweepColumn(SweepName name);
-
-struct MovementParameter;
-
 struct SweepAxis {
-    SweepName Name = SweepName::Burns;
-    std::vector<std::int32_t> Values;
-    // Set: a sweep of this parameter of the extended movement over Real
-    // instead (Name and Values unused).
-    const MovementParameter* Movement = nullptr;
-    std::vector<double> Real;
+    const SettingRow* Row = nullptr;  // the swept setting
+    std::vector<double> Values;       // whole numbers for a whole-number setting
     // The LIST as it was typed ("1:9:2"), for the command that repeats the
     // study; empty when the axis was not typed.
     std::string List;
 
     // The same setting over the same values, however typed.
-    bool operator==(const SweepAxis& other) const
-    {
-        return Name == other.Name && Values == other.Values && Movement == other.Movement && Real == other.Real;
-    }
-    std::size_t Size() const { return Movement != nullptr ? Real.size() : Values.size(); }
+    bool operator==(const SweepAxis& other) const { return Row == other.Row && Values == other.Values; }
+    std::size_t Size() const { return Values.size(); }
+    // Value k as the files and commands write it.
+    std::string ValueText(std::size_t k) const { return SettingValueText(*Row, Values[k]); }
 };
 
 // The axis's name as --sweep takes it.
@@ -75,18 +43,15 @@ public:
 // The most settings one study may have.
 inline constexpr std::uint64_t MaxStudySettings = 100000;
 
-// Reads "NAME=LIST". Values must be whole numbers in the setting's range
-// (exit-seek 0..100, group 0 or 1, the others 1 or more); FROM:TO:STEP needs
-// FROM <= TO and STEP >= 1 and gives FROM, FROM+STEP, ... up to TO.
+// Reads "NAME=LIST". Values must lie in the setting's range (whole numbers
+// for a whole-number setting: exit-seek 0..100, group 0 or 1, the others 1
+// or more); FROM:TO:STEP needs FROM <= TO and a STEP of 1 or more (above 0
+// for a decimal setting) and gives FROM, FROM+STEP, ... up to TO.
 SweepAxis ParseSweep(std::string_view text);
 
 // Every combination of the swept values over `base`, the first axis varying
 // slowest; just `base` without axes. Throws SweepError when a setting is
 // swept twice or the product exceeds MaxStudySettings.
 std::vector<StudySetting> ExpandSweeps(const StudySetting& base, const std::vector<SweepAxis>& axes);
-
-// The value of one named setting, and setting it.
-std::int32_t SettingValue(const StudySetting& setting, SweepName name);
-void SetSettingValue(StudySetting& setting, SweepName name, std::int32_t value);
 
 }  // namespace flarvik

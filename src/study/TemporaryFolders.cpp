@@ -41,6 +41,10 @@ void Remove(const std::string& path, TemporaryKind kind)
         ::rmdir(path.c_str());  // only while empty: a folder put in place stays
         return;
     }
+    if (kind == TemporaryKind::File) {
+        ::unlink(path.c_str());
+        return;
+    }
     // A study's threads may create a file in it while it goes; a second
     // pass catches that.
     for (int pass = 0; pass < 3 && std::filesystem::symlink_status(path, ignored).type() !=

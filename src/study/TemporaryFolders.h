@@ -1,17 +1,18 @@
 #pragma once
-// The folders a study is writing that nobody may keep if the program ends
-// before they are complete: removed by their owner, at exit (the window's
-// ZAKOŃCZ calls exit while a study runs) and, in a program that asks for it,
-// on SIGINT, SIGTERM and SIGHUP.
+// The folders a study is writing, and the files a video is written into,
+// that nobody may keep if the program ends before they are complete: removed
+// by their owner, at exit (the window's ZAKOŃCZ calls exit while a study
+// runs) and, in a program that asks for it, on SIGINT, SIGTERM and SIGHUP.
 
 #include <functional>
 #include <string>
 
 namespace flarvik {
 
-// How a registered folder goes: with everything in it, or only while it is
-// empty (a target made just to be locked).
-enum class TemporaryKind { Tree, EmptyFolder };
+// How a registered entry goes: a folder with everything in it, a folder
+// only while it is empty (a target made just to be locked), or one file (a
+// link of that name is removed, never followed).
+enum class TemporaryKind { Tree, EmptyFolder, File };
 
 void KeepTemporaryFolder(const std::string& path, TemporaryKind kind);
 void ForgetTemporaryFolder(const std::string& path);

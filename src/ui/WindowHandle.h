@@ -13,7 +13,7 @@
 #include "board/Settings.h"
 #include "engine/RunController.h"
 #include "engine/RunHost.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 
 class QWidget;
 class TForm1;

@@ -39,13 +39,35 @@ paint::BoardColours DefaultBoardColours()
 RunFrames::RunFrames(int cols, int rows, int cellPx, const paint::BoardColours& colours)
     : cols_(cols), rows_(rows), cellPx_(cellPx), colours_(colours)
 {
-    const QSize board = BoardSize();
+    frame_ = QImage(FrameSize(cols, rows, cellPx), QImage::Format_RGB32);
+}
+
+QSize RunFrames::FrameSize(int cols, int rows, int cellPx)
+{
+    const int pitch = cellPx + 1;
     const int line = QFontMetrics(CaptionFont()).height();
     // Wide enough for the caption's longest line, even for a small board;
     // an even size, as video encoders want.
-    const int width = std::max(board.width(), 300);
-    const int height = board.height() + CaptionLines * line + 8;
-    frame_ = QImage(width + width % 2, height + height % 2, QImage::Format_RGB32);
+    const int width = std::max(cols * pitch, 300);
+    const int height = rows * pitch + CaptionLines * line + 8;
+    return {width + width % 2, height + height % 2};
+}
+
+void CheckFramesFit(VideoKind kind, int cols, int rows, int cellPx)
+{
+    const auto pixels = [&](int px) {
+        const QSize size = RunFrames::FrameSize(cols, rows, px);
+        return static_cast<std::int64_t>(size.width()) * size.height();
+    };
+    if (kind == VideoKind::Gif || pixels(cellPx) <= LargestEncodedFrame)
+        return;
+    int fits = cellPx;
+    while (fits > 1 && pixels(fits) > LargestEncodedFrame)
+        --fits;
+    const QSize size = RunFrames::FrameSize(cols, rows, cellPx);
+    throw VideoError("frames of " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                     " pixels are too large for MP4 and WebM (" + LargestEncodedFrameText + "): this board fits " +
+                     std::to_string(fits) + " pixels a cell at most, or any size as a GIF");
 }
 
 QSize RunFrames::BoardSize() const

@@ -11,12 +11,16 @@
 #include "board/Cell.h"
 #include "engine/RunController.h"
 #include "paint/BoardPainter.h"
+#include "video/VideoFile.h"
 
 namespace flarvik::video {
 
 class RunFrames {
 public:
     RunFrames(int cols, int rows, int cellPx, const paint::BoardColours& colours);
+
+    // The frame's size for a board of cols x rows at cellPx.
+    static QSize FrameSize(int cols, int rows, int cellPx);
 
     int Width() const { return frame_.width(); }
     int Height() const { return frame_.height(); }
@@ -35,6 +39,10 @@ private:
     QImage board_;
     QImage frame_;
 };
+
+// Throws VideoError when the frames of a board of cols x rows at cellPx are
+// too large for `kind`, naming the largest cell size that fits.
+void CheckFramesFit(VideoKind kind, int cols, int rows, int cellPx);
 
 // The default colours of the board as the program starts with them.
 paint::BoardColours DefaultBoardColours();

@@ -25,6 +25,7 @@ int WriteRunVideo(const VideoRequest& request, const RunStart& start, const pain
     const std::int32_t every = std::max(1, request.FrameEvery);
     const int cols = start.Settings.SpanCols - 2;
     const int rows = start.Settings.SpanRows - 2;
+    CheckFramesFit(KindOfPath(request.Path), cols, rows, std::max(1, request.CellPx));
     RunFrames frames(cols, rows, std::max(1, request.CellPx), colours);
     const std::unique_ptr<VideoFile> file =
         OpenVideo(request.Path, frames.Width(), frames.Height(), request.FramesPerSecond,

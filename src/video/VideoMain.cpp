@@ -15,9 +15,10 @@
 #include "engine/Simulation.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
-#include "tools/BatchOptions.h"
-#include "tools/BatchRun.h"
-#include "tools/BoardInput.h"
+#include "batch/BatchRun.h"
+#include "batch/BoardInput.h"
+#include "study/BatchOptions.h"
+#include "study/TemporaryFolders.h"
 #include "video/RunFrames.h"
 #include "video/RunVideo.h"
 #include "video/VideoFile.h"
@@ -29,30 +30,27 @@ using namespace flarvik;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-const char* const Usage =
-    "Usage: flarvik-video BOARD [RUN OPTIONS] -o FILE.gif|FILE.mp4|FILE.webm [VIDEO OPTIONS]\n"
-    "Writes a video of a run of the board file BOARD, as START in the window runs it,\n"
-    "each frame the board as the window shows it and a caption with the generation\n"
-    "and the four statistics. MP4 and WebM need the ffmpeg program.\n"
-    "\n"
-    "Run options, as in flarvik-batch:\n"
-    "  -g, --generations N   generations of the run (50)\n"
-    "  -s, --seed S          the run's seed (default: the clock, written to stderr)\n"
-    "  --exit-seek P         percent chance to head for the nearest exit (50)\n"
-    "  --burns B             burns after which a person dies (5)\n"
-    "  --group               the group effect on\n"
-    "  --fire L,C,BMIN,BMAX  the fire rule's four thresholds (1,3,3,4)\n"
-    "  --model M             the movement model, classic (default) or extended, and the\n"
-    "                        extended model's parameters (--cell-size, --friction, ...)\n"
-    "\n"
-    "Video options:\n"
-    "  -o, --output FILE     the video file; its extension chooses the format\n"
-    "  --frame-every K       a frame every K generations (1)\n"
-    "  --cell-px N           pixels per cell without its grid line (8, as the window)\n"
-    "  --from G1, --to G2    the generations shown (0 is the start; all by default)\n"
-    "  --fps F               frames per second (10)\n"
-    "  -h, --help            this text\n"
-    "  --version             the program's version\n";
+const std::string& Usage()
+{
+    static const std::string usage =
+        "Usage: flarvik-video BOARD [RUN OPTIONS] -o FILE.gif|FILE.mp4|FILE.webm [VIDEO OPTIONS]\n"
+        "Writes a video of a run of the board file BOARD, as START in the window runs it,\n"
+        "each frame the board as the window shows it and a caption with the generation\n"
+        "and the four statistics. MP4 and WebM need the ffmpeg program.\n"
+        "\n"
+        "Run options, as in flarvik-batch:\n" +
+        RunOptionsHelp() +
+        "\n"
+        "Video options:\n"
+        "  -o, --output FILE     the video file; its extension chooses the format\n"
+        "  --frame-every K       a frame every K generations (1)\n"
+        "  --cell-px N           pixels per cell without its grid line (8, as the window)\n"
+        "  --from G1, --to G2    the generations shown (0 is the start; all by default)\n"
+        "  --fps F               frames per second (10)\n"
+        "  -h, --help            this text\n"
+        "  --version             the program's version\n";
+    return usage;
+}
 
 struct VideoArguments {
     video::VideoRequest Request;
@@ -132,7 +130,7 @@ int Run(int argc, char** argv)
     try {
         parsed = ParseVideoArguments(args);
         if (parsed.Help) {
-            std::fputs(Usage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
         if (parsed.Version) {
@@ -141,7 +139,7 @@ int Run(int argc, char** argv)
         }
         options = ParseBatchArguments(parsed.RunArguments, 1);
         if (options.Action != BatchOptions::Command::Run || options.Runs != 1 || options.OutDir ||
-            !options.Sweeps.empty() || options.Shard || options.SaveFile)
+            !options.Sweeps.empty() || options.Shard || options.SaveFile || options.TrajectoriesFile)
             throw UsageError("only the run options of flarvik-batch apply: -g, -s, --exit-seek, --burns, --group, --fire, "
                              "--model and its parameters");
         video::KindOfPath(parsed.Request.Path);
@@ -201,5 +199,8 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before Qt starts a thread: a signal removes the video's file and then
+    // ends the program.
+    flarvik::RemoveTemporaryFoldersOnSignals();
     return Run(argc, argv);
 }

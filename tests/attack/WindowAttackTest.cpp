@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -251,9 +252,10 @@ WindowAttack::Answered WindowAttack::AnswerModals(const std::optional<QString>& 
 {
     const AnsweringLevel level;
     auto answered = std::make_shared<Answered>();
-    auto chooserTicks = std::make_shared<int>(0);
+    // When the chooser was answered; invalid before.
+    auto answeredAt = std::make_shared<QElapsedTimer>();
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [answered, chooserTicks, choose, &level] {
+    QObject::connect(&timer, &QTimer::timeout, [answered, answeredAt, choose, &level] {
         if (!level.Innermost())
             return;
         QWidget* modal = QApplication::activeModalWidget();
@@ -261,9 +263,11 @@ WindowAttack::Answered WindowAttack::AnswerModals(const std::optional<QString>& 
             answered->boxes.append(box->text());
             box->buttons().isEmpty() ? box->reject() : box->buttons().first()->click();
         } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
-            // Answered once; a chooser still open a second later did not
-            // take the answer.
-            if ((*chooserTicks)++ == 0) {
+            // Answered once; a chooser still open ten seconds later did not
+            // take the answer (seconds, not timer ticks: a loaded machine
+            // runs the ticks late and in bursts).
+            if (!answeredAt->isValid()) {
+                answeredAt->start();
                 answered->chooser = true;
                 if (!choose || choose->isEmpty()) {
                     chooser->reject();
@@ -271,7 +275,7 @@ WindowAttack::Answered WindowAttack::AnswerModals(const std::optional<QString>& 
                 }
                 chooser->selectFile(*choose);
                 static_cast<QDialog*>(chooser)->accept();
-            } else if (*chooserTicks > 200) {
+            } else if (answeredAt->elapsed() > 10000) {
                 answered->chooserStuck = true;
                 chooser->reject();
             }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "designsearch/SearchBoards.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyBoards.h"
 
 namespace flarvik::search {

@@ -41,6 +41,26 @@ TEST(PlacePeople, OnFreeCellsOfTheAreaOnly)
     }
 }
 
+TEST(PlacePeople, InsideTheBuildingOnly)
+{
+    // An L-shaped flat as imports used to leave it: the missing corner open
+    // floor with exits along the frame, a door of two cells into it.
+    const Picture l = {
+        "##############", "#............#", "#............#", "#............#", "#.....#..#####",
+        "#.....#.......", "#.....#.......", "#.....#.......", "#.....#.......", "##..###.......",
+    };
+    auto sim = MakeSimulation(l);
+    const Board b = BoardOf(*sim);
+    const int inside = 12 * 3 + (5 + 2) + 5 * 4;  // the interior's rows 1-3, 4 with the door, and 5-8
+    EXPECT_EQ(FreeCells(b, b.Interior()), inside);
+    EXPECT_EQ(PlacePeople(b, b.Interior(), 100, 1), inside);
+    const Picture after = Drawn(*sim);
+    for (int r = 5; r < 10; ++r)
+        EXPECT_EQ(after[r].substr(7), l[r].substr(7)) << "nobody outside, row " << r;
+    EXPECT_EQ(after[4].substr(7, 2), "PP") << "the door is inside";
+    EXPECT_EQ(PeopleForDensity(b, {7, 5, 12, 8}, 100), 0);
+}
+
 TEST(PlacePeople, TheSeedDecidesThePlaces)
 {
     const auto placed = [](std::uint32_t seed) {

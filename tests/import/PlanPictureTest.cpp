@@ -1,5 +1,6 @@
 // Plan pictures read: SVGs drawn at a size with pixels to spare and memory
-// to hold them, transparent parts as paper, and files that are no picture.
+// to hold them, transparent parts as paper, and files that are no picture
+// (hostile ones: HostilePictureTest.cpp).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -67,7 +68,7 @@ TEST(PlanPicture, RefusesWhatIsNoPicture)
 {
     QTemporaryDir dir;
     const std::pair<QString, const char*> cases[] = {
-        {Write(dir, "text.png", "not a picture"), "cannot read "},
+        {Write(dir, "text.png", "not a picture"), "is not a PNG, JPEG or SVG picture"},
         {Write(dir, "broken.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect"), "is not an SVG picture"},
         {dir.filePath("missing.jpg"), "cannot open "},
         {dir.path(), "cannot open "},  // a folder

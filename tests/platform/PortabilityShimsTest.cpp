@@ -76,6 +76,16 @@ TEST(PortableRealText, ShortestTextIsTheStandardLibrarys)
         ASSERT_EQ(PortableShortestRealText(v), StdShortest(v)) << "bits " << std::bit_cast<std::uint64_t>(v);
 }
 
+TEST(PortableRealText, SixSignificantDigitsAreTheStandardLibrarys)
+{
+    const double values[] = {0.0, -0.0, 1.0, 2.6602819898909283, 0.25, 12.75, 1234567.0, 1e-7, -3.5e12, 0.1 + 0.2};
+    for (const double v : values) {
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6).ptr;
+        EXPECT_EQ(PortableGeneralRealText(v, 6), std::string(text, end)) << v;
+    }
+}
+
 TEST(PortableRealText, ParseIsTheStandardLibrarys)
 {
     const char* const texts[] = {

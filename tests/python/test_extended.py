@@ -55,3 +55,61 @@ def test_batch_args_carry_the_model(tmp_path):
     assert status == 0, err
     assert flarvik.run(board, settings, 30, 2).to_csv() == out
     assert "extended" not in flarvik.Settings().batch_args()
+
+
+@pytest.mark.parametrize("several", [False, True])
+def test_a_sweep_of_a_models_parameter_labels_the_settings_of_every_table(tmp_path, several):
+    board = flarvik.Board.from_text(b"1111111\r\n1303031\r\n1020300\r\n1330301\r\n1111111\r\n")
+    settings = flarvik.Settings(model="extended")
+    boards = {"a": board, "b": board} if several else board
+    done = flarvik.study(boards, settings, runs=3, seed=2, generations=20, sweep={"friction": [0.1, 0.6]},
+                         threads=2)
+    assert [s["name"] for s in done.info["sweep"]] == ["friction"]
+    assert done.info["model"] == "extended" and done.info["step_time"] is None
+    for study in (done.boards or {"": done}).values():
+        assert list(study.generations["friction"].unique()) == [0.1, 0.6]
+        assert sorted(set(study.runs["friction"])) == [0.1, 0.6]
+
+
+def test_trajectories_follow_every_person_from_the_start_board_until_it_leaves():
+    rng = np.random.default_rng(29)
+    fire, person, wall = random_arrays(rng, 24, 16, fire=0.0)
+    board = flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+    settings = flarvik.Settings(model="extended", cell_size=0.4)
+    result = flarvik.run(board, settings, 80, seed=3, trajectories=True)
+    paths = result.trajectories
+    assert list(paths.columns) == ["id", "frame", "x", "y"]
+    # A row per person and frame: as many as stood on the board in each frame.
+    counts = paths.groupby("frame").size().reindex(range(81), fill_value=0)
+    assert list(paths[paths.frame == 0].id) == list(range(1, counts[0] + 1))
+    assert list(counts[1:]) == [row["people"] for row in result.figures]
+    for _, rows in paths.groupby("id"):
+        frames = rows.frame.to_numpy()
+        assert frames[0] == 0 and (np.diff(frames) == 1).all()
+        # At most a cell a frame, on cell centres of 0.4 m from the top-left corner.
+        steps = np.abs(np.diff(rows[["x", "y"]].to_numpy(), axis=0))
+        assert (steps <= 0.4 + 1e-9).all()
+        cells = rows[["x", "y"]].to_numpy() / 0.4 - 0.5
+        assert np.allclose(cells, np.round(cells))
+    assert flarvik.run(board, settings, 80, seed=3).trajectories is None
+    with pytest.raises(ValueError, match="model='extended'"):
+        flarvik.run(board, flarvik.Settings(), 5, seed=3, trajectories=True)
+
+
+def test_trajectories_are_the_file_flarvik_batch_writes(tmp_path):
+    import pandas
+    rng = np.random.default_rng(291)
+    fire, person, wall = random_arrays(rng, 20, 14, fire=0.01)
+    board = flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+    path = tmp_path / "board.txt"
+    board.save(str(path))
+    status, _, err = run_batch(path, "-g", 50, "-s", 8, "--model", "extended", "--speed-sd", "0.2",
+                               "--trajectories", tmp_path / "paths.txt")
+    assert status == 0, err
+    written = pandas.read_csv(tmp_path / "paths.txt", sep="\t", comment="#", names=["id", "frame", "x", "y", "z"])
+    paths = flarvik.run(board, flarvik.Settings(model="extended", speed_sd=0.2), 50, seed=8,
+                        trajectories=True).trajectories
+    assert len(written) == len(paths) > 0 and (written.z == 0).all()
+    assert (written.id.to_numpy() == paths.id.to_numpy()).all()
+    assert (written.frame.to_numpy() == paths.frame.to_numpy()).all()
+    assert np.allclose(written[["x", "y"]].to_numpy(), paths[["x", "y"]].to_numpy(), rtol=1e-5)

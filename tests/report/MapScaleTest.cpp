@@ -15,7 +15,7 @@
 #include "report/BoardMap.h"
 #include "report/ReportPlan.h"
 #include "study/StudyRecord.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 #include "report/support/SyntheticStudy.h"
 
 namespace flarvik::testing {

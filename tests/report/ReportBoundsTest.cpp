@@ -16,7 +16,7 @@
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
 #include "report/support/SyntheticStudy.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 
 namespace flarvik::testing {
 namespace {

@@ -59,9 +59,9 @@ Study SweepStudy(const std::vector<StudySetting>& settings, const std::vector<st
     study.Info.Runs = static_cast<std::uint32_t>(dead[0].size());
     study.Info.Settings = settings;
     study.Info.Sweeps.resize(2);
-    study.Info.Sweeps[0].Name = SweepName::Burns;
+    study.Info.Sweeps[0].Row = FindSettingRow("burns");
     study.Info.Sweeps[0].Values = {3, 5};
-    study.Info.Sweeps[1].Name = SweepName::Group;
+    study.Info.Sweeps[1].Row = FindSettingRow("group");
     study.Info.Sweeps[1].Values = {0, 1};
     for (std::size_t s = 0; s < settings.size(); ++s) {
         for (const std::int32_t d : dead[s]) {

@@ -8,7 +8,7 @@
 
 #include "files/TempDir.h"
 #include "report/Report.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 #include "report/support/SyntheticStudy.h"
 
 namespace flarvik::testing {
@@ -40,7 +40,7 @@ TEST(StudyFolder, GoodFolderIsRead)
     const Study study = ReadStudyFolder(temp.Path().string());
     EXPECT_EQ(study.SettingCount(), 2);
     EXPECT_EQ(study.Runs.size(), 10u);
-    EXPECT_EQ(study.Info.Sweeps[0].Values, (std::vector<std::int32_t>{20, 80}));
+    EXPECT_EQ(study.Info.Sweeps[0].Values, (std::vector<double>{20, 80}));
     EXPECT_EQ(study.Info.Command.front(), "flarvik-batch");
     EXPECT_EQ(study.Board.cell[0][0], '1');
 }

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/BatchProgram.h"
 #include "files/TempDir.h"
-#include "tools/BatchProgram.h"
 
 namespace flarvik::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "study/FigureObserver.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyBoards.h"
 
 namespace flarvik {
@@ -52,7 +52,7 @@ test::KeepingSink RunScanned(const test::Picture& picture, bool wide)
     request.Runs = 4;
     request.FirstSeed = 5;
     SweepAxis birth;
-    birth.Name = SweepName::BirthMin;
+    birth.Row = FindSettingRow("birth-min");
     birth.Values = {2, 3};
     request.Sweeps = {birth};
     test::KeepingSink sink;

@@ -1,17 +1,15 @@
-// docs/glossary.md against the table of study settings: every setting a
-// study can vary is listed there under its column, with the Polish words
-// the window, the report and the dialogs show for it.
+// docs/glossary.md against the settings catalogue: every setting with a
+// Polish label is listed there under its column, with the words the window,
+// the report and the dialogs show for it.
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
-#include "study/MovementSetting.h"
-#include "study/StudySettings.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 namespace {
@@ -43,27 +41,20 @@ std::map<std::string, std::string> GlossaryRows()
     return rows;
 }
 
-TEST(Glossary, NamesEverySettingAsTheTableDoes)
+TEST(Glossary, NamesEverySettingAsTheCatalogueDoes)
 {
     const std::map<std::string, std::string> glossary = GlossaryRows();
-    for (const StudySettingRow& row : StudySettingRows()) {
+    int labelled = 0;
+    for (const SettingRow& row : SettingRows()) {
+        if (*row.Label == '\0' || *row.Column == '\0') {
+            continue;
+        }
         SCOPED_TRACE(row.Column);
+        ++labelled;
         ASSERT_TRUE(glossary.count(row.Column));
         EXPECT_EQ(glossary.at(row.Column), SettingTitle(row));
     }
-    for (const MovementParameter& parameter : MovementParameterRows) {
-        const std::string column(parameter.Column);
-        SCOPED_TRACE(column);
-        ASSERT_TRUE(glossary.count(column));
-        // The dialog's labels start with a capital letter; the glossary gives
-        // the words as they stand inside a sentence.
-        std::string words(parameter.Label);
-        words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
-        if (!parameter.Unit.empty()) {
-            words.append(" [").append(parameter.Unit).append("]");
-        }
-        EXPECT_EQ(glossary.at(column), words);
-    }
+    EXPECT_GE(labelled, 17);  // the seven of the window, the model and its nine parameters
 }
 
 }  // namespace

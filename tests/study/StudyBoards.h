@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "support/BoardPicture.h"
 
 namespace flarvik::test {

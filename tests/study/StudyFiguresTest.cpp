@@ -9,7 +9,7 @@
 
 #include "engine/Simulation.h"
 #include "study/Exits.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyBoards.h"
 
 namespace flarvik {

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyBoards.h"
 #include "study/WorkerThreads.h"
 

@@ -25,8 +25,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 
 struct GoodSweep {
     const char* Text;
-    SweepName Name;
-    std::vector<std::int32_t> Values;
+    const char* Name;  // the --sweep name
+    std::vector<double> Values;
 };
 
 class GoodSweeps : public ::testing::TestWithParam<GoodSweep> {};
@@ -34,20 +34,24 @@ class GoodSweeps : public ::testing::TestWithParam<GoodSweep> {};
 TEST_P(GoodSweeps, GiveTheirValues)
 {
     const SweepAxis axis = ParseSweep(GetParam().Text);
-    EXPECT_EQ(axis.Name, GetParam().Name);
+    EXPECT_EQ(axis.Row, FindSettingRow(GetParam().Name));
     EXPECT_EQ(axis.Values, GetParam().Values);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GoodSweeps,
-    ::testing::Values(GoodSweep{"burns=3,5,7", SweepName::Burns, {3, 5, 7}},
-                      GoodSweep{"exit-seek=0:100:25", SweepName::ExitSeek, {0, 25, 50, 75, 100}},
-                      GoodSweep{"exit-seek=10:20:7", SweepName::ExitSeek, {10, 17}},
-                      GoodSweep{"group=0,1", SweepName::Group, {0, 1}},
-                      GoodSweep{"lonely=2", SweepName::Lonely, {2}},
-                      GoodSweep{"crowd=4:4:1", SweepName::Crowd, {4}},
-                      GoodSweep{"birth-min=1,1", SweepName::BirthMin, {1, 1}},
-                      GoodSweep{"birth-max=2147483647", SweepName::BirthMax, {2147483647}}),
+    ::testing::Values(GoodSweep{"burns=3,5,7", "burns", {3, 5, 7}},
+                      GoodSweep{"exit-seek=0:100:25", "exit-seek", {0, 25, 50, 75, 100}},
+                      GoodSweep{"exit-seek=10:20:7", "exit-seek", {10, 17}},
+                      GoodSweep{"group=0,1", "group", {0, 1}},
+                      GoodSweep{"lonely=2", "lonely", {2}},
+                      GoodSweep{"crowd=4:4:1", "crowd", {4}},
+                      GoodSweep{"birth-min=1,1", "birth-min", {1, 1}},
+                      GoodSweep{"birth-max=2147483647", "birth-max", {2147483647}},
+                      // A model's parameter: decimal numbers, FROM:TO:STEP rounded to twelve digits.
+                      GoodSweep{"friction=0.1,0.5", "friction", {0.1, 0.5}},
+                      GoodSweep{"cell-size=0.3:0.6:0.1", "cell-size", {0.3, 0.4, 0.5, 0.6}},
+                      GoodSweep{"speed-mean=2", "speed-mean", {2}}),
     CaseName<GoodSweep>);
 
 struct BadSweep {
@@ -90,7 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadSweep{"burns=1:5:1:2", "bad sweep 'burns=1:5:1:2': expected FROM:TO:STEP"},
         BadSweep{"burns=5:1:1", "bad sweep 'burns=5:1:1': FROM is greater than TO"},
         BadSweep{"burns=1:5:0", "bad step '0' in sweep 'burns=1:5:0': expected a whole number from 1 up"},
-        BadSweep{"burns=1:100000:1", "bad sweep 'burns=1:100000:1': more than 10000 values"}),
+        BadSweep{"burns=1:100000:1", "bad sweep 'burns=1:100000:1': more than 10000 values"},
+        BadSweep{"friction=0.96", "bad value '0.96' in sweep 'friction=0.96': friction takes a number from 0 to 0.95"},
+        BadSweep{"friction=0.1:0.5:0", "bad step '0' in sweep 'friction=0.1:0.5:0': expected a number above 0"},
+        BadSweep{"door-flow=1", "bad sweep 'door-flow=1': NAME is one of exit-seek, burns, group, lonely, crowd, "
+                                "birth-min, birth-max"},
+        BadSweep{"step-time=1", "bad sweep 'step-time=1': NAME is one of exit-seek, burns, group, lonely, crowd, "
+                                "birth-min, birth-max"}),
     CaseName<BadSweep>);
 
 TEST(ExpandSweeps, NoSweepIsTheBaseSetting)
@@ -116,6 +126,21 @@ TEST(ExpandSweeps, FirstSweepVariesSlowest)
                                                             {5, 0, 3, 50},
                                                             {5, 1, 2, 50},
                                                             {5, 1, 3, 50}}));
+}
+
+TEST(ExpandSweeps, AModelsParameterIsSweptAsAnyOtherSetting)
+{
+    const std::vector<StudySetting> settings =
+        ExpandSweeps(StudySetting{}, {ParseSweep("friction=0.1,0.5"), ParseSweep("burns=3,5")});
+    ASSERT_EQ(settings.size(), 4u);
+    EXPECT_EQ(settings[1].Movement.Extended.Friction, 0.1);
+    EXPECT_EQ(settings[1].Burns, 5);
+    EXPECT_EQ(settings[2].Movement.Extended.Friction, 0.5);
+    EXPECT_EQ(settings[2].Burns, 3);
+    EXPECT_EQ(SweepText(ParseSweep("friction=0.1:0.3:0.1")), "friction=0.1:0.3:0.1");
+    SweepAxis untyped = ParseSweep("friction=0.1:0.3:0.1");
+    untyped.List.clear();
+    EXPECT_EQ(SweepText(untyped), "friction=0.1,0.2,0.3");
 }
 
 TEST(ExpandSweeps, RefusesASettingSweptTwiceAndTooManySettings)

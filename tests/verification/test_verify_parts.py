@@ -16,7 +16,8 @@ sys.path.insert(0, SUITE)
 from flarvik_verify.board import Board  # noqa: E402
 from flarvik_verify.compare import cloud_distance, hydraulic_time, mean_absolute_error, speed_distance  # noqa: E402
 from flarvik_verify.experiments import Experiments, weidmann_speed  # noqa: E402
-from flarvik_verify.measure import run_flow, simulate_fire  # noqa: E402
+from flarvik_verify.measure import area_point, run_flow, simulate_fire  # noqa: E402
+from flarvik_verify.studies import read_trajectories  # noqa: E402
 from flarvik_verify.outcome import Case, Outcome  # noqa: E402
 from flarvik_verify.stats import Estimate, spearman  # noqa: E402
 
@@ -217,6 +218,31 @@ class Experiment(unittest.TestCase):
         faster = [(rho, v + 0.2) for rho, v in bins]
         self.assertAlmostEqual(cloud_distance(faster, bins)[0], 0.2 / 1.34, delta=0.05)
         self.assertEqual(cloud_distance([(9.0, 0.1)], bins), (None, []))
+
+    def test_density_and_speed_from_trajectories_frame_by_frame(self):
+        # Two people walking right a cell (0.5 m) a frame of 0.5 s through an
+        # area of 2 x 1 m (columns 2..5, rows 0..1), a third standing outside it.
+        frames = {f: [(1, (f + 0.5) * 0.5, 0.25), (2, (f + 1.5) * 0.5, 0.75), (3, 0.25, 5.0)] for f in range(20)}
+        area = [(x, y) for x in range(2, 6) for y in range(2)]  # x from 1 to 3 m, y from 0 to 1 m
+        rho, v = area_point(frames, area, 0.5, 0.5, (2, 3), lag=2)
+        self.assertAlmostEqual(v, 1.0)
+        self.assertAlmostEqual(rho, 1.0)  # both people inside in frames 2 and 3
+        rho, v = area_point(frames, area, 0.5, 0.5, (5, 6), lag=2)
+        self.assertAlmostEqual(rho, (1 + 0) / 2 / 2.0)  # the first in frame 5, nobody in frame 6
+        self.assertAlmostEqual(v, 1.0)
+        self.assertIsNone(area_point(frames, [(40, 40)], 0.5, 0.5, (5, 6)))
+
+    def test_a_trajectory_file_of_flarvik_batch_reads_back(self):
+        path = os.path.join(WORK.name, "paths.txt")
+        done = subprocess.run([BATCH, os.path.join(SUITE, "09-door-flow", "door-1m.txt"), "--model", "extended", "-g",
+                               "3", "-s", "1", "--trajectories", path], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        if done.returncode == 2:
+            self.skipTest("this flarvik-batch has no --trajectories")
+        frames, step = read_trajectories(path)
+        self.assertAlmostEqual(step, 0.5 / 1.33, places=5)
+        self.assertEqual(sorted(frames), [0, 1, 2, 3])
+        self.assertEqual(len(frames[0]), 100)
 
     def test_a_validation_verdict_agrees_only_when_every_line_does(self):
         case = Case(os.path.join(SUITE, "34-hydraulic-time"))

@@ -6,7 +6,7 @@
 # tree's build, except in CI.
 set -euo pipefail
 tree=$1 native=$2 examples=$3
-wasm="$tree/src/tools/flarvik-batch.js"
+wasm="$tree/src/batch/flarvik-batch.js"
 if [ ! -f "$wasm" ]; then
   echo "web: no $wasm (cmake --preset web && cmake --build --preset web)"
   [ -n "${CI:-}" ] && exit 1

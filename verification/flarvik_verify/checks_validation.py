@@ -7,7 +7,8 @@ import os
 from . import svg
 from .compare import cloud_distance, hydraulic_time, interpolate, mean_absolute_error, speed_distance
 from .experiments import Experiments, weidmann_speed
-from .measure import board_of, evacuation_seconds, flow_estimate, region, rescued_share_curve, stream_points
+from .measure import area_point, board_of, evacuation_seconds, flow_estimate, region, rescued_share_curve, stream_points
+from .studies import StudyFailed
 from .outcome import estimate, num, shown
 
 _TABLES = {}
@@ -106,8 +107,11 @@ def speed_density(case, model, runner, out):
         points = model_points(found)
         for series in corridor["series"] + ["weidmann-1993"]:
             compare_speeds(out, data, points, series, tolerance, min_points, f"korytarz {num(width, 0)} m")
+        tracked = trajectory_points(case, model, runner, out, corridor, area, data)
         out.charts.append((f"Prędkość a gęstość, korytarz {num(width, 0)} m: model i eksperymenty", svg.compare(
-            experiment_layers(data, corridor["series"]) + [("model", "points", points, svg.MODEL_COLORS[0])],
+            experiment_layers(data, corridor["series"]) + [("model", "points", points, svg.MODEL_COLORS[0]),
+                                                           ("model, z trajektorii", "points", tracked,
+                                                            svg.MODEL_COLORS[1])],
             "gęstość [os./m²]", "prędkość [m/s]", "prędkość a gęstość")))
         out.charts.append((f"Przepływ właściwy a gęstość, korytarz {num(width, 0)} m", svg.compare(
             [(data.label(s), "marks", [(b[0], b[2]) for b in data.speed_density[s]]) for s in corridor["series"]] +
@@ -118,6 +122,36 @@ def speed_density(case, model, runner, out):
                      "prędkość = przepływ / (gęstość x szerokość); przedziały z części badania. Odległość: średnia "
                      "bezwzględna różnica prędkości modelu i danych przy gęstościach punktów modelu (dane interpolowane "
                      "liniowo między przedziałami; punkty poza zakresem danych nie są porównywane).")
+
+
+def trajectory_points(case, model, runner, out, corridor, area, data):
+    """The same corridors measured from one run's trajectories, frame by
+    frame as the experiments are (for information: a check of the stream
+    measurement, one run per board)."""
+    width = corridor["width_m"]
+    points = []
+    for board_name in corridor["boards"]:
+        try:
+            frames, step = runner.trajectories(case, model, board_name[:-4], board_name, case["generations"])
+        except StudyFailed as failure:
+            out.compare(f"korytarz {num(width, 0)} m: punkty z trajektorii", "(informacyjnie)", "—",
+                        unavailable(str(failure).splitlines()[-1][-160:]), None, informational=True)
+            return []
+        start = len(frames.get(0, []))
+        left = sorted((f, len(people)) for f, people in frames.items())
+        g25 = next((f for f, n in left if n <= 0.75 * start), None)
+        g75 = next((f for f, n in left if n <= 0.25 * start), None)
+        cell = case.get("cell_size_m", 0.5)
+        point = None if g25 is None or g75 is None or g75 <= g25 else area_point(frames, area, cell, step, (g25, g75))
+        if point is not None:
+            points.append((point[0], point[1], None, None))
+    distance, inside = cloud_distance([p[:2] for p in points], [(b[0], b[1]) for s in corridor["series"]
+                                                                for b in data.speed_density[s]])
+    out.compare(f"korytarz {num(width, 0)} m: punkty z trajektorii (jeden przebieg na planszę)",
+                ", ".join(data.label(s) for s in corridor["series"]), "(informacyjnie: sprawdzenie pomiaru strumienia)",
+                "; ".join(f"{num(p[0])} os./m², {num(p[1])} m/s" for p in sorted(points)) +
+                ("" if distance is None else f"; odległość chmur punktów {num(distance, 3)}"), True, informational=True)
+    return points
 
 
 # --- bottleneck flow against width -----------------------------------------

@@ -235,3 +235,29 @@ def stream_points(runner, case, model, name, board, areas, params=None, options=
             found[label][0].append(rho)
             found[label][1].append(share * flow / (rho * width) / part.step_s)
     return {label: (Estimate(r), Estimate(v)) for label, (r, v) in found.items()}, crushed
+
+
+def area_point(frames, cells, cell_m, step_s, window, lag=5):
+    """Density and speed in an area from trajectories, frame by frame as
+    measurements of experiments do: density = the people in the area / its
+    area; speed = the mean over them of the distance walked from `lag` frames
+    before to `lag` frames after, over that time; both averaged over the
+    frames of `window`. None without anybody in the area."""
+    xs = [x for x, _ in cells]
+    ys = [y for _, y in cells]
+    x0, x1 = min(xs) * cell_m, (max(xs) + 1) * cell_m
+    y0, y1 = min(ys) * cell_m, (max(ys) + 1) * cell_m
+    area = (x1 - x0) * (y1 - y0)
+    where = {f: {p: (x, y) for p, x, y in people} for f, people in frames.items()}
+    densities, speeds = [], []
+    for f in range(window[0], window[1] + 1):
+        inside = [p for p, (x, y) in where.get(f, {}).items() if x0 <= x < x1 and y0 <= y < y1]
+        densities.append(len(inside) / area)
+        walked = [((where[f + lag][p][0] - where[f - lag][p][0]) ** 2 + (where[f + lag][p][1] - where[f - lag][p][1]) ** 2)
+                  ** 0.5 / (2 * lag * step_s)
+                  for p in inside if p in where.get(f - lag, {}) and p in where.get(f + lag, {})]
+        if walked:
+            speeds.append(sum(walked) / len(walked))
+    if not speeds:
+        return None
+    return sum(densities) / len(densities), sum(speeds) / len(speeds)

@@ -104,8 +104,11 @@ def write(path, cases, outcomes, models, info):
             '<title>Weryfikacja modeli ruchu</title>\n<style>', STYLE, '</style>\n</head>\n<body>\n',
             '<h1>Weryfikacja modeli ruchu</h1>\n',
             '<p class="lead">Testy weryfikacyjne ewakuacji (RiMEA, IMO MSC.1/Circ.1238, ISO 20414) odtworzone na '
-            'planszy Flarvik i uruchomione jako badania flarvik-batch dla obu modeli ruchu.</p>\n',
+            'planszy Flarvik i uruchomione jako badania flarvik-batch dla obu modeli ruchu'
+            + (', oraz walidacja: model rozszerzony porównany z opublikowanymi pomiarami ruchu ludzi' if validating else '')
+            + '.</p>\n',
             f'<div class="status {status[0]}">{escape(status[1])}</div>\n',
+            validation_summary(validating, outcomes, extended),
             '<nav><a href="#zestawienie">Zestawienie</a><a href="#testy">Testy</a>'
             + ('<a href="#walidacja">Walidacja</a>' if validating else '') +
             '<a href="#nie-dotyczy">Testy, które nie mają zastosowania</a><a href="#ograniczenia">Ograniczenia modeli</a></nav>\n',
@@ -212,6 +215,22 @@ def verdict_cell(outcome):
         return '<td class="na">niedostępny</td>'
     css, text = VERDICT[outcome.verdict]
     return f'<td class="{css}">{text}</td>'
+
+
+def validation_summary(cases, outcomes, extended):
+    """One line under the suite's result: how the validation tests came out."""
+    if not cases or not extended.available:
+        return ""
+    counts = {}
+    for case in cases:
+        outcome = outcomes.get((case.id, "extended"))
+        if outcome is not None:
+            counts[outcome.verdict] = counts.get(outcome.verdict, 0) + 1
+    words = [("agrees", "zgodne z eksperymentami"), ("disagrees", "niezgodne"), ("incomplete", "niepełne"),
+             ("error", "z błędem")]
+    parts = [f"{word}: {counts[key]}" for key, word in words if counts.get(key)]
+    return (f'<p class="note"><a href="#walidacja">Walidacja</a> (nie wpływa na wynik zestawu): '
+            f'{escape(", ".join(parts) or "brak wyników")} (z {len(cases)} testów).</p>\n')
 
 
 def validation_part(cases, outcomes, models, info):

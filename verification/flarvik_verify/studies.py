@@ -160,6 +160,22 @@ class StudyFailed(Exception):
     pass
 
 
+def read_trajectories(path):
+    """({frame: [(id, x, y)]}, seconds per frame) of a trajectory file
+    (lines: id frame x y z; the frame rate in a "# framerate: F" line)."""
+    frames = {}
+    step = None
+    with open(path, encoding="utf-8") as source:
+        for line in source:
+            if line.startswith("# framerate:"):
+                step = 1.0 / float(line.split(":", 1)[1])
+            if line.startswith("#") or not line.strip():
+                continue
+            person, frame, x, y, _ = line.split()
+            frames.setdefault(int(frame), []).append((int(person), float(x), float(y)))
+    return frames, step
+
+
 class Runner:
     """Runs the studies of the suite into OUT/studies/<test>/<model>/<name>."""
 
@@ -183,6 +199,26 @@ class Runner:
             message = done.stderr.strip().splitlines()[0] if done.stderr.strip() else f"exit status {done.returncode}"
             self.refusals[options] = None if done.returncode == 0 else message
         return self.refusals[options]
+
+    def trajectories(self, case, model, name, board, generations, params=None, seed=None):
+        """One run with --trajectories: ({frame: [(id, x, y)]}, seconds per
+        frame); the file is not kept."""
+        params = params or {}
+        seed = case.seed if seed is None else seed
+        folder = os.path.join(self.out, "studies", case.id, model.name)
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name + "-trajectories.txt")
+        command = [self.batch, os.path.join(case.folder, board)] + model.study_options(params) + [
+            "-g", str(generations), "-s", str(seed), "--trajectories", path]
+        print(f"flarvik-verify: {case.id} {model.name} {name}: trajectories of one run of {generations} generations",
+              file=self.log, flush=True)
+        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            raise StudyFailed(f"{' '.join(command)}: exit status {done.returncode}: {done.stderr.strip()}")
+        try:
+            return read_trajectories(path)
+        finally:
+            os.remove(path)
 
     def run(self, case, model, name, board, generations, params=None, options=(), runs=None, seed=None,
             shard=None):

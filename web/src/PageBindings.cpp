@@ -9,7 +9,7 @@
 #include "PageSession.h"
 #include "PageStudy.h"
 #include "board/Cell.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 
 using emscripten::val;
 
@@ -157,14 +157,14 @@ val Status(const PageSession& page)
 val MovementParameterList()
 {
     val out = val::array();
-    for (const MovementParameter& p : MovementParameterRows) {
+    for (const SettingRow* row : SettableParameterRows()) {
         val o = val::object();
-        o.set("model", std::string(p.Model));
-        o.set("name", std::string(p.Name));
-        o.set("label", std::string(p.Label));
-        o.set("unit", std::string(p.Unit));
-        o.set("low", p.Low);
-        o.set("high", p.High);
+        o.set("model", std::string(row->Model));
+        o.set("name", std::string(row->Sweep));
+        o.set("label", FieldLabel(*row));
+        o.set("unit", std::string(row->Unit));
+        o.set("low", row->Low);
+        o.set("high", row->High);
         out.call<void>("push", o);
     }
     return out;
@@ -245,12 +245,13 @@ val RunShard(const val& task, std::uint32_t index, std::uint32_t count, val prog
         a.Movement.Model = model;
     const std::vector<double> values = Numbers<double>(task["movement"]);
     std::size_t k = 0;
-    for (const MovementParameter& p : MovementParameterRows) {
+    a.Setting.Movement = a.Movement.Parameters;
+    for (const SettingRow* row : SettableParameterRows()) {
         if (k < values.size())
-            a.Movement.Parameters.Extended.*p.Member = values[k];
+            row->Set(a.Setting, values[k]);
         ++k;
     }
-    a.Setting.Movement = a.Movement.Parameters;
+    a.Movement.Parameters = a.Setting.Movement;
     val result = val::object();
     try {
         const FolderFiles files = RunStudyShard(a, index, count, [&](std::uint64_t done, std::uint64_t total) {

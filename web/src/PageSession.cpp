@@ -232,8 +232,10 @@ std::string PageSession::MovementModelName() const
 std::vector<double> PageSession::MovementValues() const
 {
     std::vector<double> values;
-    for (const MovementParameter& p : MovementParameterRows)
-        values.push_back(movement_.Parameters.Extended.*p.Member);
+    StudySetting setting;
+    setting.Movement = movement_.Parameters;
+    for (const SettingRow* row : SettableParameterRows())
+        values.push_back(row->Get(setting));
     return values;
 }
 
@@ -246,14 +248,17 @@ std::string PageSession::SetMovement(const std::string& model, const std::vector
     if (chosen.Model == nullptr)
         return "nieznany model ruchu: " + model;
     std::size_t k = 0;
-    for (const MovementParameter& p : MovementParameterRows) {
-        double& value = chosen.Parameters.Extended.*p.Member;
+    StudySetting setting;
+    setting.Movement = chosen.Parameters;
+    for (const SettingRow* row : SettableParameterRows()) {
         if (k < values.size())
-            value = values[k];
-        if (!(value >= p.Low && value <= p.High))
-            return std::string(p.Label) + ": poza zakresem " + MovementNumber(p.Low) + "–" + MovementNumber(p.High);
+            row->Set(setting, values[k]);
+        const double value = row->Get(setting);
+        if (!(value >= row->Low && value <= row->High))
+            return FieldLabel(*row) + ": poza zakresem " + DecimalText(row->Low) + "–" + DecimalText(row->High);
         ++k;
     }
+    chosen.Parameters = setting.Movement;
     // A model with nothing to check has no Problem.
     if (chosen.Model->Problem != nullptr) {
         if (const std::string problem = chosen.Model->Problem(chosen.Parameters); !problem.empty())

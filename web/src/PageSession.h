@@ -15,7 +15,7 @@
 #include "editing/EditHistory.h"
 #include "engine/RunController.h"
 #include "engine/Simulation.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::web {
 
@@ -78,7 +78,7 @@ public:
     std::string ColorsDialogOk(const std::vector<std::uint32_t>& colors);
 
     // The movement model ("classic" or "extended") and the extended
-    // model's parameters in the order of MovementParameterRows.
+    // model's parameters in the order of SettableParameterRows().
     std::string MovementModelName() const;
     std::vector<double> MovementValues() const;
     // Empty when stored; else the problem, and nothing changes.

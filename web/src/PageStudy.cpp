@@ -8,12 +8,12 @@
 #include "files/BoardFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyCommand.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 #include "study/StudyFolderError.h"
 #include "study/StudyMerge.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "report/Outcomes.h"
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 #include "study/Sweep.h"
 
 namespace flarvik::web {

@@ -26,6 +26,14 @@ struct MovementStart {
     bool FieldKept = false;
 };
 
+// Told where each person a movement keeps track of stands: `id` is the
+// person's for the whole run (from 1), (col, row) index Cells, like CellGrid.
+class PersonVisitor {
+public:
+    virtual ~PersonVisitor() = default;
+    virtual void Person(std::int32_t id, int col, int row) = 0;
+};
+
 class Movement {
 public:
     virtual ~Movement() = default;
@@ -41,6 +49,12 @@ public:
     // where); people anywhere else vanish uncounted. Ends with the people
     // copied back from nextCells over the span area of `cells`.
     virtual void Step(CellGrid& cells, CellGrid& nextCells, const GenerationInput& in, std::int32_t& crushed) = 0;
+    // Tells `visitor` of every person on `cells` (the board after BeginRun or
+    // after a generation) that the model knows by an identity of its own,
+    // row after row from the top, each row from the left. A model whose
+    // people keep no identity (MovementModel::TracksPersons false) tells of
+    // nobody.
+    virtual void VisitPersons(const CellGrid& /*cells*/, PersonVisitor& /*visitor*/) const {}
 };
 
 }  // namespace flarvik

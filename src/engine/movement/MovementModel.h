@@ -35,8 +35,18 @@ struct MovementModel {
     // Files, notes and titles name the model and its parameters; those of
     // the default model stay as they were before there were models.
     bool Named;
+    // Each person keeps an identity for the run, which Movement::VisitPersons
+    // tells with where it stands (trajectories).
+    bool TracksPersons;
+    // Its random draws are keyed by (seed, person, generation, purpose), so
+    // that a person meets the same draws in two variants of a plan as long
+    // as its situation is the same; otherwise a seed starts one sequence
+    // for the run, and variants share draws only until they first differ.
+    bool KeyedDraws;
     // Seconds per generation, for a model that HasStepTime.
     double (*StepTime)(const MovementParameters& parameters);
+    // Metres per cell, for a model that HasStepTime.
+    double (*CellSize)(const MovementParameters& parameters);
     // Empty when the model can run with `parameters`; else one line naming the fault.
     std::string (*Problem)(const MovementParameters& parameters);
     std::unique_ptr<Movement> (*Make)(const MovementParameters& parameters, const ClassicParts& classic);

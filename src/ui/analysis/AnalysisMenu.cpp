@@ -197,8 +197,10 @@ void AnalysisMenu::ShowMovementModel()
 {
     if (chartWindow_ != nullptr)
         chartWindow_->setWindowTitle(TitleWithModel(QStringLiteral("Wykres przebiegu"), form_));
-    if (studyDialog_ != nullptr)
+    if (studyDialog_ != nullptr) {
         studyDialog_->setWindowTitle(TitleWithModel(QStringLiteral("Badanie planszy"), form_));
+        studyDialog_->ShowSweepChoices();
+    }
 }
 
 StudyDialog& AnalysisMenu::Study()

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <optional>
 
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::analysis {
 
@@ -100,16 +100,14 @@ void RunRecord::RunEnded(const CellGrid& cells)
 
 std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile)
 {
-    const Settings& s = run.SettingsAtStart;
     const std::int32_t generations = run.Ended ? run.FirstGeneration - 1 + run.Generations : run.Planned;
     std::string command = "flarvik-batch " + ShellWord(boardFile) + " -g " + std::to_string(generations) +
-                          " -s " + std::to_string(run.Seed) + " --exit-seek " + std::to_string(s.ExitSeekPercent) +
-                          " --burns " + std::to_string(s.BurnsToDeath);
-    if (s.GroupEffect)
-        command += " --group";
-    command += " --fire " + std::to_string(s.FireLonelyBelow) + "," + std::to_string(s.FireCrowdAbove) + "," +
-               std::to_string(s.FireBirthMin) + "," + std::to_string(s.FireBirthMax);
-    for (const std::string& word : MovementOptions(run.Movement))
+                          " -s " + std::to_string(run.Seed);
+    StudySetting setting = FromSettings(run.SettingsAtStart);
+    setting.Movement = run.Movement.Parameters;
+    OptionWords every;
+    every.All = true;
+    for (const std::string& word : SettingOptions(setting, run.Movement, every))
         command += " " + ShellWord(word);
     return command;
 }

@@ -13,7 +13,7 @@
 #include "report/ComparisonPage.h"
 #include "study/BoardSet.h"
 #include "study/StudyFiles.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 
 namespace flarvik::analysis {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "board/Settings.h"
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyRecord.h"
 
 namespace flarvik::analysis {

@@ -41,11 +41,11 @@
 #include "report/Report.h"
 #include "report/ReportPlan.h"
 #include "study/BoardSet.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 #include "study/StudyCommand.h"
 #include "study/StudyFiles.h"
-#include "study/StudyFolder.h"
-#include "study/StudySettings.h"
+#include "study/StudyFolderWriter.h"
+#include "study/SettingsCatalogue.h"
 #include "study/Sweep.h"
 #include "ui/AppMessageBox.h"
 #include "ui/analysis/StudyComparison.h"
@@ -56,14 +56,16 @@ namespace {
 
 constexpr int PollMs = 250;
 
-// The settings a study may vary, in the order of the dialog's list.
-std::vector<const StudySettingRow*> SweepChoices()
+// The settings a study of `model` may vary, in the order of the dialog's
+// list: the model's own parameters after the settings of every model.
+std::vector<const SettingRow*> SweepChoices(const MovementModel& model)
 {
-    std::vector<const StudySettingRow*> rows;
-    for (const StudySettingRow& row : StudySettingRows())
-        rows.push_back(&row);
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : SettingRows())
+        if (row.ChoicePosition >= 0 && SweepableWith(row, model))
+            rows.push_back(&row);
     std::sort(rows.begin(), rows.end(),
-              [](const StudySettingRow* a, const StudySettingRow* b) { return a->ChoicePosition < b->ChoicePosition; });
+              [](const SettingRow* a, const SettingRow* b) { return a->ChoicePosition < b->ChoicePosition; });
     return rows;
 }
 
@@ -122,11 +124,16 @@ QString RowLabel(const Study& study, int setting)
     const StudySetting& values = study.Info.Settings[static_cast<std::size_t>(setting - 1)];
     QStringList parts;
     for (const SweepAxis& axis : study.Info.Sweeps) {
-        const std::int64_t value = SettingValue(values, axis.Name);
-        const QString shown = axis.Name == SweepName::Group
-                                  ? (value != 0 ? QStringLiteral("włączony") : QStringLiteral("wyłączony"))
-                                  : QString::number(value);
-        parts << QStringLiteral("%1: %2").arg(QString::fromStdString(SettingTitle(SettingRow(axis.Name))), shown);
+        const SettingRow& row = *axis.Row;
+        const double value = row.Get(values);
+        QString shown;
+        if (row.Type == SettingType::Switch)
+            shown = value != 0 ? QStringLiteral("włączony") : QStringLiteral("wyłączony");
+        else if (row.Type == SettingType::Decimal)
+            shown = QLocale(QLocale::Polish, QLocale::Poland).toString(value, 'g', 6);
+        else
+            shown = QString::fromStdString(SettingValueText(row, value));
+        parts << QStringLiteral("%1: %2").arg(QString::fromStdString(SettingTitle(row)), shown);
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -191,8 +198,7 @@ void StudyDialog::BuildForm()
     auto* sweepRow = new QHBoxLayout;
     sweepOn_ = new QCheckBox(QStringLiteral("Prze&gląd ustawienia"));
     sweepName_ = new QComboBox;
-    for (const StudySettingRow* row : SweepChoices())
-        sweepName_->addItem(QString::fromStdString(SettingTitle(*row)), QString::fromLatin1(row->Sweep));
+    ShowSweepChoices();
     sweepValues_ = new QLineEdit;
     sweepValues_->setPlaceholderText(QStringLiteral("wartości: 1,3,5 albo od:do:krok, np. 10:90:20"));
     sweepRow->addWidget(sweepOn_);
@@ -318,8 +324,30 @@ void StudyDialog::AskComparedBoards()
                                                     QStringLiteral("Plansze (*.txt);;Wszystkie pliki (*)")));
 }
 
+void StudyDialog::ShowSweepChoices()
+{
+    const MovementModel& model = window_.Movement ? *window_.Movement().Model : DefaultMovementModel();
+    const std::vector<const SettingRow*> rows = SweepChoices(model);
+    QStringList names;
+    for (const SettingRow* row : rows)
+        names << QString::fromLatin1(row->Sweep);
+    QStringList shown;
+    for (int k = 0; k < sweepName_->count(); ++k)
+        shown << sweepName_->itemData(k).toString();
+    if (names == shown)
+        return;
+    // The setting chosen stays chosen when the new list has it.
+    const QString chosen = sweepName_->currentData().toString();
+    const QSignalBlocker quiet(sweepName_);
+    sweepName_->clear();
+    for (const SettingRow* row : rows)
+        sweepName_->addItem(QString::fromStdString(SettingTitle(*row)), QString::fromLatin1(row->Sweep));
+    sweepName_->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(chosen))));
+}
+
 void StudyDialog::showEvent(QShowEvent* event)
 {
+    ShowSweepChoices();
     if (!Running()) {
         bool ok = false;
         const int count = window_.FieldText(RunField::Generations).toInt(&ok);

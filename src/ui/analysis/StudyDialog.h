@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "study/NewStudyFolder.h"
+#include "study/StudyFolderPlacement.h"
 #include "study/StudyRecord.h"
 #include "ui/analysis/StudyJob.h"
 #include "ui/WindowHandle.h"
@@ -98,6 +98,9 @@ public:
     QString WorkFolder() const { return folder_ ? QFile::decodeName(folder_->Path().c_str()) : QString(); }
     // The pictures shown under the table.
     int PictureCount() const;
+    // The settings the list offers to vary: those of every model, and the
+    // parameters of the window's movement model (called when it changes).
+    void ShowSweepChoices();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "study/BoardSet.h"
-#include "study/StudyFolder.h"
+#include "study/StudyFolderWriter.h"
 
 namespace flarvik::analysis {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "study/Study.h"
+#include "study/StudyRunner.h"
 #include "study/StudyJson.h"
 
 namespace flarvik::analysis {

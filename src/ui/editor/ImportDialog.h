@@ -1,7 +1,7 @@
 #pragma once
 // "Importuj plan...": a picture of a floor plan chosen and shown beside the
-// board it makes, with the threshold, the width and the exits adjustable
-// before the board is made.
+// board it makes, with the threshold, the width, the widest door and the
+// exits adjustable before the board is made.
 
 #include <QDialog>
 #include <QImage>
@@ -35,6 +35,7 @@ public:
     QSpinBox* Width() const { return width_; }
     QCheckBox* Invert() const { return invert_; }
     QCheckBox* Exits() const { return exits_; }
+    QSpinBox* MaxDoor() const { return maxDoor_; }
     QLabel* Summary() const { return summary_; }
     QLabel* BoardPreview() const { return boardPreview_; }
 
@@ -56,6 +57,7 @@ private:
     QSpinBox* width_ = nullptr;
     QCheckBox* invert_ = nullptr;
     QCheckBox* exits_ = nullptr;
+    QSpinBox* maxDoor_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

@@ -36,19 +36,24 @@ MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, 
 
     auto* box = new QGroupBox(QStringLiteral("Parametry modelu rozszerzonego"), this);
     auto* form = new QFormLayout(box);
-    for (std::size_t k = 0; k < std::size(MovementParameterRows); ++k) {
-        const MovementParameter& p = MovementParameterRows[k];
+    StudySetting values;
+    values.Movement = setting.Parameters;
+    for (const SettingRow* row : ModelParameterRows(*ExtendedModel())) {
+        if (*row->Option == '\0')
+            continue;
         auto* field = new QDoubleSpinBox(box);
-        field->setDecimals(p.High >= 100 ? 1 : 2);
-        field->setRange(p.Low, p.High);
-        field->setSingleStep(p.High >= 100 ? 1.0 : 0.05);
-        field->setValue(setting.Parameters.Extended.*p.Member);
-        if (!p.Unit.empty())
-            field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(p.Unit.data(), static_cast<int>(p.Unit.size())));
-        field->setObjectName(QString::fromLatin1(p.Column.data(), static_cast<int>(p.Column.size())));
-        form->addRow(QString::fromUtf8(p.Label.data(), static_cast<int>(p.Label.size())) + QStringLiteral(":"),
-                     field);
-        fields_[k] = field;
+        field->setDecimals(row->High >= 100 ? 1 : 2);
+        field->setRange(row->Low, row->High);
+        field->setSingleStep(row->High >= 100 ? 1.0 : 0.05);
+        field->setValue(row->Get(values));
+        if (*row->Unit != '\0')
+            field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(row->Unit));
+        field->setObjectName(QString::fromLatin1(row->Column));
+        // A field's label starts with a capital letter.
+        QString label = QString::fromUtf8(row->Label);
+        label[0] = label[0].toUpper();
+        form->addRow(label + QStringLiteral(":"), field);
+        fields_.push_back({row, field});
         connect(field, &QDoubleSpinBox::valueChanged, this, &MovementDialog::UpdateEnabled);
     }
     stepTime_ = new QLabel(box);
@@ -79,14 +84,17 @@ MovementSetting MovementDialog::Setting() const
 {
     MovementSetting setting;
     setting.Model = extended_->isChecked() ? ExtendedModel() : &DefaultMovementModel();
-    for (std::size_t k = 0; k < std::size(MovementParameterRows); ++k)
-        setting.Parameters.Extended.*MovementParameterRows[k].Member = fields_[k]->value();
+    StudySetting values;
+    values.Movement = setting.Parameters;
+    for (const auto& [row, field] : fields_)
+        row->Set(values, field->value());
+    setting.Parameters = values.Movement;
     return setting;
 }
 
 void MovementDialog::UpdateEnabled()
 {
-    for (QDoubleSpinBox* field : fields_)
+    for (const auto& [row, field] : fields_)
         field->setEnabled(extended_->isChecked());
     const MovementSetting setting = Setting();
     const MovementModel& extended = *ExtendedModel();

@@ -1,10 +1,14 @@
 #pragma once
 // The dialog of the "Ruch" menu: the movement model and the extended
-// model's parameters, each with its unit and range.
+// model's parameters, each with its unit and range, from the settings
+// catalogue.
+
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 
-#include "study/MovementSetting.h"
+#include "study/SettingsCatalogue.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -20,7 +24,9 @@ public:
     MovementSetting Setting() const;
     QRadioButton* ClassicButton() const { return classic_; }
     QRadioButton* ExtendedButton() const { return extended_; }
-    QDoubleSpinBox* Field(int parameter) const { return fields_[parameter]; }
+    // The field of the extended model's parameter k, in the settings
+    // catalogue's order.
+    QDoubleSpinBox* Field(int parameter) const { return fields_[static_cast<std::size_t>(parameter)].second; }
 
     void accept() override;
 
@@ -29,7 +35,7 @@ private:
 
     QRadioButton* classic_ = nullptr;
     QRadioButton* extended_ = nullptr;
-    QDoubleSpinBox* fields_[std::size(MovementParameterRows)] = {};
+    std::vector<std::pair<const SettingRow*, QDoubleSpinBox*>> fields_;
     QLabel* stepTime_ = nullptr;
 };
 

@@ -73,7 +73,7 @@ QString MovementNote(const MovementSetting& setting)
     QString note = QStringLiteral("Model ruchu: ") + QString::fromUtf8(model.Label);
     if (model.HasStepTime)
         note += QStringLiteral(", %1 m na komórkę, %2 s na pokolenie")
-                    .arg(setting.Parameters.Extended.CellSize, 0, 'g', 3)
+                    .arg(model.CellSize(setting.Parameters), 0, 'g', 3)
                     .arg(model.StepTime(setting.Parameters), 0, 'g', 3);
     if (!model.CanCrush)
         note += QStringLiteral("; nikt nie ginie z zagniecenia");

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "files/BoardFile.h"
-#include "study/StudyFolder.h"
-#include "study/StudySettings.h"
+#include "study/StudyFolderWriter.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::testing {
 
@@ -60,13 +60,13 @@ void WriteSyntheticStudy(const std::string& dir, const SyntheticStudy& shape)
                                         "-r", std::to_string(shape.runs), "-s", std::to_string(shape.firstSeed)};
     for (const SyntheticSweep& axis : shape.sweep) {
         SweepAxis sweep;
-        sweep.Name = FindSettingRow(axis.name)->Name;
+        sweep.Row = FindSettingRow(axis.name);
         std::string list;
         for (const std::int64_t v : axis.values) {
-            sweep.Values.push_back(static_cast<std::int32_t>(v));
+            sweep.Values.push_back(static_cast<double>(v));
             list.append(list.empty() ? "" : ",").append(std::to_string(v));
         }
-        command.insert(command.end(), {"--sweep", std::string(SweepNameText(sweep.Name)) + "=" + list});
+        command.insert(command.end(), {"--sweep", SweepAxisName(sweep) + "=" + list});
         request.Sweeps.push_back(std::move(sweep));
     }
     const StudyPlan plan = PlanStudy(request);

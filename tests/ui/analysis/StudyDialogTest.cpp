@@ -31,13 +31,14 @@
 #include "AnalysisBoard.h"
 #include "engine/RunController.h"
 #include "report/Outcomes.h"
-#include "study/StudyReader.h"
+#include "study/StudyFolderReader.h"
 #include "ui/Colors.h"
 #include "ui/CellColor.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/BoardMapOverlay.h"
 #include "ui/analysis/ChartWindow.h"
 #include "ui/analysis/StudyDialog.h"
+#include "ui/movement/MovementMenu.h"
 
 using flarvik::analysis::AnalysisMenu;
 using flarvik::analysis::MapKind;
@@ -146,23 +147,39 @@ private slots:
 
     void tableAndFilesAreThoseOfTheBatchStudy_data()
     {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("swept");
         QTest::addColumn<QString>("sweep");
-        QTest::newRow("current settings") << QString();
-        QTest::newRow("sweep of the burns") << QString("1:5:2");
+        QTest::addColumn<int>("settings");
+        QTest::newRow("current settings") << "classic" << "burns" << QString() << 1;
+        QTest::newRow("sweep of the burns") << "classic" << "burns" << QString("1:5:2") << 3;
+        QTest::newRow("another model") << "extended" << "burns" << QString("2,4") << 2;
+        // With that model chosen in the window, its parameters are offered too.
+        QTest::newRow("sweep of the model's parameter") << "extended" << "friction" << QString("0.1,0.6") << 2;
     }
     void tableAndFilesAreThoseOfTheBatchStudy()
     {
+        QFETCH(QString, model);
+        QFETCH(QString, swept);
         QFETCH(QString, sweep);
+        QFETCH(int, settings);
+        auto& movement = *flarvik::movement::MovementMenu::Of(*Form1);
+        QVERIFY(movement.Choose({flarvik::FindMovementModel(model.toStdString()), {}}));
         BuildAnalysisBoard();
         Form1->GroupEffect = true;
         Form1->ExitSeekPercent = 70;
         StudyDialog& dialog = OpenStudy(30, 25, "4000000000");
+        // The classic model's list is the window's seven settings, as always.
+        QCOMPARE(dialog.SweepSetting()->count() == 7, model == "classic");
         if (!sweep.isEmpty()) {
             dialog.SweepCheck()->setChecked(true);
-            dialog.SweepSetting()->setCurrentIndex(dialog.SweepSetting()->findData("burns"));
+            dialog.SweepSetting()->setCurrentIndex(dialog.SweepSetting()->findData(swept));
+            QCOMPARE(dialog.SweepSetting()->currentData().toString(), swept);
             dialog.SweepValues()->setText(sweep);
         }
-        QVERIFY(dialog.Start());
+        const bool started = dialog.Start();
+        movement.Choose({});
+        QVERIFY(started);
         QVERIFY(WaitForStudy(dialog));
         QVERIFY(dialog.Result() != nullptr);
         QCOMPARE(dialog.Progress()->value(), dialog.Progress()->maximum());
@@ -183,7 +200,14 @@ private slots:
         // measure as the batch study's runs give them.
         const flarvik::Study fromBatch = flarvik::ReadStudyFolder(batch.path().toStdString());
         QCOMPARE(dialog.Table()->rowCount(), fromBatch.SettingCount());
-        QCOMPARE(dialog.Table()->rowCount(), sweep.isEmpty() ? 1 : 3);
+        QCOMPARE(dialog.Table()->rowCount(), settings);
+        if (swept == "friction") {
+            QCOMPARE(fromBatch.Info.Sweeps.size(), std::size_t(1));
+            QCOMPARE(fromBatch.Info.Settings[1].Movement.Extended.Friction, 0.6);
+            QVERIFY2(dialog.Table()->item(1, 0)->text().contains("tarcie") &&
+                         dialog.Table()->item(1, 0)->text().contains("0,6"),
+                     qPrintable(dialog.Table()->item(1, 0)->text()));
+        }
         for (int s = 1; s <= fromBatch.SettingCount(); ++s) {
             QCOMPARE(dialog.Table()->item(s - 1, 1)->text(), QString::number(30));
             int column = 2;

@@ -311,7 +311,18 @@ private slots:
     {
         flarvik::editor::ImportDialog dialog(Form1);
         QVERIFY(dialog.SetPicture(QStringLiteral(FLARVIK_PLANS "/flat.png")));
+        // At as many columns as fit (100) a door may be 13 cells wide.
         QVERIFY(dialog.Ready());
+        QVERIFY2(dialog.Summary()->text().contains(QStringLiteral("Plansza 100 × 65 pól")),
+                 qPrintable(dialog.Summary()->text()));
+        QVERIFY(!dialog.Summary()->text().contains(QStringLiteral("poza budynkiem")));
+        // A widest door of 5 cells leaves no building, and the summary says
+        // what keeps one.
+        dialog.MaxDoor()->setValue(5);
+        QVERIFY(!dialog.Ready());
+        QVERIFY2(dialog.Summary()->text().contains(QStringLiteral("Budynek zostaje przy drzwiach do 8 pól")),
+                 qPrintable(dialog.Summary()->text()));
+        dialog.MaxDoor()->setValue(0);
         dialog.Width()->setValue(60);
         flarvik::BoardText expected;
         flarvik::ReadBoardFile(FLARVIK_PLANS "/flat.txt", expected);
@@ -323,6 +334,34 @@ private slots:
         dialog.Exits()->setChecked(false);
         QVERIFY(dialog.Ready());
         QVERIFY(dialog.Board() != expected);
+    }
+
+    void TheImportPreviewWallsTheOutsideOfAnLShapedPlan()
+    {
+        // At 30 columns the preview's cells are the program's of 0.5 m at 50
+        // pixels a metre, and its widest door of 6 cells the program's 3 m.
+        flarvik::editor::ImportDialog dialog(Form1);
+        QVERIFY(dialog.SetPicture(QStringLiteral(FLARVIK_PLANS "/corner-flat.png")));
+        dialog.Width()->setValue(30);
+        QCOMPARE(dialog.MaxDoor()->value(), 0);  // the default, here 6 cells
+        flarvik::BoardText expected;
+        flarvik::ReadBoardFile(FLARVIK_PLANS "/corner-flat.txt", expected);
+        QCOMPARE(dialog.Board(), expected);
+        const QString summary = dialog.Summary()->text();
+        QVERIFY2(summary.contains(QStringLiteral("wyjść 2 (4 pól)")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Pola poza budynkiem zamienione w ścianę: 83.")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Przejścia od drzwi do krawędzi: 1 (pól: 16).")), qPrintable(summary));
+        // The outside drawn light grey, the passage pale green.
+        const QImage preview = dialog.BoardPreview()->pixmap().toImage();
+        const int pitch = preview.width() / 30;
+        QCOMPARE(preview.pixelColor(25 * pitch + 1, 18 * pitch + 1), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(preview.pixelColor(25 * pitch + 1, 13 * pitch + 1), QColor(0xC8, 0xEC, 0xC8));
+        QCOMPARE(preview.pixelColor(5 * pitch + 1, 18 * pitch + 1), QColor(Qt::white));
+
+        // A widest door of one cell: the doors of two cells open the rooms to
+        // the outside, and the board changes.
+        dialog.MaxDoor()->setValue(1);
+        QVERIFY(!dialog.Ready() || dialog.Board() != expected);
     }
 };
 

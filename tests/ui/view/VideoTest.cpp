@@ -182,6 +182,50 @@ private slots:
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    // "Zapisz film..." writes through the same file as flarvik-video: a
+    // name is only a file's name, a planted link is not written through,
+    // and frames too large for MP4 are refused with nothing written.
+    void savedFilmIsAsSafe()
+    {
+        const auto run = [](const QString& generations) {
+            ViewMenu::Of(*Form1)->BeginWatching();
+            Form1->Edit4->setText(generations);
+            Form1->Button2->click();
+        };
+        flarvik::BoardText text;
+        flarvik::ReadRegularBoardFile(Board.toStdString(), text);
+        Form1->SetBoardSize(text.cols, text.rows);
+        flarvik::PlaceBoardText(text, Cells);
+        run("6");
+
+        QTemporaryDir dir;
+        QString error;
+        QFile victim(dir.filePath("victim"));
+        QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("precious") == 8);
+        victim.close();
+        QVERIFY(QFile::link("victim", dir.filePath("saved.gif.part")));
+        QVERIFY2(ViewMenu::Of(*Form1)->SaveVideo(dir.filePath("saved.gif"), 0, 6, 1, error), qPrintable(error));
+        QCOMPARE(Frames(dir.filePath("saved.gif")).size(), 7);
+        QVERIFY(victim.open(QIODevice::ReadOnly));
+        QCOMPARE(victim.readAll(), QByteArray("precious"));
+        if (!QStandardPaths::findExecutable("ffmpeg").isEmpty()) {
+            QVERIFY(QDir(dir.path()).mkdir("a:b"));
+            const QString film = dir.filePath("a:b/pipe:1.mp4");
+            QVERIFY2(ViewMenu::Of(*Form1)->SaveVideo(film, 0, 6, 1, error), qPrintable(error));
+            QVERIFY(QFileInfo(film).size() > 1000);
+        }
+
+        Form1->SetBoardSize(100, 100);
+        run("1");
+        Form1->StringGrid1->SetCellPx(64);
+        QVERIFY(!ViewMenu::Of(*Form1)->SaveVideo(dir.filePath("large.mp4"), 0, 1, 1, error));
+        QVERIFY2(error.contains("too large for MP4 and WebM"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(dir.filePath("large.mp4")));
+        Form1->StringGrid1->SetCellPx(8);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                 QStandardPaths::findExecutable("ffmpeg").isEmpty() ? 3 : 4);
+    }
+
     void mp4AndWebmWithFfmpeg_data()
     {
         QTest::addColumn<QString>("name");

@@ -17,6 +17,11 @@ void ExtendedMovement::Step(CellGrid& cells, CellGrid& nextCells, const Generati
     MoveExtended(*state_, cells, nextCells, in);
 }
 
+void ExtendedMovement::VisitPersons(const CellGrid& cells, PersonVisitor& visitor) const
+{
+    VisitExtendedPersons(*state_, cells, visitor);
+}
+
 std::unique_ptr<Movement> MakeExtendedMovement(const MovementParameters& parameters, const ClassicParts&)
 {
     return std::make_unique<ExtendedMovement>(parameters);
@@ -25,6 +30,11 @@ std::unique_ptr<Movement> MakeExtendedMovement(const MovementParameters& paramet
 double ExtendedStepTime(const MovementParameters& parameters)
 {
     return parameters.Extended.StepTime();
+}
+
+double ExtendedCellSize(const MovementParameters& parameters)
+{
+    return parameters.Extended.CellSize;
 }
 
 std::string ExtendedProblem(const MovementParameters& parameters)

@@ -18,6 +18,7 @@ public:
     void BeginRun(const MovementStart& start) override;
     // Nobody is crushed: who cannot step waits.
     void Step(CellGrid& cells, CellGrid& nextCells, const GenerationInput& in, std::int32_t& crushed) override;
+    void VisitPersons(const CellGrid& cells, PersonVisitor& visitor) const override;
 
     ExtendedState& State() { return *state_; }
 
@@ -27,6 +28,7 @@ private:
 
 std::unique_ptr<Movement> MakeExtendedMovement(const MovementParameters& parameters, const ClassicParts& classic);
 double ExtendedStepTime(const MovementParameters& parameters);
+double ExtendedCellSize(const MovementParameters& parameters);
 std::string ExtendedProblem(const MovementParameters& parameters);
 
 }  // namespace flarvik

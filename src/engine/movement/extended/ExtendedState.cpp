@@ -205,6 +205,10 @@ void MeetPerson(ExtendedState& m, int c)
         wait = static_cast<std::int32_t>(std::lround(t / m.StepTime));
     }
     ExtendedState::Person& person = m.People[static_cast<std::size_t>(c)];
+    // The people of the start board were numbered when the run began; a
+    // person drawn later is given the next number.
+    if (person.Known != 0 || person.Id == 0)
+        person.Id = m.NextId++;
     person.Gain = static_cast<float>(std::min(1.0, speed / m.FastestSpeed));
     person.Credit = 0.0f;
     person.ReadyAt = m.Generation + wait;
@@ -362,8 +366,20 @@ void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int
     m.FireFieldGenerations = std::max(1, static_cast<int>(std::lround(FireFieldSeconds / m.StepTime)));
     m.FieldComputations = 0;
     m.FieldsGeneration = 0;
-    for (auto& person : m.People)
+    for (auto& person : m.People) {
         person.Known = 0;
+        person.Id = 0;
+    }
+    m.SpanCols = spanCols;
+    m.SpanRows = spanRows;
+    m.NextId = 1;
+    for (int j = 2; j <= spanRows - 3; ++j) {
+        for (int i = 2; i <= spanCols - 3; ++i) {
+            const int c = i * GridCapacity + j;
+            if (cells.PersonPlane.at[c] != 0 && cells.WallPlane.at[c] == WallNone)
+                m.People[static_cast<std::size_t>(c)].Id = m.NextId++;
+        }
+    }
     m.ClaimCount.fill(0);
     const float k = static_cast<float>(m.Parameters.Sensitivity);
     for (int g = -ExtendedState::MaxGain; g <= ExtendedState::MaxGain; ++g) {
@@ -446,6 +462,7 @@ void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const 
         m.People[to] = m.People[from];
         m.People[to].Credit -= claim.Cost;
         m.People[from].Known = 0;
+        m.People[from].Id = 0;
     };
     for (const std::uint16_t to : m.Targets) {
         const int count = m.ClaimCount[to];
@@ -480,6 +497,18 @@ void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const 
     // stood elsewhere than on an open interior cell is gone.
     for (int i = 0; i < spanCols; ++i) {
         std::memcpy(cells.PersonPlane.Column(i), nextCells.PersonPlane.Column(i), static_cast<std::size_t>(spanRows));
+    }
+}
+
+void VisitExtendedPersons(const ExtendedState& m, const CellGrid& cells, PersonVisitor& visitor)
+{
+    for (int j = 2; j <= m.SpanRows - 3; ++j) {
+        for (int i = 2; i <= m.SpanCols - 3; ++i) {
+            const int c = i * GridCapacity + j;
+            const std::int32_t id = m.People[static_cast<std::size_t>(c)].Id;
+            if (id != 0 && cells.PersonPlane.at[c] != 0 && cells.WallPlane.at[c] == WallNone)
+                visitor.Person(id, i, j);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "board/Cell.h"
 #include "engine/GenerationInput.h"
+#include "engine/movement/Movement.h"
 #include "engine/movement/extended/ExtendedParameters.h"
 #include "engine/movement/extended/FloorField.h"
 #include "engine/movement/extended/Pcg32.h"
@@ -89,8 +90,16 @@ struct ExtendedState {
         // 0 where nobody has been given a speed yet: the start of a run, or
         // a person drawn with the mouse.
         std::uint8_t Known = 0;
+        // Who it is for the whole run, from 1 (trajectories); 0: nobody
+        // stands here, or a person drawn with the mouse not yet met.
+        std::int32_t Id = 0;
     };
     std::array<Person, PlaneCells> People{};
+    // The identity of the next person met, and the run's spans, for
+    // VisitExtendedPersons.
+    std::int32_t NextId = 1;
+    std::int32_t SpanCols = 0;
+    std::int32_t SpanRows = 0;
 
     // Queues: people who chose an opening, by distance to it, this
     // generation; and those of the last generation nearer than a distance.
@@ -117,11 +126,15 @@ struct ExtendedState {
 };
 
 // The start of a run: fields from the walls and fire of `cells`, the
-// source seeded from `seed`, nobody known yet.
+// source seeded from `seed`, nobody known yet; the people on open interior
+// cells numbered from 1, row after row.
 void BeginExtendedRun(ExtendedState& m, const CellGrid& cells, int spanCols, int spanRows, std::uint32_t seed);
 
 // One generation of movement, in place of MoveEvacuees and under the same
 // contract, except that nobody is crushed: who cannot step waits.
 void MoveExtended(ExtendedState& m, CellGrid& cells, CellGrid& nextCells, const GenerationInput& in);
+
+// Every person the state knows on `cells`, row after row, with its identity.
+void VisitExtendedPersons(const ExtendedState& m, const CellGrid& cells, PersonVisitor& visitor);
 
 }  // namespace flarvik
