@@ -170,6 +170,7 @@ void DesignSearch::PlanRound()
     plan.Round = round_ + 1;
     plan.RaceRound = race_.Round + 1;
     plan.Runs = runs;
+    plan.Racing = race_.Alive.size();
     if (planRuns_.size() < runs) {
         plan.Jobs.push_back({0, static_cast<std::uint32_t>(planRuns_.size()) + 1, runs});
     }

@@ -79,6 +79,7 @@ struct RoundPlan {
     int Round = 1;               // of the whole search, from 1
     int RaceRound = 1;           // of its stage's race, from 1
     std::uint32_t Runs = 0;      // every candidate of the race has run 1..Runs after it
+    std::size_t Racing = 0;      // the candidates in the race
     std::vector<RoundJob> Jobs;  // the plan first, then the candidates in order
 
     std::uint64_t TotalRuns() const;

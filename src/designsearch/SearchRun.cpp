@@ -69,7 +69,7 @@ bool RunRoundPart(const DesignSearch& search, const RoundPlan& round, std::uint6
     if (control.Progress) {
         rounds.Progress = [&](std::uint64_t done) {
             control.Progress({round.Stage, round.Round, first + done, round.TotalRuns(), search.RunsSpent(),
-                              search.Request().MaxRuns, round.Jobs.size()});
+                              search.Request().MaxRuns, round.Racing});
         };
     }
     return RunOrderedRounds(rounds);

@@ -180,19 +180,6 @@ std::string Figure(const Picture& p)
            "\">PNG</a></figcaption></figure>\n";
 }
 
-std::string PairingWords(const std::string& modelName)
-{
-    const MovementModel* model = FindMovementModel(modelName);
-    const std::string label = model != nullptr ? model->Label : modelName;
-    if (model != nullptr && model->KeyedDraws) {
-        return "Model " + label +
-               " losuje według ziarna, osoby, pokolenia i celu losowania, więc osoba dostaje te same liczby w każdym "
-               "wariancie, dopóki jej sytuacja jest taka sama.";
-    }
-    return "Model " + label +
-           " losuje liczby jednym ciągiem na przebieg, więc przebiegi są sparowane tylko po ziarnie.";
-}
-
 std::string EndWords(const std::string& end)
 {
     if (end == "separated") {
@@ -265,6 +252,19 @@ std::string VerdictWords(search::Verdict verdict)
     case search::Verdict::Worse: return "gorsza";
     }
     return "";
+}
+
+std::string PairingWords(const std::string& modelName)
+{
+    const MovementModel* model = FindMovementModel(modelName);
+    const std::string label = model != nullptr ? model->Label : modelName;
+    if (model != nullptr && model->KeyedDraws) {
+        return "Model " + label +
+               " losuje według ziarna, osoby, pokolenia i celu losowania, więc osoba dostaje te same liczby w każdym "
+               "wariancie, dopóki jej sytuacja jest taka sama.";
+    }
+    return "Model " + label +
+           " losuje liczby jednym ciągiem na przebieg, więc przebiegi są sparowane tylko po ziarnie.";
 }
 
 bool ClosesExits(const RankingRow& row)

@@ -23,6 +23,8 @@ std::string ChangeKindWords(const std::string& kind);
 std::string ChangeWhere(const std::vector<search::Change>& changes);
 // "istotnie lepsza", "nie do odróżnienia od planu", "gorsza".
 std::string VerdictWords(search::Verdict verdict);
+// How the runs of a model are paired, in a sentence.
+std::string PairingWords(const std::string& modelName);
 // Whether the row closes exits only (the closed exits' table has those).
 bool ClosesExits(const search::RankingRow& row);
 
