@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "designsearch/FlipRandom.h"
 #include "designsearch/Holm.h"
@@ -16,31 +17,29 @@ namespace {
 
 constexpr std::uint64_t FinalKeyTag = 0x66696e616c;  // "final"
 
-// What the ranking keeps of one candidate's sign-flip sample by one
-// objective: its p-value and its bounds at each level Holm may take,
-// alpha / m, alpha / (m - 1), ..., alpha.
-struct SampleSummary {
+// What the ranking keeps of one candidate's sign-flip test by one objective
+// for Holm's steps: its p-value and the decision at a level.
+struct TestSummary {
     double Mean = 0;
     double PValue = 1;
-    std::vector<Bounds> AtStep;  // [j]: at alpha / (m - j)
+    std::unique_ptr<FlipSample> Test;  // none without pairs
+
+    bool Excludes(double level) const { return Test && (Test->ShowsAbove(level / 2) || Test->ShowsBelow(level / 2)); }
 };
 
-SampleSummary Summarise(const std::vector<std::int64_t>& differences, std::size_t m, std::uint64_t flips,
-                        std::uint64_t key, double range)
+// The differences of candidate `c` against the plan by `objective`, and
+// the range a difference can have.
+std::vector<std::int64_t> DifferencesOf(const Candidate& c, const std::vector<RunOutcome>& plan, Objective objective,
+                                        std::int32_t generations, double& range)
 {
-    SampleSummary summary;
-    if (differences.empty()) {
-        summary.AtStep.assign(m, Bounds{-range, range});
-        return summary;
+    std::vector<std::int64_t> differences;
+    std::int32_t people = 0;
+    for (std::size_t s = 0; s < c.Runs.size(); ++s) {
+        differences.push_back(Score(c.Runs[s], objective, generations) - Score(plan[s], objective, generations));
+        people = std::max({people, c.Runs[s].PeopleStart, plan[s].PeopleStart});
     }
-    const FlipSample sample(differences, flips, key);
-    summary.Mean = sample.Mean();
-    summary.PValue = sample.PValue();
-    summary.AtStep.reserve(m);
-    for (std::size_t j = 0; j < m; ++j) {
-        summary.AtStep.push_back(sample.Interval(SearchAlpha / static_cast<double>(m - j), -range, range));
-    }
-    return summary;
+    range = objective == Objective::Time ? generations : people;
+    return differences;
 }
 
 void ForEach(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
@@ -78,23 +77,25 @@ std::vector<RankedCandidate> RankSearch(const DesignSearch& search, unsigned thr
     // Every sample of a family takes the same draws, so that p-values order
     // the hypotheses as their tests decide them.
     const std::uint64_t flips = FlipsFor(SearchAlpha / (2.0 * static_cast<double>(std::max<std::size_t>(m, 1))));
-    std::vector<std::array<SampleSummary, 3>> summaries(m);
+    const auto keyOf = [&](const Candidate& c, std::size_t o) {
+        return MixKey({FinalKeyTag, search.Request().Run.FirstSeed, o, static_cast<std::uint64_t>(c.Id)});
+    };
+    // First the tests alone (no bounds kept: little memory however many
+    // candidates), for Holm's steps ...
+    std::vector<std::array<TestSummary, 3>> tests(m);
     ForEach(m * 3, threads, [&](std::size_t k) {
         const Candidate& c = *candidates[k / 3];
-        const Objective objective = Objectives[k % 3];
-        std::vector<std::int64_t> differences;
-        std::int32_t people = 0;
-        for (std::size_t s = 0; s < c.Runs.size(); ++s) {
-            differences.push_back(Score(c.Runs[s], objective, generations) - Score(plan[s], objective, generations));
-            people = std::max({people, c.Runs[s].PeopleStart, plan[s].PeopleStart});
+        double range = 0;
+        const std::vector<std::int64_t> d = DifferencesOf(c, plan, Objectives[k % 3], generations, range);
+        TestSummary& t = tests[k / 3][k % 3];
+        if (!d.empty()) {
+            t.Test = std::make_unique<FlipSample>(d, flips, keyOf(c, k % 3), false);
+            t.Mean = t.Test->Mean();
+            t.PValue = t.Test->PValue();
         }
-        const double range = objective == Objective::Time ? generations : people;
-        const std::uint64_t key =
-            MixKey({FinalKeyTag, search.Request().Run.FirstSeed, k % 3, static_cast<std::uint64_t>(c.Id)});
-        summaries[k / 3][k % 3] = Summarise(differences, m, flips, key, range);
     });
-
     std::vector<RankedCandidate> ranked(m);
+    std::vector<std::array<HolmStep, 3>> steps(m);
     for (std::size_t i = 0; i < m; ++i) {
         ranked[i].Candidate = candidates[i]->Id;
         ranked[i].Runs = static_cast<std::uint32_t>(candidates[i]->Runs.size());
@@ -102,17 +103,31 @@ std::vector<RankedCandidate> RankSearch(const DesignSearch& search, unsigned thr
     for (std::size_t o = 0; o < 3; ++o) {
         std::vector<double> p(m);
         for (std::size_t i = 0; i < m; ++i) {
-            p[i] = summaries[i][o].PValue;
+            p[i] = tests[i][o].PValue;
         }
-        const std::vector<HolmStep> steps = HolmSteps(p, SearchAlpha, [&](std::size_t i, std::size_t step) {
-            const Bounds& b = summaries[i][o].AtStep[step];
-            return b.Low > 0 || b.High < 0;
+        const std::vector<HolmStep> family = HolmSteps(p, SearchAlpha, [&](std::size_t i, std::size_t step) {
+            return tests[i][o].Excludes(SearchAlpha / static_cast<double>(m - step));
         });
         for (std::size_t i = 0; i < m; ++i) {
-            const Bounds& b = summaries[i][o].AtStep[steps[i].Step];
-            ranked[i].Against[o] = {summaries[i][o].Mean, b.Low, b.High, steps[i].Level};
+            steps[i][o] = family[i];
         }
     }
+    tests.clear();
+    // ... then each interval at the level its step took, from the same draws.
+    ForEach(m * 3, threads, [&](std::size_t k) {
+        const Candidate& c = *candidates[k / 3];
+        const std::size_t o = k % 3;
+        double range = 0;
+        const std::vector<std::int64_t> d = DifferencesOf(c, plan, Objectives[o], generations, range);
+        const HolmStep& step = steps[k / 3][o];
+        Difference& out = ranked[k / 3].Against[o];
+        out = {0, -range, range, step.Level};
+        if (!d.empty()) {
+            const FlipSample sample(d, flips, keyOf(c, o));
+            const Bounds b = sample.Interval(step.Level, -range, range);
+            out = {sample.Mean(), b.Low, b.High, step.Level};
+        }
+    });
     const std::size_t goal = static_cast<std::size_t>(search.Request().Goal);
     for (RankedCandidate& r : ranked) {
         r.Verdict = r.Against[goal].VerdictOf();

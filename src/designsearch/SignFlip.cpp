@@ -116,7 +116,7 @@ std::uint64_t FlipsFor(double level)
     return wanted >= static_cast<double>(MaxFlips) ? MaxFlips : std::max(MinFlips, static_cast<std::uint64_t>(wanted));
 }
 
-FlipSample::FlipSample(std::span<const std::int64_t> differences, std::uint64_t flips, std::uint64_t key)
+FlipSample::FlipSample(std::span<const std::int64_t> differences, std::uint64_t flips, std::uint64_t key, bool bounds)
     : pairs_(differences.size()), flips_(flips)
 {
     std::int64_t sum = 0;
@@ -126,14 +126,16 @@ FlipSample::FlipSample(std::span<const std::int64_t> differences, std::uint64_t 
     mean_ = pairs_ == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(pairs_);
     const std::vector<ValueCount> values = CountValues(differences);
     Drawer drawer(values, key);
-    means_.reserve(flips);
+    if (bounds) {
+        means_.reserve(flips);
+    }
     for (std::uint64_t b = 0; b < flips; ++b) {
         const Draw draw = drawer.Next();
         atMostZero_ += draw.Sum <= 0 ? 1 : 0;
         atLeastZero_ += draw.Sum >= 0 ? 1 : 0;
         if (draw.Flipped == 0) {
             ++empty_;
-        } else {
+        } else if (bounds) {
             means_.push_back(static_cast<double>(draw.Sum) / static_cast<double>(draw.Flipped));
         }
     }
@@ -158,6 +160,9 @@ Bounds FlipSample::Interval(double level, double lowest, double highest) const
     // 1 + empty + #{subset means <= m} above the threshold.
     const std::uint64_t threshold = Threshold(level / 2);
     Bounds bounds{lowest, highest};
+    if (means_.size() + empty_ != flips_) {
+        return bounds;  // made without its bounds
+    }
     if (threshold > empty_ && threshold - empty_ <= means_.size()) {
         const std::size_t j = static_cast<std::size_t>(threshold - empty_);
         bounds.Low = means_[j - 1];

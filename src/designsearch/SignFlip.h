@@ -37,7 +37,8 @@ struct Bounds {
 class FlipSample {
 public:
     // `flips` random sign flips of the differences, from the numbers of `key`.
-    FlipSample(std::span<const std::int64_t> differences, std::uint64_t flips, std::uint64_t key);
+    // Without `bounds` only the tests are kept (no Interval), in little memory.
+    FlipSample(std::span<const std::int64_t> differences, std::uint64_t flips, std::uint64_t key, bool bounds = true);
 
     std::uint64_t Pairs() const { return pairs_; }
     double Mean() const { return mean_; }
@@ -53,6 +54,7 @@ public:
     // The interval of coverage 1 - level (level / 2 on each side). A side
     // the runs cannot bound at all (too few pairs) is `lowest` or `highest`.
     // It excludes 0 exactly when ShowsAbove(level / 2) or ShowsBelow(level / 2).
+    // Needs a sample made with its bounds.
     Bounds Interval(double level, double lowest, double highest) const;
 
 private:
