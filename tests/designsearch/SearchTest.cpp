@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "designsearch/SearchBoards.h"
 #include "study/StudyRunner.h"
@@ -39,9 +40,9 @@ TEST(Search, InALongRoomBesideASpreadingFireAnExitAtTheFarEndIsTheClearBest)
 }
 
 // The far end's middle (the right side, rows 2 and 3) against exits along
-// the first two thirds of the long sides: it saves about 5.98 of the six,
-// the best of the others (columns 14 and 15) about 3.5 (measured over 2000
-// runs), so it wins by more than 2 lives per run.
+// the first two thirds of the long sides: it saves 5.98 of the six people
+// per run, the best of the others (columns 15 and 16 of the bottom) 2.95
+// (measured over 2,000 runs), so it wins by more than two lives per run.
 TEST(Search, OverTwentySeedsTheBestThatWinsByTwoLivesIsNeverDropped)
 {
     SearchRequest request = AddedExits(40, 0, 6000);
@@ -147,6 +148,26 @@ TEST(Search, ABudgetOfTwoExtendsTheBestChangeGreedilyAndStopsWhenNothingBeatsIt)
     }
     // The ranking starts with the second stage's race.
     EXPECT_EQ(s.Best().Stage, 2);
+}
+
+TEST(Search, ABeamExtendsTheBestFewOfAStage)
+{
+    SearchRequest request = AddedExits(40, 5, 20000);
+    request.Run.Base = SpreadingFire();
+    request.Budget = 2;
+    request.BeamWidth = 3;
+    request.Allowed = MaskOf(LongRoom, [](int c, int r) { return r == 0 && c >= 4; });
+    const Searched s = SearchOf(LongRoom, request);
+    std::set<std::vector<CellPos>> extended;
+    std::set<std::vector<CellPos>> pairs;
+    for (const auto& c : s.Search->Candidates()) {
+        if (c->Changes.size() == 2) {
+            extended.insert(c->Changes[0].Cells);
+            std::vector<CellPos> both = c->Cells;
+            EXPECT_TRUE(pairs.insert(both).second) << "a pair of changes is one candidate";
+        }
+    }
+    EXPECT_EQ(extended.size(), 3u);
 }
 
 TEST(Search, TheBudgetOfRunsIsNeverExceeded)
