@@ -131,6 +131,9 @@ std::string RankingLines(const DesignSearch& search, const std::vector<RankedCan
 
 Json ReadJsonFile(const std::string& dir)
 {
+    if (!fs::is_regular_file(FolderFile(dir, StudyFile))) {
+        throw StudyFolderError(FolderFile(dir, StudyFile) + ": cannot be read (not a search folder)");
+    }
     const std::string bytes = ReadStudyFile(dir, StudyFile);
     try {
         return Json::parse(bytes);

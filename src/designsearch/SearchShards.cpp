@@ -33,6 +33,9 @@ void WriteText(const std::string& path, const std::string& text)
 
 Json ReadJson(const std::string& dir)
 {
+    if (!std::filesystem::is_regular_file(FolderFile(dir, StudyFile))) {
+        throw StudyFolderError(FolderFile(dir, StudyFile) + ": cannot be read (not a search folder)");
+    }
     const std::string bytes = ReadStudyFile(dir, StudyFile);
     try {
         return Json::parse(bytes);
