@@ -4,7 +4,8 @@
 // clear: with the extended model nobody dies on the office at the default
 // fire, so deaths separate nothing), and the same candidates and the plan
 // each run to the run count the race's last round reached. Also the same
-// search by deaths, which spends its budget, and the classic model's.
+// search by deaths, which spends its budget, by deaths beside a faster fire
+// (--fire 1,8,2,8), and the classic model's.
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +31,16 @@ std::unique_ptr<StudyBoard> Office(const MovementSetting& movement)
     return board;
 }
 
-SearchRequest AddedExits(const char* model, Objective goal)
+SearchRequest AddedExits(const char* model, Objective goal, bool fastFire = false)
 {
     SearchRequest request;
+    if (fastFire) {
+        // --fire 1,8,2,8: a fire that spreads wherever two neighbours burn.
+        request.Run.Base.Lonely = 1;
+        request.Run.Base.Crowd = 8;
+        request.Run.Base.BirthMin = 2;
+        request.Run.Base.BirthMax = 8;
+    }
     request.Run.Generations = 60;
     request.Run.FirstSeed = 1;
     request.Run.Runs = MinFirstRuns;
@@ -45,9 +53,9 @@ SearchRequest AddedExits(const char* model, Objective goal)
     return request;
 }
 
-void Race(benchmark::State& state, const char* model, Objective goal)
+void Race(benchmark::State& state, const char* model, Objective goal, bool fastFire = false)
 {
-    const SearchRequest request = AddedExits(model, goal);
+    const SearchRequest request = AddedExits(model, goal, fastFire);
     const auto board = Office(request.Run.Movement);
     SearchControl control;
     control.Threads = Threads;
@@ -75,9 +83,9 @@ void Race(benchmark::State& state, const char* model, Objective goal)
 // Every candidate and the plan at the run count of the race's last round,
 // without racing: the runs alone (the comparison with the plan costs the
 // same either way).
-void RacingFree(benchmark::State& state, const char* model, Objective goal)
+void RacingFree(benchmark::State& state, const char* model, Objective goal, bool fastFire = false)
 {
-    const SearchRequest request = AddedExits(model, goal);
+    const SearchRequest request = AddedExits(model, goal, fastFire);
     const auto board = Office(request.Run.Movement);
     SearchControl control;
     control.Threads = Threads;
@@ -101,6 +109,12 @@ void RacingFree(benchmark::State& state, const char* model, Objective goal)
 BENCHMARK_CAPTURE(Race, extended_time, "extended", Objective::Time)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(RacingFree, extended_time, "extended", Objective::Time)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(Race, extended_deaths, "extended", Objective::Deaths)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(Race, extended_deaths_fast_fire, "extended", Objective::Deaths, true)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(RacingFree, extended_deaths_fast_fire, "extended", Objective::Deaths, true)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Race, classic_deaths, "classic", Objective::Deaths)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(RacingFree, classic_deaths, "classic", Objective::Deaths)->Unit(benchmark::kSecond)->UseRealTime();
 
