@@ -61,8 +61,9 @@ std::string KindCounts(const DesignSearch& search)
 void Summary(const DesignSearch& search, const std::vector<RankedCandidate>& ranking, const std::string& dir)
 {
     const SearchRequest& request = search.Request();
-    std::fprintf(stderr, "%zu candidates (%s), objective %s: %s\n", search.Candidates().size(),
-                 KindCounts(search).c_str(), ObjectiveName(request.Goal),
+    const std::string kinds = KindCounts(search);
+    std::fprintf(stderr, "%zu candidates%s, objective %s: %s\n", search.Candidates().size(),
+                 kinds.empty() ? "" : (" (" + kinds + ")").c_str(), ObjectiveName(request.Goal),
                  ObjectiveText(request.Goal, request.Run.Generations).c_str());
     std::fprintf(stderr, "pairing: %s\n", PairingText(request).c_str());
     std::fprintf(stderr,
