@@ -19,4 +19,4 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/flarvik-runtime-$(id -u)"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 fi
-exec "$FLARVIK_ROOT/build/release/src/ui/flarvik" "$@"
+exec "$FLARVIK_ROOT/build/release/bin/flarvik" "$@"

@@ -61,6 +61,12 @@ class CMakeBuild(build_ext):
         shutil.copyfile(os.path.join(built, compiled[0]), target)
 
 
+# setuptools writes the package's metadata (flarvik.egg-info) beside
+# setup.py unless told where: into the build folder, beside its own build
+# files, so that pip install . leaves the source tree as it was.
+METADATA = os.path.join("build", "python-metadata")
+os.makedirs(os.path.join(HERE, METADATA), exist_ok=True)
+
 setup(
     version=version(),
     packages=["flarvik"],
@@ -69,4 +75,5 @@ setup(
     ext_modules=[Extension("flarvik._core", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     zip_safe=False,
+    options={"egg_info": {"egg_base": METADATA}},
 )

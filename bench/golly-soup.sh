@@ -13,7 +13,7 @@
 # out. Measure on a quiet machine.
 set -euo pipefail
 
-batch=${1:-build/release/src/batch/flarvik-batch}
+batch=${1:-build/release/bin/flarvik-batch}
 generations=${2:-2000}
 repeats=5
 [ -x "$batch" ] || { echo "golly-soup: no flarvik-batch at $batch" >&2; exit 1; }

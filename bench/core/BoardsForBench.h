@@ -97,6 +97,23 @@ inline SimulationPtr Serpentine(std::uint32_t seed)
     return sim;
 }
 
+// (c) The crowd: the open floor with an exit of one cell in the middle of
+// each side instead of ten, so that people queue at the exits.
+inline SimulationPtr CrowdFloor(std::uint32_t seed)
+{
+    auto sim = OpenFloor(seed);
+    for (int k = 46; k < 56; ++k) {
+        if (k == 51)
+            continue;
+        sim->Cells[k][1].Wall = WallSolid;
+        sim->Cells[k][kSpan - 2].Wall = WallSolid;
+        sim->Cells[1][k].Wall = WallSolid;
+        sim->Cells[kSpan - 2][k].Wall = WallSolid;
+    }
+    StartRun(*sim, BenchSnapshot(), 1u);
+    return sim;
+}
+
 // The parts of a simulation a generation changes, for restoring between
 // iterations. The movement's exit preferences depend only on the exit field,
 // which all variants of a board share, so they stay in the simulation.

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "BoardsForBench.h"
 #include "board/ExitDistance.h"
 #include "engine/CasualtyCount.h"
+#include "engine/CellFigures.h"
 #include "engine/HeadlessHost.h"
 #include "engine/RunController.h"
 #include "engine/EvacueeMovement.h"
@@ -134,6 +136,62 @@ void BM_CountCasualties(benchmark::State& state)
     state.SetLabel(BoardName(state));
 }
 
+// A sink that keeps nothing and asks for a study's cell figures.
+class GatheringSink final : public CasualtySink {
+public:
+    GatheringSink()
+        : occupancy_(static_cast<std::size_t>(GridCapacity) * FigureColumnBytes),
+          ever_(2 * static_cast<std::size_t>(GridCapacity)),
+          fresh_(static_cast<std::size_t>(GridCapacity) * FigureColumnBytes + 1)
+    {
+        figures_.Cols = kSpan - 2;
+        figures_.Rows = kSpan - 2;
+        figures_.Occupancy = occupancy_.data();
+        figures_.Ever = ever_.data();
+        figures_.Fresh = fresh_.data();
+    }
+    void PersonCrushed(int, int) override {}
+    void PersonDied(int, int) override {}
+    void PersonRescued(int, int) override {}
+    CellFigures* FiguresToGather() override
+    {
+        // Every generation the first of a run, as a restored board is.
+        std::fill(ever_.begin(), ever_.end(), 0);
+        figures_.FreshCount = 0;
+        return &figures_;
+    }
+
+private:
+    std::vector<std::uint8_t> occupancy_;
+    std::vector<std::uint64_t> ever_;
+    std::vector<FreshFire> fresh_;
+    CellFigures figures_;
+};
+
+// The accounting with a study's cell figures gathered on the way.
+void BM_CountGatheringFigures(benchmark::State& state)
+{
+    auto sim = NewSimulation();
+    const auto saved = SavedBoards(state, *sim, [](Simulation& board) {
+        std::int32_t crushed = 0;
+        AdvanceFire(board.Cells, board.NextCells, GenerationInputOf(board));
+        MoveEvacuees(board.Cells, board.NextCells, board.ExitDistance, board.Move, board.Random,
+                     GenerationInputOf(board), crushed);
+    });
+    GatheringSink sink;
+    int v = 0;
+    for (auto _ : state) {
+        saved[v++ % kVariants]->RestoreInto(*sim);
+        std::int32_t people = 0;
+        std::int32_t dead = 0;
+        std::int32_t rescued = 0;
+        CountCasualties(sim->Cells, GenerationInputOf(*sim, &sink), people, dead, rescued);
+        benchmark::DoNotOptimize(people);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(BoardName(state));
+}
+
 void BM_Generation(benchmark::State& state)
 {
     auto sim = NewSimulation();
@@ -220,6 +278,7 @@ BENCHMARK(BM_Restore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdvanceFire)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveEvacuees)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountCasualties)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountGatheringFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generation)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainGeneration)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerationThroughController)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

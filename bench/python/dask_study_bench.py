@@ -3,7 +3,7 @@ through the module on a local Dask cluster of two worker processes of J/2
 threads each (and through the module on this process's threads).
 
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python/dask_study_bench.py \
-        --batch build/release/src/batch/flarvik-batch [--runs 1000] [--threads 2]
+        --batch build/release/bin/flarvik-batch [--runs 1000] [--threads 2]
 
 The board is the benchmarks' 100 x 100 board; every figure is the median of
 --repeat timings of the whole study, cluster start-up left out.

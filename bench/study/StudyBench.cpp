@@ -137,11 +137,13 @@ FLARVIK_THROUGHPUT(BM_StudyFolder);
 
 // Plain runs and study runs of the same seeds in turns on one thread, timed
 // apart: their ratio, steadier on a busy machine than two benchmarks taken
-// one after the other.
+// one after the other. A turn is a study thread's round of 64 runs, over
+// which the study's own start (its field, figures and merge) spreads as it
+// does in a study of many runs.
 void StudyAgainstPlain(benchmark::State& state, std::unique_ptr<StudyBoard> batchBoard,
                        std::unique_ptr<StudyBoard> studyBoard)
 {
-    constexpr std::uint32_t Turn = 8;
+    constexpr std::uint32_t Turn = 64;
     BatchJob job;
     job.FirstSeed = 1;
     job.Runs = Turn;
@@ -198,8 +200,25 @@ void BM_StudyAgainstPlainOffice(benchmark::State& state)
     StudyAgainstPlain(state, OfficeBoard(), OfficeBoard());
 }
 
+// The crowd floor: four exits of one cell, where people queue.
+std::unique_ptr<StudyBoard> CrowdBoard()
+{
+    const auto sim = bench::CrowdFloor(7);
+    auto board = std::make_unique<StudyBoard>();
+    board->Settings = sim->Settings;
+    board->Cells = sim->Cells;
+    board->NextCells = sim->NextCells;
+    return board;
+}
+
+void BM_StudyAgainstPlainCrowd(benchmark::State& state)
+{
+    StudyAgainstPlain(state, CrowdBoard(), CrowdBoard());
+}
+
 BENCHMARK(BM_StudyAgainstPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
 BENCHMARK(BM_StudyAgainstPlainOffice)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
+BENCHMARK(BM_StudyAgainstPlainCrowd)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
 
 // A scratch folder removed at the end of the program.
 struct Scratch {

@@ -8,8 +8,10 @@
 # on the task's cores: K is the task id, N the number of shards given, so
 # that one task or a few can be submitted again (--array=7, --array=1,3,5)
 # and run the same shards as the first time. A shard that is complete (it
-# has its study.json) is left as it is; one that a failed task left
-# unfinished is replaced. The options must fix the seed (-s), so that every
+# has its study.json) is left as it is. A failed task leaves no shard (it
+# is put in place only when complete): at most an empty folder, with a
+# hidden .K.flarvik-... folder beside it, after a task killed outright;
+# the task run again clears them away. The options must fix the seed (-s), so that every
 # task runs the same study. When every shard is complete, join them:
 #
 #   flarvik-batch --merge STUDY STUDY.shards/*
@@ -52,7 +54,7 @@ if [ -f "$out/study.json" ]; then
 fi
 replace=()
 if [ -e "$out" ]; then
-    echo "study-array.sh: shard $index/$count in $out is unfinished; running it again" >&2
+    echo "study-array.sh: shard $index/$count in $out is not complete; running it again" >&2
     if "$batch" --help | grep -q -- '--force'; then
         replace=(--force)
     else

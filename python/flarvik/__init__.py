@@ -9,7 +9,6 @@ A run is exactly what ``flarvik-batch BOARD -g N -s SEED`` does with the same
 settings, and its figures are the rows that program prints.
 """
 
-import os
 import warnings
 
 from ._core import Board, BoardFormatError, FileCreateError, Settings, StudyFolderError
@@ -98,7 +97,8 @@ def run(board, settings=None, generations=50, seed=None, details=False, *, figur
     """Runs `board` for `generations` generations, as START does, totals from 0.
 
     board: a Board, or the path of a board file (str or os.PathLike).
-    settings: a Settings (the defaults when None); the spans are the board's.
+    settings: a Settings, or a dict of settings by their keywords
+        ({"exit_seek": 80}); the defaults when None. The spans are the board's.
     seed: 0 to 2**32 - 1; None takes the current time in seconds, as
         flarvik-batch does without --seed.
     details: also what a study records of the run (RunResult.row and .maps);
@@ -113,10 +113,8 @@ def run(board, settings=None, generations=50, seed=None, details=False, *, figur
     if figures is not None:
         warnings.warn("run(figures=...) is now run(details=...)", DeprecationWarning, stacklevel=2)
         details = figures
-    if not isinstance(board, Board):
-        board = Board.load(os.fspath(board))
-    if settings is None:
-        settings = Settings()
+    board = _board.board_of("board", board)
+    settings = _settings.settings_of("settings", settings)
     seed = _optional_integer("seed", seed, 0, _SEED_LIMIT - 1)
     generations = _integer("generations", generations, 0, 2**31 - 1)
     if trajectories:

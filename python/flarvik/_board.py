@@ -42,6 +42,16 @@ def _cells(prop, field):
     return property(read, prop.fset, doc=prop.__doc__)
 
 
+def board_of(name, value):
+    """The Board an argument `name` gives: a Board as it is, or the board
+    file a path names."""
+    if isinstance(value, _core.Board):
+        return value
+    if isinstance(value, (str, bytes)) or hasattr(value, "__fspath__"):
+        return _core.Board.load(value)
+    raise TypeError(f"{name} must be a flarvik.Board or the path of a board file, not {type(value).__name__}")
+
+
 def board_from_state(state):
     """A board from what pickling kept of it, checked as from_arrays checks."""
     board = _core.Board.__new__(_core.Board)

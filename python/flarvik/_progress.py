@@ -20,16 +20,24 @@ class _Line:
 
 
 class _Bar:
+    """tqdm's bar, drawn from the first report on, when the total is known
+    (a bar made before would first show "0 runs [00:00, ? runs/s]")."""
+
     def __init__(self, tqdm, unit):
-        self.bar = tqdm(unit=f" {unit}", desc="flarvik study", total=None)
+        self.tqdm = tqdm
+        self.unit = unit
+        self.bar = None
 
     def __call__(self, done, total):
-        if self.bar.total != total:
+        if self.bar is None:
+            self.bar = self.tqdm(unit=f" {self.unit}", desc="flarvik study", total=total)
+        elif self.bar.total != total:
             self.bar.total = total
         self.bar.update(done - self.bar.n)
 
     def close(self):
-        self.bar.close()
+        if self.bar is not None:
+            self.bar.close()
 
 
 class Progress:

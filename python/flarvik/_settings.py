@@ -3,6 +3,7 @@ inspect.signature and editors show, the documentation of every setting with
 its unit (from the settings catalogue of the study library), and pickling
 with every protocol."""
 import inspect
+from collections.abc import Mapping
 
 from . import _core
 
@@ -53,40 +54,69 @@ def _docs(name):
     return _TYPES[row["type"]], row["description"], f"{values}; {row['option']}"
 
 
+# The movement model and the models' parameters, in the catalogue's order.
+_MOVEMENT = [keyword for keyword, row in _ROWS.items() if row["type"] == "model" or row["model"]]
+
+
+def keywords():
+    """Every keyword Settings takes: the window's fourteen, then the model and its parameters."""
+    return list(_core.Settings.names) + _MOVEMENT
+
+
 def _signature():
     defaults = _core.Settings()
     parameters = [inspect.Parameter(name, inspect.Parameter.KEYWORD_ONLY, default=getattr(defaults, name),
                                     annotation=_docs(name)[0])
-                  for name in _core.Settings.names]
+                  for name in keywords()]
     return inspect.Signature(parameters)
 
 
 def _doc():
     defaults = _core.Settings()
     lines = [
-        "The fourteen settings of a run, with their defaults.",
+        "The settings of a run, with their defaults: the window's fourteen, the movement model",
+        "and the models' parameters.",
         "",
         "Settings(**values) starts from the defaults and sets the ones named; the names are those",
         "of flarvik-batch's options. Whole numbers may be any integer-like value (numpy integers,",
         "a value from a pandas row); a float, a string or a value out of range raises ValueError",
-        "naming the setting.",
+        "naming the setting. A model's parameter is taken only with its model",
+        "(Settings(model=\"extended\", friction=0.2)); with another model it raises ValueError,",
+        "as a sweep of it does.",
         "",
     ]
     for name in _core.Settings.names:
         _, what, unit = _docs(name)
         lines.append(f"{name} = {getattr(defaults, name)!r}: {what} ({unit})")
-    lines += ["", "The movement model, and the models' parameters (used only with their model):"]
-    for name, row in _ROWS.items():
-        if row["type"] == "model" or row["model"]:
-            _, what, unit = _docs(name)
-            owner = f"{row['model']}: " if row["model"] else ""
-            default = f" ({_number(row['default'])})" if row["type"] == "decimal" else ""
-            lines.append(f"{name}: {owner}{what}, {unit}{default}")
+    lines += ["", "The movement model, and the models' parameters (taken only with their model):"]
+    for name in _MOVEMENT:
+        row = _ROWS[name]
+        _, what, unit = _docs(name)
+        if row["type"] == "model":
+            lines.append(f"{name} = {getattr(defaults, name)!r}: {what}, {unit}")
+        else:
+            lines.append(f"{name}: {row['model']}: {what}, {unit} ({_number(row['default'])})")
     return "\n".join(lines)
 
 
 def settings_from_dict(values):
     return _core.Settings(**values)
+
+
+def settings_of(name, value):
+    """The Settings an argument `name` gives: a Settings as it is, a dict of
+    settings by their keywords, None for the defaults."""
+    if value is None:
+        return _core.Settings()
+    if isinstance(value, _core.Settings):
+        return value
+    if isinstance(value, Mapping):
+        names = [key for key in value if not isinstance(key, str)]
+        if names:
+            raise TypeError(f"{name} names its settings by str keywords, not {names[0]!r}")
+        return _core.Settings(**value)
+    raise TypeError(f"{name} must be a flarvik.Settings or a dict of settings such as {{\"exit_seek\": 80}}, "
+                    f"not {value!r}")
 
 
 def install():

@@ -2,13 +2,19 @@
 and folder as ``flarvik-batch --out``, here or on a Dask cluster."""
 import io
 import json
+import numbers
 import os
 import shutil
+import stat
 import time
+from collections.abc import Mapping
 
 from . import _core
+from ._board import board_of
 from ._integers import each, integer, optional_integer, switch
+from ._settings import settings_of
 from ._progress import Progress
+from ._seconds import with_seconds
 
 # The files of a study folder, from the study library.
 FILES = _core.STUDY_FILES
@@ -39,17 +45,23 @@ class Study:
         written before flows.csv. The generations table carries the swept
         settings' values as columns named as in runs (after `setting` with
         pandas, at the end without); maps index cells by `row` and `col` as
-        the arrays of a Board index [row, column]. With a physical scale (study.json's
-        step_time, cell_size) the runs table of pandas also gives the times in
-        seconds (evacuation_time_s, ..., fire_exit_<exit>_s) and each exit's
-        peak flow in persons per second (peak_exit_<exit>_per_s) and, with a
-        cell size, per metre of the exit's width (peak_exit_<exit>_per_m_s).
+        the arrays of a Board index [row, column]. With a step time (study.json's
+        step_time, or each run's where a sweep of the model's parameters
+        varies it) the tables of pandas give beside every column counted in
+        generations the same time in seconds, named with _s: runs'
+        generations_s, evacuation_time_s, rescued_50_s, rescued_90_s,
+        cleared_s and fire_exit_<exit>_s, generation_s of generations and
+        flows, occupancy_s and fire_arrival_s of maps; flows' rescued_per_s
+        and runs' peak flow of each exit in persons per second
+        (peak_exit_<exit>_per_s) and, with a cell size, per metre of the
+        exit's width (peak_exit_<exit>_per_m_s).
     """
 
     def __init__(self, files, folder=None):
         self.files = files
         self.folder = folder
-        self.info = json.loads(files[_core.STUDY_FILE])
+        self.info = _description(files[_core.STUDY_FILE],
+                                 _core.STUDY_FILE if folder is None else os.path.join(folder, _core.STUDY_FILE))
         self._tables = {}
 
     @classmethod
@@ -59,24 +71,23 @@ class Study:
         checked file by file as flarvik-report checks them (StudyFolderError
         names the file at fault). A folder written before flows.csv has none."""
         folder = os.fspath(folder)
+        # The study reader checks every file before anything here reads one,
+        # so that a pipe or a file larger than the study can hold is refused
+        # rather than waited for or read whole.
         if _core.is_board_set(folder):
             _core.check_study(folder)
-            return cls(_read_tree(folder), folder=folder)
-        names = tuple(name for name in FILES
-                      if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
-        try:
-            study = cls(_read_folder(folder, names), folder=folder)
-        except ValueError as refused:  # study.json that is no JSON
-            raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description: "
-                                         f"{refused}") from None
-        if not isinstance(study.info, dict) or "settings" not in study.info:
+            return cls(_read_board_set(folder), folder=folder)
+        info = _description(_read_file(folder, _core.STUDY_FILE), os.path.join(folder, _core.STUDY_FILE))
+        if not isinstance(info, dict) or "settings" not in info:
             raise _core.StudyFolderError(f"{os.path.join(folder, 'study.json')}: not a study's description")
-        if "shard" in study.info:
-            shard = study.info["shard"]
+        if "shard" in info:
+            shard = info["shard"]
             raise _core.StudyFolderError(f"{folder} holds shard {shard.get('index')} of {shard.get('count')} of a "
                                          f"study: join the shards with flarvik-batch --merge first")
         _core.check_study(folder)
-        return study
+        names = tuple(name for name in FILES
+                      if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, name)))
+        return cls(_read_folder(folder, names), folder=folder)
 
     def _table(self, name):
         if name not in self.files:
@@ -88,24 +99,28 @@ class Study:
             self._tables[name] = table
         return self._tables[name]
 
+    def _timed(self, name):
+        """The table with its seconds beside its generations (a study with a step time)."""
+        timed = name + " with seconds"
+        if timed not in self._tables:
+            self._tables[timed] = with_seconds(name, self._table(name), self._table(_core.RUNS_FILE), self.info)
+        return self._tables[timed]
+
     @property
     def runs(self):
-        scaled = _core.RUNS_FILE + " with the scale"
-        if scaled not in self._tables:
-            self._tables[scaled] = _with_scale(self._table(_core.RUNS_FILE), self.info)
-        return self._tables[scaled]
+        return self._timed(_core.RUNS_FILE)
 
     @property
     def generations(self):
-        return self._table(_core.GENERATIONS_FILE)
+        return self._timed(_core.GENERATIONS_FILE)
 
     @property
     def maps(self):
-        return self._table(_core.MAPS_FILE)
+        return self._timed(_core.MAPS_FILE)
 
     @property
     def flows(self):
-        return self._table(_core.FLOWS_FILE)
+        return self._timed(_core.FLOWS_FILE)
 
     def compare(self, reference=None):
         """flarvik.compare(self, reference): the differences from the reference on the same seeds."""
@@ -152,27 +167,6 @@ def _read_table(data):
     return pandas.read_csv(io.BytesIO(data))
 
 
-def _with_scale(runs, info):
-    """The runs table with the times in seconds and the exits' peak flows per
-    second (and per metre of width) when the study has a scale."""
-    step, cell = info.get("step_time"), info.get("cell_size")
-    if step is None or not hasattr(runs, "assign"):
-        return runs
-    runs = runs.copy()
-    exits = info.get("exits", [])
-    for name in ["evacuation_time", "rescued_50", "rescued_90", "cleared"] + [
-            _core.FIRE_REACHED_PREFIX + e["column"] for e in exits]:
-        if name in runs:
-            runs[name + "_s"] = runs[name] * step
-    for exit in exits:
-        peak = _core.PEAK_FLOW_PREFIX + exit["column"]
-        if peak in runs:
-            runs[peak + "_per_s"] = runs[peak] / step
-            if cell is not None:
-                runs[peak + "_per_m_s"] = runs[peak] / step / ((exit["last"] - exit["first"] + 1) * cell)
-    return runs
-
-
 def _swept_values(info):
     """{column: [value of setting 1, 2, ...]} of every swept setting: the
     settings are the sweeps' combinations, the first sweep varying slowest."""
@@ -202,8 +196,9 @@ def _with_swept_values(table, info):
         return table
     names = list(swept)
     if hasattr(table, "insert"):  # pandas
+        after = list(table.columns).index("setting") + 1  # a study of several boards leads with `board`
         for k, name in enumerate(names):
-            table.insert(1 + k, name, table["setting"].map({n + 1: v for n, v in enumerate(swept[name])}))
+            table.insert(after + k, name, table["setting"].map({n + 1: v for n, v in enumerate(swept[name])}))
         return table
     from numpy.lib import recfunctions
 
@@ -211,16 +206,57 @@ def _with_swept_values(table, info):
     return recfunctions.append_fields(table, names, columns, usemask=True, asrecarray=False)
 
 
+def _description(data, path):
+    """study.json as a dict; StudyFolderError naming `path` for what is no JSON."""
+    try:
+        return json.loads(data)
+    except (ValueError, RecursionError) as refused:  # RecursionError: nested too deep for Python
+        reason = "nested too deep" if isinstance(refused, RecursionError) else str(refused)
+        raise _core.StudyFolderError(f"{path}: not a study's description: {reason}") from None
+
+
+def _read_file(folder, name):
+    """The bytes of a file of the study; one that is not a regular file (a
+    pipe, a device) is refused before it is read, never waited for, and so is
+    a study.json larger than the study reader takes."""
+    path = os.path.join(folder, name)
+    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))
+    with os.fdopen(fd, "rb") as f:
+        status = os.fstat(fd)
+        if not stat.S_ISREG(status.st_mode):
+            raise _core.StudyFolderError(f"{path}: not a regular file")
+        if name == _core.STUDY_FILE and status.st_size > _core.MAX_STUDY_JSON_BYTES:
+            raise _core.StudyFolderError(f"{path}: {status.st_size} bytes, more than the study can hold "
+                                         f"({_core.MAX_STUDY_JSON_BYTES})")
+        return f.read()
+
+
 def _read_folder(folder, names=FILES):
-    files = {}
-    for name in names:
-        with open(os.path.join(folder, name), "rb") as f:
-            files[name] = f.read()
+    return {name: _read_file(folder, name) for name in names}
+
+
+def _read_board_set(folder):
+    """The files of a study of several boards that it names: its own, each
+    board's file and each board's study folder, which must be a folder of its
+    own, not a link to one elsewhere."""
+    names = [name for name in FILES if name != _core.BOARD_FILE]
+    files = _read_folder(folder, [name for name in names if os.path.exists(os.path.join(folder, name))])
+    for board in _description(files[_core.STUDY_FILE], os.path.join(folder, _core.STUDY_FILE))["boards"]:
+        label = board["board"]
+        own = f"{_core.BOARD_STUDIES_FOLDER}/{label}"
+        if os.path.islink(os.path.join(folder, own)) or not os.path.isdir(os.path.join(folder, own)):
+            raise _core.StudyFolderError(f"{os.path.join(folder, own)}: not a folder of the study's own")
+        board_file = f"{_core.BOARDS_FOLDER}/{label}.txt"
+        files[board_file] = _read_file(folder, board_file)
+        for name in FILES:
+            if name != _core.FLOWS_FILE or os.path.exists(os.path.join(folder, own, name)):
+                files[f"{own}/{name}"] = _read_file(folder, f"{own}/{name}")
     return files
 
 
 def _read_tree(folder):
-    """Every file of a study of several boards, by its path inside the folder."""
+    """Every file of a study of several boards that this module wrote, by its
+    path inside the folder."""
     files = {}
     for root, dirs, names in os.walk(folder):
         dirs[:] = sorted(d for d in dirs if d != "report")
@@ -235,19 +271,17 @@ def _read_tree(folder):
 
 def _boards_of(boards):
     """[(label, file as the command names it, Board)] of a list or dict of boards."""
-    from . import Board
-
     if isinstance(boards, dict):
         named = [(str(label), board) for label, board in boards.items()]
     else:
         named = [(None, board) for board in boards]
     loaded = []
     for label, board in named:
-        if isinstance(board, Board):
+        if isinstance(board, _core.Board):
             loaded.append((label, "board.txt", board))
         else:
-            path = os.fspath(board)
-            loaded.append((label, path, Board.load(path)))
+            named_board = board_of("board" if label is None else f"board {label}", board)
+            loaded.append((label, os.fspath(board), named_board))
     defaults = _core.board_labels([file for _, file, _ in loaded])
     return [(label if label is not None else default, file, board)
             for (label, file, board), default in zip(loaded, defaults)]
@@ -259,17 +293,31 @@ def _sweep_value(label, value, row):
     return integer(label, value, -2**31, 2**31 - 1)  # the study checks each setting's own range
 
 
-def _sweep_texts(sweep):
-    """{name: values} as flarvik-batch's --sweep texts, in the dict's order."""
+def _decimal(label, value):
+    """A decimal value of a sweep: any real number but a bool."""
+    if isinstance(value, (bool, str, bytes)) or type(value).__name__ == "bool_" or not isinstance(value, numbers.Real):
+        raise TypeError(f"{label} must be a number, not {value!r}")
+    return float(value)
+
+
+def _sweep_texts(sweep, settings):
+    """{name: values} as flarvik-batch's --sweep texts, in the dict's order;
+    a model's parameter only for settings of its model."""
+    if sweep is None:
+        return []
+    if not isinstance(sweep, Mapping):
+        raise TypeError(f"sweep must be a dict {{setting: values}} such as {{\"burns\": [3, 5]}}, not {sweep!r}")
     texts = []
-    for name, values in (sweep or {}).items():
+    for name, values in sweep.items():
         row = _SWEPT.get(name) or _BY_SWEEP.get(name)
         if row is None:
             every = ", ".join(keyword for keyword, row in _SWEPT.items() if not row["model"])
             raise ValueError(f"a study sweeps {every}, not '{name}'")
+        _core.check_setting_of_model(row["keyword"], settings, f"sweep {name}")
         if row["type"] == "decimal":
-            if isinstance(values, (int, float)):
-                values = [values]
+            if isinstance(values, (str, bytes)):
+                raise TypeError(f"sweep {name} must be numbers, not {values!r}")
+            values = each(f"sweep {name}", values, _decimal)
             texts.append(f"{row['sweep']}=" + ",".join(_number(v) for v in values))
             continue
         values = each(f"sweep {name}", values, lambda label, value: _sweep_value(label, value, row))
@@ -300,9 +348,11 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
         boards: every board runs every setting with the same seeds, as
         flarvik-batch A.txt B.txt ... --out does (a list labels each board
         by its file name without .txt, as flarvik-batch does).
-    settings: the Settings of every run (the defaults when None); `sweep`
-        varies some of them: {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)},
-        the first name varying slowest, names as in Settings.
+    settings: the Settings of every run, or a dict of settings by their
+        keywords (the defaults when None); `sweep` varies some of them:
+        {"burns": [3, 5, 7], "exit_seek": range(0, 101, 25)}, the first name
+        varying slowest, names as in Settings (a model's parameter only with
+        its model).
     runs: runs per setting, seeds seed, seed + 1, ... (the same for every
         setting); seed None takes the current time in seconds.
     client: a dask.distributed.Client. The study is then split into `shards`
@@ -324,24 +374,24 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
     Whole numbers may be any integer-like value (numpy integers, values from
     a pandas row); floats, strings and values out of range raise ValueError.
     """
-    from . import Board, Settings
-
     board_file = "board.txt"
     if isinstance(board, (list, tuple, dict)):
         board = _boards_of(board)
         board_file = board[0][1]
-    elif not isinstance(board, Board):
-        board_file = os.fspath(board)
-        board = Board.load(board_file)
-    if settings is None:
-        settings = Settings()
+    elif not isinstance(board, _core.Board):
+        path = board
+        board = board_of("board", path)
+        board_file = os.fspath(path)
+    settings = settings_of("settings", settings)
     runs = integer("runs", runs, 1, 2**32 - 1)
     generations = integer("generations", generations, 0, 2**31 - 1)
     command_seed = optional_integer("seed", seed, 0, 2**32 - 1)
     threads = _core.usable_cores() if threads is None else integer("threads", threads, 0, 1024) or _core.usable_cores()
     shards = optional_integer("shards", shards, 1, 2**32 - 1)
     first_seed = int(time.time()) % 2**32 if command_seed is None else command_seed
-    sweeps = _sweep_texts(sweep)
+    cell_size = None if cell_size is None else _decimal("cell_size", cell_size)
+    step_time = None if step_time is None else _decimal("step_time", step_time)
+    sweeps = _sweep_texts(sweep, settings)
     request = {
         "generations": generations, "runs": runs, "first_seed": first_seed,
         "settings": settings, "sweeps": sweeps, "board_file": board_file,
@@ -359,7 +409,7 @@ def study(board, settings=None, runs=100, seed=None, sweep=None, generations=50,
             _core.write_study(folder, board, request, threads=threads, progress=told, overwrite=bool(overwrite))
         else:
             _run_on_cluster(client, board, request, total, shards, folder, scratch.path, told, bool(overwrite))
-        files = _read_tree(folder) if several else _read_folder(folder)
+        files = _read_board_set(folder) if several else _read_folder(folder)
     return Study(files, folder=None if out is None else os.fspath(out))
 
 

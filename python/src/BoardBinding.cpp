@@ -65,9 +65,28 @@ long long FieldMax(Field field)
     return 0;
 }
 
-// Checks a whole array before anything changes.
-py::array_t<long long> CheckedField(const py::array& values, Field field, int rows, int cols)
+// A hidden wall belongs to the four corners of the frame alone (the corner
+// toggle of mouse editing makes it): [row, column] of the visible area.
+bool FrameCorner(py::ssize_t r, py::ssize_t c, int rows, int cols)
 {
+    return (r == 0 || r == rows - 1) && (c == 0 || c == cols - 1);
+}
+
+std::string HiddenWallRefusal(const std::string& where)
+{
+    return "wall holds " + std::to_string(WallHidden) + " (a hidden wall) at " + where +
+           "; only the four corners of the frame take it, elsewhere a wall is 1";
+}
+
+// Checks a whole array before anything changes.
+py::array_t<long long> CheckedField(const py::object& given, Field field, int rows, int cols)
+{
+    const py::array values = py::array::ensure(given);
+    if (!values) {
+        PyErr_Clear();
+        throw py::type_error(std::string(FieldName(field)) + " must be an array of whole numbers, not " +
+                             std::string(py::repr(given)));
+    }
     const char kind = values.dtype().kind();
     if (kind != 'i' && kind != 'u' && kind != 'b') {
         throw py::type_error(std::string(FieldName(field)) + " must be an array of whole numbers");
@@ -84,6 +103,9 @@ py::array_t<long long> CheckedField(const py::array& values, Field field, int ro
                 throw py::value_error(std::string(FieldName(field)) + " holds " + std::to_string(view(r, c)) +
                                       " at row " + std::to_string(r) + ", column " + std::to_string(c) +
                                       "; it takes 0 to " + std::to_string(FieldMax(field)));
+            }
+            if (field == Field::Wall && view(r, c) == WallHidden && !FrameCorner(r, c, rows, cols)) {
+                throw py::value_error(HiddenWallRefusal("row " + std::to_string(r) + ", column " + std::to_string(c)));
             }
         }
     }
@@ -135,6 +157,29 @@ Board FromText(std::string_view bytes, const std::string& name)
     return board;
 }
 
+// from_text's arguments: the bytes of a board file, or a str as a file
+// written in UTF-8 holds it; the name as a path names a file.
+Board FromTextOf(const py::object& data, const py::object& name)
+{
+    std::string bytes;
+    if (py::isinstance<py::str>(data)) {
+        bytes = data.attr("encode")("utf-8", "surrogateescape").cast<std::string>();
+    } else if (PyObject_CheckBuffer(data.ptr()) != 0) {  // bytes, bytearray, memoryview
+        const auto copied = py::reinterpret_steal<py::bytes>(PyBytes_FromObject(data.ptr()));
+        if (!copied) {
+            throw py::error_already_set();
+        }
+        bytes = copied.cast<std::string>();
+    } else {
+        throw py::type_error("data must be the text of a board file, bytes or a str, not " +
+                             std::string(py::repr(data)));
+    }
+    if (!py::isinstance<py::str>(name) && !py::isinstance<py::bytes>(name) && !py::hasattr(name, "__fspath__")) {
+        throw py::type_error("name must be a str or a path, not " + std::string(py::repr(name)));
+    }
+    return FromText(bytes, PathOf(name));
+}
+
 Board FromArrays(const py::object& fire, const py::object& person, const py::object& wall)
 {
     const py::object given = !fire.is_none() ? fire : !person.is_none() ? person : wall;
@@ -142,6 +187,9 @@ Board FromArrays(const py::object& fire, const py::object& person, const py::obj
         throw py::type_error("from_arrays needs at least one of fire, person and wall");
     }
     const py::array first = py::array::ensure(given);
+    if (!first) {
+        PyErr_Clear();
+    }
     if (!first || first.ndim() != 2) {
         throw py::value_error("the arrays must be two-dimensional, [row, column]");
     }
@@ -153,7 +201,7 @@ Board FromArrays(const py::object& fire, const py::object& person, const py::obj
     std::vector<std::pair<Field, py::array_t<long long>>> checked;
     for (const auto& [values, field] : fields) {
         if (!values->is_none()) {
-            checked.emplace_back(field, CheckedField(py::array::ensure(*values), field, rows, cols));
+            checked.emplace_back(field, CheckedField(*values, field, rows, cols));
         }
     }
     Board board = NewSized(cols, rows);
@@ -211,7 +259,7 @@ py::tuple PickleState(const Board& board)
 
 // A pickled board is checked as from_arrays checks its arrays: a state
 // altered on its way, or made by hand, never reaches a run.
-void CheckPickledCell(const Cell& cell, int i, int j)
+void CheckPickledCell(const Cell& cell, int i, int j, int spanCols, int spanRows)
 {
     const std::pair<long long, Field> values[] = {
         {cell.Fire, Field::Fire}, {cell.Person, Field::Person}, {cell.Wall, Field::Wall}};
@@ -221,6 +269,10 @@ void CheckPickledCell(const Cell& cell, int i, int j)
                                   std::to_string(value) + " at grid column " + std::to_string(i) + ", row " +
                                   std::to_string(j) + "; it takes 0 to " + std::to_string(FieldMax(field)));
         }
+    }
+    if (cell.Wall == WallHidden && !FrameCorner(i - 1, j - 1, spanCols - 2, spanRows - 2)) {
+        throw py::value_error("not a pickled board: " +
+                              HiddenWallRefusal("grid column " + std::to_string(i) + ", row " + std::to_string(j)));
     }
 }
 
@@ -247,7 +299,7 @@ Board Unpickle(const py::tuple& state)
                 cell.Fire = static_cast<std::uint8_t>(bytes[k++]);
                 cell.Person = static_cast<std::int8_t>(bytes[k++]);
                 cell.Wall = static_cast<std::uint8_t>(bytes[k++]);
-                CheckPickledCell(cell, i, j);
+                CheckPickledCell(cell, i, j, spanCols, spanRows);
                 (*grid)[i][j] = cell;
             }
         }
@@ -270,6 +322,9 @@ void SetCell(Board& board, const py::handle& row, const py::handle& column, cons
         if (!value->is_none()) {
             values[k] = Integer(FieldName(field), *value, 0, FieldMax(field));
         }
+    }
+    if (!wall.is_none() && values[2] == WallHidden && !FrameCorner(r, c, board.Rows(), board.Cols())) {
+        throw py::value_error(HiddenWallRefusal("row " + std::to_string(r) + ", column " + std::to_string(c)));
     }
     const CellRef cell = board.data->Cells[c + 1][r + 1];
     if (!fire.is_none()) {
@@ -304,7 +359,7 @@ void FieldProperty(py::class_<Board>& cls, Field field, const char* doc)
 {
     cls.def_property(
         FieldName(field), [field](const Board& b) { return ReadField<T>(b, field); },
-        [field](Board& b, const py::array& values) {
+        [field](Board& b, const py::object& values) {
             WriteField(b, field, CheckedField(values, field, b.Rows(), b.Cols()));
         },
         doc);
@@ -335,10 +390,9 @@ visible cell, and board.set(row, column, fire=1) changes one cell.)");
         },
         py::arg("path"), "Loads a board file (a str or os.PathLike path); a file that is not a board raises "
                          "BoardFormatError, one that cannot be read FileOpenError.");
-    cls.def_static(
-        "from_text", [](const py::bytes& bytes, const std::string& name) { return FromText(std::string_view(bytes), name); },
-        py::arg("data"), py::arg("name") = "<text>",
-        "Reads the bytes of a board file; `name` stands for the file in the messages.");
+    cls.def_static("from_text", &FromTextOf, py::arg("data"), py::arg("name") = "<text>",
+                   "Reads the text of a board file, bytes or a str (taken as UTF-8); `name` (a str or "
+                   "os.PathLike) stands for the file in the messages.");
     cls.def_static("from_arrays", &FromArrays, py::kw_only(), py::arg("fire") = py::none(),
                    py::arg("person") = py::none(), py::arg("wall") = py::none(),
                    "A board of the arrays' shape [rows, columns]; fields not given are those of a new board.");
@@ -365,7 +419,21 @@ visible cell, and board.set(row, column, fire=1) changes one cell.)");
     cls.def("copy", [](const Board& b) { return Board(b); });
     cls.def("__copy__", [](const Board& b) { return Board(b); });
     cls.def("__deepcopy__", [](const Board& b, py::handle) { return Board(b); });
-    cls.def("__eq__", &SameCells);
+    cls.def("__eq__", [](const Board& a, const py::object& other) -> py::object {
+        if (!py::isinstance<Board>(other)) {
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        }
+        return py::bool_(SameCells(a, other.cast<const Board&>()));
+    });
+    // A board is three fields of cells, not one array: numpy.asarray(board)
+    // would make a 0-d array of objects.
+    cls.def(
+        "__array__",
+        [](const Board&, const py::args&, const py::kwargs&) {
+            throw py::type_error("a Board is no single array: its cells are board.fire, board.person and "
+                                 "board.wall, each a numpy array of the board's shape (height, width)");
+        },
+        "Refused: the cells are board.fire, board.person and board.wall.");
     cls.attr("__hash__") = py::none();
     cls.def("__repr__", [](const Board& b) {
         return "<flarvik.Board width=" + std::to_string(b.Cols()) + " height=" + std::to_string(b.Rows()) + ">";

@@ -156,6 +156,26 @@ const std::vector<Field>& MovementFields()
     return fields;
 }
 
+// A model's own parameter is taken only for settings of that model, as a
+// sweep of it is refused for another model: the catalogue's row says which
+// model owns it. `what` names the setting in the message ("friction",
+// "sweep friction").
+void CheckOwnModel(const SettingRow& row, const MovementModel& model, const std::string& what)
+{
+    if (!SettingOfModel(row, model)) {
+        throw py::value_error(what + " needs model='" + row.Model + "': the " + model.Name + " model has no " +
+                              row.Keyword);
+    }
+}
+
+// Whether the field takes part in settings of `model`: every one but the
+// parameters of other models.
+bool ActsWith(const Field& field, const MovementModel& model)
+{
+    const SettingRow* row = FindSettingByKeyword(field.name);
+    return row == nullptr || SettingOfModel(*row, model);
+}
+
 const Field& FieldNamed(const std::string& name)
 {
     for (const auto* list : {&Fields(), &MovementFields()}) {
@@ -175,10 +195,33 @@ RunSettings Defaults()
     return s;
 }
 
+// Sets one field, a model's parameter only for settings of its model.
+void SetField(RunSettings& s, const Field& field, py::handle value)
+{
+    if (const SettingRow* row = FindSettingByKeyword(field.name); row != nullptr) {
+        CheckOwnModel(*row, *s.Movement.Model, row->Keyword);
+    }
+    field.set(s, value);
+}
+
 void Apply(RunSettings& s, const py::dict& values)
 {
+    // The model first, whatever the order of the names: it decides which
+    // parameters the others may be.
+    const char* model = ModelRow().Keyword;
     for (const auto& [key, value] : values) {
-        FieldNamed(py::str(key)).set(s, value);
+        if (!py::isinstance<py::str>(key)) {
+            throw py::type_error("a setting is named by a str, not " + std::string(py::repr(key)));
+        }
+        if (py::str(key).cast<std::string>() == model) {
+            FieldNamed(model).set(s, value);
+        }
+    }
+    for (const auto& [key, value] : values) {
+        const std::string name = py::str(key);
+        if (name != model) {
+            SetField(s, FieldNamed(name), value);
+        }
     }
     if (const std::string problem = MovementParameterProblem(s.Movement.Parameters); !problem.empty()) {
         throw py::value_error(problem);
@@ -193,17 +236,21 @@ py::dict AsDict(const RunSettings& s)
     }
     if (s.Movement.Model->Named) {
         for (const Field& field : MovementFields()) {
-            values[field.name] = field.get(s);
+            if (ActsWith(field, *s.Movement.Model)) {
+                values[field.name] = field.get(s);
+            }
         }
     }
     return values;
 }
 
+// Settings are equal when they run alike: the parameters of a model that is
+// not chosen take no part.
 bool Equal(const RunSettings& a, const RunSettings& b)
 {
     for (const auto* list : {&Fields(), &MovementFields()}) {
         for (const Field& field : *list) {
-            if (!field.get(a).equal(field.get(b))) {
+            if (ActsWith(field, *a.Movement.Model) && !field.get(a).equal(field.get(b))) {
                 return false;
             }
         }
@@ -221,7 +268,11 @@ Settings(**values) starts from the defaults and sets the ones named; the
 names are those of flarvik-batch's options and of the settings catalogue
 (flarvik.Settings.__doc__ lists them with their units and ranges). Values
 outside their ranges raise ValueError.)");
-    cls.def(py::init([](const py::kwargs& values) {
+    cls.def(py::init([](const py::args& positional, const py::kwargs& values) {
+        if (!positional.empty()) {
+            throw py::type_error("Settings takes the settings by name, Settings(exit_seek=80), not " +
+                                 std::string(py::repr(positional[0])));
+        }
         RunSettings s = Defaults();
         Apply(s, values);
         return s;
@@ -232,7 +283,7 @@ outside their ranges raise ValueError.)");
                 field.name, [&field](const RunSettings& s) { return field.get(s); },
                 [&field](RunSettings& s, py::handle value) {
                     RunSettings changed = s;
-                    field.set(changed, value);
+                    SetField(changed, field, value);
                     if (const std::string problem = MovementParameterProblem(changed.Movement.Parameters);
                         !problem.empty()) {
                         throw py::value_error(problem);
@@ -266,7 +317,12 @@ outside their ranges raise ValueError.)");
         Apply(copy, values);
         return copy;
     }, "A copy with the settings named changed.");
-    cls.def("__eq__", [](const RunSettings& a, const RunSettings& b) { return Equal(a, b); });
+    cls.def("__eq__", [](const RunSettings& a, const py::object& other) -> py::object {
+        if (!py::isinstance<RunSettings>(other)) {
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        }
+        return py::bool_(Equal(a, other.cast<const RunSettings&>()));
+    });
     cls.def("__copy__", [](const RunSettings& s) { return s; });
     cls.def("__deepcopy__", [](const RunSettings& s, py::handle) { return s; });
     cls.attr("__hash__") = py::none();
@@ -276,7 +332,7 @@ outside their ranges raise ValueError.)");
         bool first = true;
         for (const auto* list : {&Fields(), &MovementFields()}) {
             for (const Field& field : *list) {
-                if (field.get(s).equal(field.get(defaults))) {
+                if (!ActsWith(field, *s.Movement.Model) || field.get(s).equal(field.get(defaults))) {
                     continue;
                 }
                 text += (first ? "" : ", ") + std::string(field.name) + "=" + std::string(py::repr(field.get(s)));
@@ -285,6 +341,15 @@ outside their ranges raise ValueError.)");
         }
         return text + ")";
     });
+    m.def(
+        "check_setting_of_model",
+        [](const std::string& keyword, const RunSettings& s, const std::string& what) {
+            if (const SettingRow* row = FindSettingByKeyword(keyword); row != nullptr) {
+                CheckOwnModel(*row, *s.Movement.Model, what);
+            }
+        },
+        py::arg("keyword"), py::arg("settings"), py::arg("what"),
+        "Refuses (ValueError naming `what`) a model's own parameter for settings of another model.");
     cls.def(py::pickle([](const RunSettings& s) { return AsDict(s); },
                        [](const py::dict& values) {
                            RunSettings s = Defaults();

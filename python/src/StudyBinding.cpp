@@ -22,6 +22,7 @@
 #include "study/BoardSet.h"
 #include "study/OutputFile.h"
 #include "study/StudyCommand.h"
+#include "study/StudyFileText.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderReader.h"
 #include "study/SettingsCatalogue.h"
@@ -292,6 +293,10 @@ void BindStudy(py::module_& m)
     m.attr("MAPS_FILE") = py::str(MapsFile);
     m.attr("FLOWS_FILE") = py::str(FlowsFile);
     m.attr("STUDY_FILE") = py::str(StudyFile);
+    m.attr("BOARD_FILE") = py::str(BoardFile);
+    m.attr("MAX_STUDY_JSON_BYTES") = MaxStudyJsonBytes;
+    m.attr("BOARDS_FOLDER") = py::str(BoardsFolder);
+    m.attr("BOARD_STUDIES_FOLDER") = py::str(BoardStudiesFolder);
     m.attr("PEAK_FLOW_PREFIX") = py::str(PeakFlowPrefix);
     m.attr("FIRE_REACHED_PREFIX") = py::str(FireReachedPrefix);
     py::list settings;

@@ -7,7 +7,7 @@
 #   scripts/attack/hostile-arguments.sh [COUNT] [PROGRAM]
 set -uo pipefail
 count=${1:-2000}
-program=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/release/src/batch/flarvik-batch}
+program=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/release/bin/flarvik-batch}
 [ -x "$program" ] || { echo "$program is not built"; exit 1; }
 
 work=$(mktemp -d)

@@ -22,8 +22,8 @@
 set -uo pipefail
 count=${1:-20}
 build=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/release}
-batch=$build/src/batch/flarvik-batch
-report=$build/src/report/flarvik-report
+batch=$build/bin/flarvik-batch
+report=$build/bin/flarvik-report
 board=$(cd "$(dirname "$0")/../.." && pwd)/examples/office-two-exits.txt
 [ -x "$batch" ] && [ -x "$report" ] || { echo "flarvik-batch and flarvik-report are not built in $build"; exit 1; }
 

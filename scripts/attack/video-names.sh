@@ -26,7 +26,7 @@ set -uo pipefail
 count=${1:-50}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${2:-$root/build/release}
-video=$build/src/video/flarvik-video
+video=$build/bin/flarvik-video
 board=$root/examples/office-two-exits.txt
 [ -x "$video" ] || { echo "flarvik-video is not built in $build"; exit 1; }
 formats=(gif)

@@ -4,7 +4,7 @@
 # (where screenshots go) before sourcing; everything is cleaned up on exit.
 
 FLARVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-program=${FLARVIK_PROGRAM:-$FLARVIK_ROOT/build/release/src/ui/flarvik}
+program=${FLARVIK_PROGRAM:-$FLARVIK_ROOT/build/release/bin/flarvik}
 convert=/usr/bin/convert   # imagemagick's, not a stand-in earlier in PATH
 
 fail() { echo "$name: FAIL: $*"; exit 1; }

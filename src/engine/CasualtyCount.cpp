@@ -13,9 +13,11 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/CasualtyCountFigures.h"
 #include "engine/ColumnLanes.h"
 #include "engine/RunObserver.h"
 #include "platform/BitCast.h"
+#include "platform/VectorLevel.h"
 
 namespace flarvik {
 
@@ -277,17 +279,15 @@ void CountSixteenRows(CellGrid& cells, const GenerationInput& in, std::int32_t& 
 
 using CountKernel = void (*)(CellGrid&, const GenerationInput&, std::int32_t&, std::int32_t&, std::int32_t&);
 
-// AVX-512 where the processor has it, the 16-row form elsewhere; chosen once.
-CountKernel ChooseCountKernel()
+// The form for the vector level in force.
+CountKernel ChosenCount()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx512bw"))
+    if (UsedVectorLevel() == VectorLevel::Avx512)
         return CountSixtyFourRows;
 #endif
     return CountSixteenRows;
 }
-
-const CountKernel Count = ChooseCountKernel();
 
 void CountWith(CountKernel count, CellGrid& cells, const GenerationInput& in, std::int32_t& people,
                std::int32_t& dead, std::int32_t& rescued)
@@ -310,7 +310,13 @@ void CountWith(CountKernel count, CellGrid& cells, const GenerationInput& in, st
 void CountCasualties(CellGrid& cells, const GenerationInput& in, std::int32_t& people, std::int32_t& dead,
                      std::int32_t& rescued)
 {
-    CountWith(Count, cells, in, people, dead, rescued);
+    // A study's figures come with the casualties, on the same pass.
+    if (in.Sink != nullptr) {
+        if (CellFigures* figures = in.Sink->FiguresToGather();
+            figures != nullptr && CountCasualtiesGatheringFigures(cells, in, *figures, people, dead, rescued))
+            return;
+    }
+    CountWith(ChosenCount(), cells, in, people, dead, rescued);
 }
 
 void CountCasualtiesSixteenRows(CellGrid& cells, const GenerationInput& in, std::int32_t& people,

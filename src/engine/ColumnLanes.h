@@ -6,9 +6,10 @@
 // lanes: neighbour sums and per-cell rules then work lane by lane. Chunks may
 // run past the last row of a column into the next one; a row mask keeps
 // those lanes out of every result. The vectors are the compiler's generic
-// ones (SSE2 on x86-64, NEON on ARM); lane bits and lane sums use SSE2's own
-// instructions where they exist. Checked against the plain cell-by-cell
-// versions in tests/support/PlainGeneration.h.
+// ones (SSE2 on x86-64, NEON on ARM, SIMD128 in WebAssembly); lane bits and
+// lane sums use SSE2's or SIMD128's own instructions where they exist.
+// Checked against the plain cell-by-cell versions in
+// tests/support/PlainGeneration.h.
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 #include "board/Cell.h"
@@ -58,6 +61,8 @@ inline std::uint32_t LaneBits(Lanes mask)
 {
 #if defined(__SSE2__)
     return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(mask)));
+#elif defined(__wasm_simd128__)
+    return static_cast<std::uint32_t>(wasm_i8x16_bitmask(reinterpret_cast<v128_t>(mask)));
 #else
     std::uint64_t half[2];
     std::memcpy(half, &mask, sizeof half);
@@ -76,6 +81,12 @@ inline int SumLanes(WrappingLanes v)
 #if defined(__SSE2__)
     const __m128i sums = _mm_sad_epu8(reinterpret_cast<__m128i>(v), _mm_setzero_si128());
     return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#elif defined(__wasm_simd128__)
+    // Bytes to pairs, pairs to quads: 16 lanes of at most 255 add up in 32 bits.
+    const v128_t quads =
+        wasm_u32x4_extadd_pairwise_u16x8(wasm_u16x8_extadd_pairwise_u8x16(reinterpret_cast<v128_t>(v)));
+    return static_cast<int>(wasm_i32x4_extract_lane(quads, 0) + wasm_i32x4_extract_lane(quads, 1) +
+                            wasm_i32x4_extract_lane(quads, 2) + wasm_i32x4_extract_lane(quads, 3));
 #else
     int sum = 0;
     for (int k = 0; k < LaneCount; ++k)

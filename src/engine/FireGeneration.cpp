@@ -10,6 +10,7 @@
 
 #include "engine/ColumnLanes.h"
 #include "engine/ShortCopies.h"
+#include "platform/VectorLevel.h"
 
 // The 32-byte form's vectors never cross a call: every helper is inlined
 // into the one function built for AVX2, so the warning about passing them
@@ -278,20 +279,18 @@ FLARVIK_AVX512 void RuleSixtyFourRows(CellGrid& cells, CellGrid& next, int spanC
 }
 #endif
 
-// AVX-512 or AVX2 where the processor has it, the 16-row form elsewhere;
-// chosen once.
-RuleKernel ChooseRuleKernel()
+// The form for the vector level in force.
+RuleKernel ChosenRule()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx512bw"))
-        return RuleSixtyFourRows;
-    if (__builtin_cpu_supports("avx2"))
-        return RuleThirtyTwoRows;
+    switch (UsedVectorLevel()) {
+    case VectorLevel::Avx512: return RuleSixtyFourRows;
+    case VectorLevel::Avx2: return RuleThirtyTwoRows;
+    case VectorLevel::Scalar: break;
+    }
 #endif
     return RuleSixteenRows;
 }
-
-const RuleKernel Rule = ChooseRuleKernel();
 
 // The copy-back alone, for a span area without interior.
 void CopyBack(CellGrid& cells, CellGrid& next, int spanCols, int spanRows)
@@ -324,7 +323,7 @@ void AdvanceFireWith(RuleKernel rule, CellGrid& cells, CellGrid& nextCells, cons
 
 void AdvanceFire(CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
 {
-    AdvanceFireWith(Rule, cells, nextCells, in);
+    AdvanceFireWith(ChosenRule(), cells, nextCells, in);
 }
 
 void AdvanceFireSixteenRows(CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
@@ -335,7 +334,7 @@ void AdvanceFireSixteenRows(CellGrid& cells, CellGrid& nextCells, const Generati
 void AdvanceFireThirtyTwoRows(CellGrid& cells, CellGrid& nextCells, const GenerationInput& in)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2")) {
+    if (ProcessorVectorLevel() != VectorLevel::Scalar) {
         AdvanceFireWith(RuleThirtyTwoRows, cells, nextCells, in);
         return;
     }

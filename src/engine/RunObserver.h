@@ -7,6 +7,7 @@
 
 #include "board/Cell.h"
 #include "board/Settings.h"
+#include "engine/CellFigures.h"
 #include "engine/movement/MovementModel.h"
 
 namespace flarvik {
@@ -21,6 +22,9 @@ public:
     virtual void PersonCrushed(int col, int row) = 0;   // during movement, where the person stood
     virtual void PersonDied(int col, int row) = 0;      // during accounting, where the person died
     virtual void PersonRescued(int col, int row) = 0;   // during accounting, the exit cell
+    // Figures the accounting should gather for the generation, asked once
+    // per generation before it starts; nullptr: none.
+    virtual CellFigures* FiguresToGather() { return nullptr; }
 };
 
 class RunObserver : public CasualtySink {

@@ -11,6 +11,7 @@
 #include "paint/MapScale.h"
 #include "report/ChartColors.h"
 #include "report/ReportPlan.h"
+#include "report/TimeScale.h"
 #include "study/StudyRecord.h"
 
 namespace flarvik::report {
@@ -127,15 +128,21 @@ void PaintBoardMap(QPainter& painter, const Study& study, const Picture& picture
     painter.drawRect(QRect(scaleX, origin.y(), 16, scaleHeight));
     painter.setFont(QFont(ChartFontFamily, 8));
     painter.setPen(Qt::black);
-    const QString top = QString::number(std::max<std::int64_t>(most, 1));
-    painter.drawText(QPoint(scaleX + 22, origin.y() + 9), top);
-    painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight), most > 1 ? "1" : "");
+    // The fire's arrival is a time: in seconds where the study has a scale.
+    const TimeScale time(study.Info.StepTime);
+    const bool seconds = picture.layer == MapLayer::FireArrival && time.Seconds();
+    const auto label = [&](std::int64_t value) {
+        return seconds ? QString::fromStdString(time.Text(static_cast<double>(value), 1)) : QString::number(value);
+    };
+    painter.drawText(QPoint(scaleX + 22, origin.y() + 9), label(std::max<std::int64_t>(most, 1)));
+    painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight), most > 1 ? label(1) : QString());
     if (LogarithmicScale(most)) {
         const auto middle = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(most))));
-        painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight / 2 + 4), QString::number(middle));
+        painter.drawText(QPoint(scaleX + 22, origin.y() + scaleHeight / 2 + 4), label(middle));
     }
     if (picture.layer == MapLayer::FireArrival) {
-        painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString::fromUtf8("pokolenie (mediana)"));
+        painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18),
+                         seconds ? QStringLiteral("s (mediana)") : QStringLiteral("pokolenie (mediana)"));
     } else {
         painter.drawText(QPoint(scaleX, origin.y() + scaleHeight + 18), QString("razem: %1").arg(total));
     }

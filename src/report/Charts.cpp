@@ -30,6 +30,7 @@
 #include "report/Outcomes.h"
 #include "report/CurvePoints.h"
 #include "report/ReportPlan.h"
+#include "report/TimeScale.h"
 #include "report/Statistics.h"
 #include "study/SettingsCatalogue.h"
 #include "study/StudyRecord.h"
@@ -154,15 +155,28 @@ void HideFromLegend(QChart& chart, QAbstractSeries* series)
     }
 }
 
-// The curve of values at generations 1, 2, ..., with no more points than
-// the chart's pixels across can show.
-void AppendCurve(QLineSeries& series, const std::vector<double>& values, double scale, const QChart& chart)
+// The axis of the generations 1 to G of the study: their time in seconds
+// with its scale, else the generations.
+QValueAxis* AddTimeAxis(QChart& chart, const Study& study)
+{
+    const TimeScale time(study);
+    const double last = std::max(study.Info.Generations, 2);
+    if (time.Seconds()) {
+        return AddValueAxis(chart, Qt::AlignBottom, "Czas [s]", time.Of(1), time.Of(last), "%g");
+    }
+    return AddValueAxis(chart, Qt::AlignBottom, "Pokolenie", 1, last, "%d");
+}
+
+// The curve of values at generations 1, 2, ..., at `time`'s positions,
+// with no more points than the chart's pixels across can show.
+void AppendCurve(QLineSeries& series, const std::vector<double>& values, double scale, const TimeScale& time,
+                 const QChart& chart)
 {
     // Two pixels a column: the lowest and highest point of each pair of pixels.
     const auto columns = static_cast<std::size_t>(std::max(1.0, chart.size().width() / 2));
     QList<QPointF> points;
     for (const std::size_t g : CurvePoints(values, columns)) {
-        points.append(QPointF(static_cast<double>(g + 1), values[g] * scale));
+        points.append(QPointF(time.Of(static_cast<double>(g + 1)), values[g] * scale));
     }
     series.append(points);
 }
@@ -170,14 +184,14 @@ void AppendCurve(QLineSeries& series, const std::vector<double>& values, double 
 // A mean line with a translucent band from low to high, drawn on the chart's axes.
 void AddBand(QChart& chart, QAbstractAxis* x, QAbstractAxis* y, const QString& name, QColor colour,
              const std::vector<double>& mean, const std::vector<double>& low, const std::vector<double>& high,
-             double scale)
+             double scale, const TimeScale& time)
 {
     auto* upper = new QLineSeries;
     auto* lower = new QLineSeries;
     auto* line = new QLineSeries;
-    AppendCurve(*upper, high, scale, chart);
-    AppendCurve(*lower, low, scale, chart);
-    AppendCurve(*line, mean, scale, chart);
+    AppendCurve(*upper, high, scale, time, chart);
+    AppendCurve(*lower, low, scale, time, chart);
+    AppendCurve(*line, mean, scale, time, chart);
     auto* band = new QAreaSeries(upper, lower);
     QColor fill = colour;
     fill.setAlpha(55);
@@ -201,7 +215,7 @@ std::unique_ptr<QChart> StatisticsChart(const Study& study, const Picture& pictu
             top = std::max(top, study.FigureOf(picture.setting, g, f).P95);
         }
     }
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(generations, 2), "%d");
+    QValueAxis* x = AddTimeAxis(*chart, study);
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Liczba ludzi", 0, top, "%d");
     for (const GenerationFigure f : shown) {
         std::vector<double> mean, low, high;
@@ -211,7 +225,7 @@ std::unique_ptr<QChart> StatisticsChart(const Study& study, const Picture& pictu
             low.push_back(row.P5);
             high.push_back(row.P95);
         }
-        AddBand(*chart, x, y, Q(StatisticTitle(f)), StatisticColour(f), mean, low, high, 1);
+        AddBand(*chart, x, y, Q(StatisticTitle(f)), StatisticColour(f), mean, low, high, 1, TimeScale(study));
     }
     return chart;
 }
@@ -220,21 +234,21 @@ std::unique_ptr<QChart> EvacuationChart(const Study& study, const Picture& pictu
 {
     auto chart = NewChart(picture);
     const ShareCurve curve = EvacuationCurve(study, picture.setting);
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.Info.Generations, 2), "%d");
+    QValueAxis* x = AddTimeAxis(*chart, study);
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
     if (curve.mean.empty()) {
         AddSubtitle(*chart, study.Info.Generations == 0 ? "badanie bez pokoleń" : "na planszy nie było ludzi");
         return chart;
     }
     AddBand(*chart, x, y, "Średnio uratowani (pasmo 5.–95. centyla)", StatisticColour(GenerationFigure::Rescued), curve.mean,
-            curve.p5, curve.p95, 100);
+            curve.p5, curve.p95, 100, TimeScale(study));
     return chart;
 }
 
 std::unique_ptr<QChart> EvacuationComparedChart(const Study& study, const Picture& picture)
 {
     auto chart = NewChart(picture);
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, "Pokolenie", 1, std::max(study.Info.Generations, 2), "%d");
+    QValueAxis* x = AddTimeAxis(*chart, study);
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Uratowani [% ludzi na początku]", 0, 100, "%d");
     for (const int s : DrawnSettings(study)) {
         const ShareCurve curve = EvacuationCurve(study, s);
@@ -242,7 +256,7 @@ std::unique_ptr<QChart> EvacuationComparedChart(const Study& study, const Pictur
             continue;
         }
         auto* line = new QLineSeries;
-        AppendCurve(*line, curve.mean, 100, *chart);
+        AppendCurve(*line, curve.mean, 100, TimeScale(study), *chart);
         line->setName(QString::number(s) + ": " + Q(SettingLabel(study, s)));
         line->setPen(QPen(SeriesColour(s - 1), 2));
         Attach(*chart, line, x, y);
@@ -264,7 +278,12 @@ std::unique_ptr<QChart> HistogramChart(const Study& study, const Picture& pictur
     const std::vector<std::int64_t> values = MeasureValues(runs, picture.measure);
     const IntegerBins bins = BinWholeNumbers(values, 20);
     const bool time = picture.measure == Measure::EvacuationTime;
-    const QString xTitle = time ? "Pokolenie ostatniego ratunku" : "Liczba ludzi w przebiegu";
+    // Bins of whole generations; with a scale they stand at their seconds.
+    const TimeScale scale(study);
+    const double at = time ? scale.Factor() : 1.0;
+    const QString xTitle = !time              ? "Liczba ludzi w przebiegu"
+                           : scale.Seconds() ? "Czas ostatniego ratunku [s]"
+                                             : "Pokolenie ostatniego ratunku";
     if (bins.counts.empty()) {
         AddValueAxis(*chart, Qt::AlignBottom, xTitle, 0, 1, "%d");
         AddValueAxis(*chart, Qt::AlignLeft, "Przebiegi", 0, 1, "%d");
@@ -274,20 +293,22 @@ std::unique_ptr<QChart> HistogramChart(const Study& study, const Picture& pictur
     const auto binCount = static_cast<std::int64_t>(bins.counts.size());
     // A bar covers its whole numbers from half below the first to half above
     // the last, so a tick (at a bin's first value) stands over that value.
-    const double left = static_cast<double>(bins.first) - 0.5;
-    const double right = static_cast<double>(bins.first + binCount * bins.width) - 0.5;
+    const double left = (static_cast<double>(bins.first) - 0.5) * at;
+    const double right = (static_cast<double>(bins.first + binCount * bins.width) - 0.5) * at;
     const std::int64_t most = *std::max_element(bins.counts.begin(), bins.counts.end());
-    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, left, right, "%d");
-    x->setRange(left, right);
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(static_cast<double>(bins.first));
-    x->setTickInterval(static_cast<double>(bins.width * std::max<std::int64_t>(1, (binCount + 9) / 10)));
+    QValueAxis* x = AddValueAxis(*chart, Qt::AlignBottom, xTitle, left, right, at == 1.0 ? "%d" : "%g");
+    if (at == 1.0) {
+        x->setRange(left, right);
+        x->setTickType(QValueAxis::TicksDynamic);
+        x->setTickAnchor(static_cast<double>(bins.first));
+        x->setTickInterval(static_cast<double>(bins.width * std::max<std::int64_t>(1, (binCount + 9) / 10)));
+    }
     QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, "Przebiegi", 0, static_cast<double>(most), "%d");
     // One closed outline per bin, down to zero between bins, so the bars stay apart.
     auto* outline = new QLineSeries;
     for (std::int64_t k = 0; k < binCount; ++k) {
-        const double a = left + static_cast<double>(k * bins.width);
-        const double b = a + static_cast<double>(bins.width);
+        const double a = left + static_cast<double>(k * bins.width) * at;
+        const double b = a + static_cast<double>(bins.width) * at;
         const double c = static_cast<double>(bins.counts[static_cast<std::size_t>(k)]);
         outline->append(a, 0);
         outline->append(a, c);
@@ -330,6 +351,10 @@ std::unique_ptr<QChart> ExitsChart(const Study& study, const Picture& picture)
     series->setLabelsVisible(true);
     series->setLabelsFormat("@value");
     series->setLabelsPrecision(4);
+    // The bars' labels, which Qt Charts writes itself, with a decimal comma
+    // too (the axes here carry labels of their own, which this leaves alone).
+    chart->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    chart->setLocalizeNumbers(true);
     auto* y = new QBarCategoryAxis;
     y->append(names);
     y->setLabelsFont(QFont(ChartFontFamily, 8));
@@ -390,6 +415,10 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
     QAbstractAxis* x = onOff ? static_cast<QAbstractAxis*>(AddOnOffAxis(*chart, xTitle))
                              : AddValueAxis(*chart, Qt::AlignBottom, xTitle, first - pad, last + pad, "%g");
     const bool time = picture.measure == Measure::EvacuationTime;
+    const TimeScale scale(study);
+    const double factor = time ? scale.Factor() : 1.0;
+    low *= factor;
+    high *= factor;
     QString subtitle = "średnia i 95 % przedział ufności";
     if (lines.size() < all.size()) {
         subtitle += QString("; %1 z %2 linii").arg(lines.size()).arg(all.size());
@@ -398,8 +427,8 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
         subtitle += QString("; co któraś wartość");
     }
     AddSubtitle(*chart, subtitle);
-    QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, time ? "Pokolenie" : "Liczba ludzi", std::max(0.0, low), high,
-                                 "%g");
+    const QString yTitle = !time ? "Liczba ludzi" : scale.Seconds() ? "Czas ewakuacji [s]" : "Pokolenie";
+    QValueAxis* y = AddValueAxis(*chart, Qt::AlignLeft, yTitle, std::max(0.0, low), high, "%g");
     const double cap = pad * 0.3;
     // Lines side by side at each value, so that their intervals do not hide each other.
     const double dodge =
@@ -414,15 +443,18 @@ std::unique_ptr<QChart> SweepChart(const Study& study, const Picture& picture)
                 continue;
             }
             const double v = p.value + shift;
-            means->append(v, p.interval.mean);
-            dots->append(v, p.interval.mean);
+            const double mean = p.interval.mean * factor;
+            const double lowest = p.interval.low * factor;
+            const double highest = p.interval.high * factor;
+            means->append(v, mean);
+            dots->append(v, mean);
             auto* bar = new QLineSeries;  // the interval as an error bar with caps
-            bar->append(v - cap, p.interval.low);
-            bar->append(v + cap, p.interval.low);
-            bar->append(v, p.interval.low);
-            bar->append(v, p.interval.high);
-            bar->append(v - cap, p.interval.high);
-            bar->append(v + cap, p.interval.high);
+            bar->append(v - cap, lowest);
+            bar->append(v + cap, lowest);
+            bar->append(v, lowest);
+            bar->append(v, highest);
+            bar->append(v - cap, highest);
+            bar->append(v + cap, highest);
             bar->setPen(QPen(colour, 1.5));
             Attach(*chart, bar, x, y);
             HideFromLegend(*chart, bar);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "report/ChartColors.h"
 #include "report/ReportPage.h"
 #include "report/Statistics.h"
+#include "report/TimeScale.h"
 
 namespace flarvik::report {
 
@@ -59,6 +61,12 @@ std::vector<int> LegendRows(const std::vector<Variant>& variants, int width, int
     return rowOf;
 }
 
+// An axis number with a decimal comma.
+QString AxisText(double value)
+{
+    return QLocale(QLocale::Polish, QLocale::Poland).toString(value, 'g', 6);
+}
+
 // A "nice" step for about `ticks` ticks over `range`.
 double NiceStep(double range, int ticks)
 {
@@ -83,7 +91,7 @@ void PaintAxes(QPainter& painter, const QRect& plot, double xLow, double xHigh, 
         painter.drawLine(plot.left(), py, plot.right(), py);
         painter.setPen(Qt::black);
         painter.drawText(QRect(plot.left() - 50, py - 8, 44, 16), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(y, 'g', 6));
+                         AxisText(y));
     }
     if (xTicks) {
         const double xStep = NiceStep(xHigh - xLow, 8);
@@ -92,7 +100,7 @@ void PaintAxes(QPainter& painter, const QRect& plot, double xLow, double xHigh, 
             painter.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
             painter.drawLine(px, plot.top(), px, plot.bottom());
             painter.setPen(Qt::black);
-            painter.drawText(QRect(px - 30, plot.bottom() + 2, 60, 14), Qt::AlignCenter, QString::number(x, 'g', 6));
+            painter.drawText(QRect(px - 30, plot.bottom() + 2, 60, 14), Qt::AlignCenter, AxisText(x));
         }
     }
     painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
@@ -119,7 +127,8 @@ QSize CurvesSize(const std::vector<Variant>& variants, int width)
     return {width, TitleHeight + CurvesPlotHeight + 44 + rows * LegendRow + Margin};
 }
 
-void PaintCurves(QPainter& painter, QSize size, const std::string& title, const std::vector<Variant>& variants)
+void PaintCurves(QPainter& painter, QSize size, const std::string& title, const std::vector<Variant>& variants,
+                 std::optional<double> stepTime)
 {
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -129,7 +138,9 @@ void PaintCurves(QPainter& painter, QSize size, const std::string& title, const 
         generations = std::max(generations, static_cast<int>(v.study->Info.Generations));
     }
     const QRect plot(Margin + 58, TitleHeight + 4, size.width() - 2 * Margin - 62, CurvesPlotHeight);
-    PaintAxes(painter, plot, 1, generations, 0, 100, "Pokolenie", "Uratowani [% ludzi na początku]", true);
+    const TimeScale time(stepTime);
+    PaintAxes(painter, plot, time.Of(1), time.Of(generations), 0, 100, time.Seconds() ? "Czas [s]" : "Pokolenie",
+              "Uratowani [% ludzi na początku]", true);
     for (std::size_t k = 0; k < variants.size(); ++k) {
         const ShareCurve curve = EvacuationCurve(*variants[k].study, variants[k].setting);
         QPolygonF line;

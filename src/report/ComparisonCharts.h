@@ -5,6 +5,7 @@
 
 #include <QSize>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace flarvik::report {
 
 // The size the picture needs at `width` pixels for the legend to hold every name.
 QSize CurvesSize(const std::vector<Variant>& variants, int width);
-void PaintCurves(QPainter& painter, QSize size, const std::string& title, const std::vector<Variant>& variants);
+// Against the time in seconds when `stepTime` is set, else the generation.
+void PaintCurves(QPainter& painter, QSize size, const std::string& title, const std::vector<Variant>& variants,
+                 std::optional<double> stepTime);
 
 QSize SpreadSize(const std::vector<Variant>& variants, int width);
 // The spread of `outcome` over each variant's runs (the time in seconds

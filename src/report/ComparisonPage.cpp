@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/ReportPage.h"
+#include "report/TimeScale.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
@@ -227,7 +228,9 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
             "</style>\n</head>\n<body>\n<h1>Raport badania: porównanie wariantów</h1>\n";
     page += "<p class=\"lead\">" + std::to_string(input.boards.size()) + " plansz, " +
             std::to_string(info.Settings.size()) + " ustawień, " + std::to_string(input.variants.size()) +
-            " wariantów; " + std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) +
+            " wariantów; " + std::to_string(info.Generations) + " pokoleń" +
+            (info.StepTime ? " (" + TimeScale(info.StepTime).Text(info.Generations, 1) + " s)" : std::string()) +
+            ", " + std::to_string(info.Runs) +
             " przebiegów każdego wariantu na tych samych ziarnach " + std::to_string(info.FirstSeed) + " do " +
             std::to_string(lastSeed) + ".</p>\n";
     page += "<nav><a href=\"#porownanie\">Porównanie</a><a href=\"#wykresy\">Wykresy</a><a href=\"#mapy\">Mapy</a>"
@@ -245,7 +248,14 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
     page += "</div>\n<h3>Uratowani przez każde wyjście</h3>\n" + ExitsTable(input.variants) + "</section>\n";
 
     page += "<section id=\"mapy\"><h2>Mapy</h2>\n<p class=\"note\">Każdy wariant na swojej planszy; mapy jednej "
-            "warstwy mają jedną skalę barw, sumy ze wszystkich przebiegów wariantu.</p>\n<div class=\"pictures\">\n";
+            "warstwy mają jedną skalę barw, sumy ze wszystkich przebiegów wariantu.</p>\n";
+    if (input.drawn.size() < input.variants.size()) {
+        page += "<p class=\"note\">Wykresy i mapy pokazano dla " + std::to_string(input.drawn.size()) + " z " +
+                std::to_string(input.variants.size()) +
+                " wariantów, rozłożonych równo od pierwszego do ostatniego, z wariantem odniesienia; tabele obejmują "
+                "wszystkie.</p>\n";
+    }
+    page += "<div class=\"pictures\">\n";
     for (const Picture& p : pictures) {
         if (p.kind == PictureKind::Map) {
             page += Figure(p);
@@ -259,20 +269,17 @@ std::string ComparisonReportPage(const ComparisonInput& input, const std::vector
     page += "<tr><th>Program</th><td>" + E(input.program) + "</td></tr>\n";
     for (const ComparedBoard& board : input.boards) {
         const StudyInfo& own = board.study->Info;
-        page += "<tr><th>Plansza " + E(board.label) + "</th><td><a href=\"boards/" + E(board.label) + ".txt\">" +
+        const std::string link = LinkSegment(board.label);
+        page += "<tr><th>Plansza " + E(board.label) + "</th><td><a href=\"boards/" + E(link) + ".txt\">" +
                 E(board.source) + "</a> (" + std::to_string(own.Cols) + " × " + std::to_string(own.Rows) +
-                "), suma kontrolna " + E(own.Checksum) + "; <a href=\"studies/" + E(board.label) +
-                "/report.html\">raport tej planszy</a></td></tr>\n";
+                "), suma kontrolna " + E(own.Checksum) + "; " +
+                (input.ownReports
+                     ? "<a href=\"studies/" + E(link) + "/report.html\">raport tej planszy</a>"
+                     : "raport tej planszy: <code>" + E(ShellLine({"flarvik-report", "studies/" + board.label})) +
+                           "</code> w folderze badania") +
+                "</td></tr>\n";
     }
-    std::string scale;
-    if (info.CellSize) {
-        scale += "pole " + PolishNumber(*info.CellSize, 2) + " m";
-    }
-    if (info.StepTime) {
-        scale += (scale.empty() ? "" : ", ") + std::string("pokolenie ") + PolishNumber(*info.StepTime, 2) + " s";
-    }
-    page += "<tr><th>Skala</th><td>" + (scale.empty() ? std::string("brak (czasy w pokoleniach)") : scale) +
-            "</td></tr>\n</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" +
+    page += "<tr><th>Skala</th><td>" + ScaleText(info) + "</td></tr>\n</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" +
             E(ShellLine(input.command)) + "</pre>\n</section>\n";
     page += "<p class=\"note\">Raport wykonał flarvik-report " + E(version) + ".</p>\n</body>\n</html>\n";
     return page;

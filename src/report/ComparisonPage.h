@@ -2,7 +2,8 @@
 // The report page of a study that compares several boards: the verdicts,
 // the variants with their headline figures, the differences against the
 // reference on the same seeds, the pictures of all variants together, the
-// settings of every variant, and links to each board's own report.
+// settings of every variant, and links to each board's own report (or the
+// command that writes it).
 
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct ComparisonInput {
     std::size_t reference = 0;  // index into variants
     std::vector<std::string> command;
     std::string program;
+    // The variants whose pictures are drawn (indexes into variants).
+    std::vector<std::size_t> drawn;
+    // Whether each board's own report was written into its study's folder.
+    bool ownReports = true;
 };
 
 // The section of verdicts, variants and differences, as both this page and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "report/BoardMap.h"
@@ -30,6 +31,7 @@ std::int64_t LayerValue(const MapCell& cell, MapLayer layer)
     case MapLayer::Deaths: return cell.Deaths;
     case MapLayer::Crushings: return cell.Crushings;
     case MapLayer::Occupancy: return cell.Occupancy;
+    case MapLayer::FireArrival: return cell.FireArrival;
     }
     return 0;
 }
@@ -53,9 +55,31 @@ std::string Stem(const char* kind, std::size_t k)
     return std::string(kind) + "-" + std::to_string(k + 1);
 }
 
+const char* MapStem(MapLayer layer)
+{
+    switch (layer) {
+    case MapLayer::Deaths: return "mapa-zgony";
+    case MapLayer::Crushings: return "mapa-zmiazdzenia";
+    case MapLayer::Occupancy: return "mapa-obecnosc";
+    case MapLayer::FireArrival: return "mapa-ogien";
+    }
+    return "mapa";
+}
+
+// The layers drawn for every variant: when fire reached each cell only where
+// every study recorded it (format 2 on).
+std::vector<MapLayer> ComparedLayers(const std::vector<Variant>& variants)
+{
+    std::vector<MapLayer> layers{MapLayer::Deaths, MapLayer::Occupancy};
+    if (std::all_of(variants.begin(), variants.end(), [](const Variant& v) { return v.study->Info.Format >= 2; })) {
+        layers.push_back(MapLayer::FireArrival);
+    }
+    return layers;
+}
+
 }  // namespace
 
-bool WriteComparisonReport(const std::string& dir, const std::string& reference, std::string& error)
+bool WriteComparisonReport(const std::string& dir, const ReportRequest& request, std::string& error)
 {
     try {
         const std::vector<BoardSetEntry> entries = ReadBoardSetEntries(dir);
@@ -75,23 +99,25 @@ bool WriteComparisonReport(const std::string& dir, const std::string& reference,
             throw StudyFolderError("study.json: the study lists no board");
         }
         input.variants = VariantsOf(labelled);
-        if (!reference.empty()) {
-            const auto found = FindReference(input.variants, reference);
+        if (!request.Reference.empty()) {
+            const auto found = FindReference(input.variants, request.Reference);
             if (!found) {
-                error = "no variant or board is called '" + reference + "'";
+                error = "no variant or board is called '" + request.Reference + "'";
                 return false;
             }
             input.reference = *found;
         }
+        input.drawn = DrawnVariants(input.variants.size(), input.reference);
         // The command of the whole study is the top study.json's; the boards' own name one board each.
         const StudyInfo& first = studies.front()->Info;
         input.program = first.Program + " " + first.Version;
         input.command = BoardSetCommand(dir);
 
-        for (const BoardSetEntry& entry : entries) {
+        input.ownReports = request.EveryBoardsReport || entries.size() <= OwnReportLimit;
+        for (std::size_t k = 0; k < entries.size() && input.ownReports; ++k) {
             std::string own;
-            if (!WriteReport(entry.Folder, own)) {
-                error = std::string(BoardStudiesFolder) + "/" + entry.Label + ": " + own;
+            if (!WriteReport(entries[k].Folder, own)) {
+                error = std::string(BoardStudiesFolder) + "/" + entries[k].Label + ": " + own;
                 return false;
             }
         }
@@ -104,18 +130,25 @@ bool WriteComparisonReport(const std::string& dir, const std::string& reference,
                             QString::fromStdString(picture.title), paint);
                 pictures.push_back(std::move(picture));
             };
-            const std::vector<Variant>& variants = input.variants;
+            // The charts and maps show the variants drawn; the tables every one.
+            std::vector<Variant> variants;
+            for (const std::size_t k : input.drawn) {
+                variants.push_back(input.variants[k]);
+            }
+            const bool all = variants.size() == input.variants.size();
             const std::optional<double> step = first.StepTime;
             {
                 Picture p;
                 p.kind = PictureKind::EvacuationCompared;
                 p.stem = "porownanie-ewakuacja";
-                p.title = "Ewakuacja wszystkich wariantów (średni odsetek uratowanych)";
+                p.title = all ? std::string("Ewakuacja wszystkich wariantów (średni odsetek uratowanych)")
+                              : "Ewakuacja " + std::to_string(variants.size()) + " wariantów z " +
+                                    std::to_string(input.variants.size()) + " (średni odsetek uratowanych)";
                 const QSize size = CurvesSize(variants, ChartWidth);
                 p.width = size.width();
                 p.height = size.height();
                 p.wide = true;
-                save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants); });
+                save(p, [&](QPainter& painter) { PaintCurves(painter, size, p.title, variants, step); });
             }
             for (const auto& [outcome, stem, title] :
                  {std::tuple{Outcome::Deaths, "porownanie-zmarli", "Zmarli w pożarze i zmiażdżeni w przebiegu"},
@@ -131,19 +164,20 @@ bool WriteComparisonReport(const std::string& dir, const std::string& reference,
                 const Outcome shown = outcome;
                 save(p, [&, shown](QPainter& painter) { PaintSpread(painter, size, p.title, variants, shown, step); });
             }
-            for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Occupancy}) {
+            for (const MapLayer layer : ComparedLayers(variants)) {
                 const std::int64_t top = LayerTop(variants, layer);
-                for (std::size_t k = 0; k < variants.size(); ++k) {
+                for (const std::size_t k : input.drawn) {
+                    const Variant& variant = input.variants[k];
                     Picture p;
                     p.kind = PictureKind::Map;
-                    p.setting = variants[k].setting;
+                    p.setting = variant.setting;
                     p.layer = layer;
                     p.scaleTop = top;
-                    p.stem = Stem(layer == MapLayer::Deaths ? "mapa-zgony" : "mapa-obecnosc", k);
-                    p.title = MapLayerTitle(layer) + ": " + variants[k].name;
+                    p.stem = Stem(MapStem(layer), k);
+                    p.title = MapLayerTitle(layer, step.has_value()) + ": " + variant.name;
                     p.width = 640;
                     p.height = 480;
-                    const Study& study = *variants[k].study;
+                    const Study& study = *variant.study;
                     save(p, [&study, p](QPainter& painter) { PaintBoardMap(painter, study, p); });
                 }
             }

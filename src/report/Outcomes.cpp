@@ -8,6 +8,12 @@
 
 namespace flarvik::report {
 
+bool IsTime(Measure measure)
+{
+    return measure == Measure::EvacuationTime || measure == Measure::Rescued50 || measure == Measure::Rescued90 ||
+           measure == Measure::Cleared;
+}
+
 std::optional<std::int64_t> MeasureOf(const RunRow& run, Measure measure)
 {
     // A generation of 0 stands for never.
@@ -92,22 +98,33 @@ Headline HeadlineOf(std::span<const RunRow> runs)
     return headline;
 }
 
-std::vector<double> MeanPeakFlows(std::span<const RunRow> runs, std::size_t exits)
+std::vector<double> SustainedFlows(const Study& study, int setting, std::int32_t window)
 {
-    std::vector<double> means;
-    if (runs.empty() || runs[0].ExitPeakFlow.size() != exits) {
-        return means;
+    std::vector<double> flows;
+    const std::size_t exits = study.ExitColumns.size();
+    const std::int32_t generations = study.Info.Generations;
+    const std::size_t runs = study.RunsOf(setting).size();
+    if (study.Flows.empty() || runs == 0 || generations == 0 || window < 1) {
+        return flows;
     }
-    means.assign(exits, 0.0);
-    for (const RunRow& run : runs) {
-        for (std::size_t e = 0; e < exits; ++e) {
-            means[e] += run.ExitPeakFlow[e];
+    window = std::min(window, generations);
+    flows.assign(exits, 0.0);
+    for (std::size_t e = 0; e < exits; ++e) {
+        // A running sum over the window as it slides along the generations.
+        std::uint64_t inWindow = 0;
+        std::uint64_t most = 0;
+        for (std::int32_t g = 1; g <= generations; ++g) {
+            inWindow += study.Flow(setting, g, e);
+            if (g > window) {
+                inWindow -= study.Flow(setting, g - window, e);
+            }
+            if (g >= window) {
+                most = std::max(most, inWindow);
+            }
         }
+        flows[e] = static_cast<double>(most) / static_cast<double>(runs) / window;
     }
-    for (double& mean : means) {
-        mean /= static_cast<double>(runs.size());
-    }
-    return means;
+    return flows;
 }
 
 std::vector<FireAtExit> FireAtExits(std::span<const RunRow> runs, std::size_t exits)

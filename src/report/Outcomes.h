@@ -21,6 +21,10 @@ inline constexpr Measure TableMeasures[] = {Measure::PeopleStart, Measure::Dead,
                                             Measure::Rescued,     Measure::Left,      Measure::EvacuationTime,
                                             Measure::Rescued50,   Measure::Rescued90, Measure::Cleared};
 
+// The measures that are times (generations in the study's files, shown in
+// seconds where the study has a scale).
+bool IsTime(Measure measure);
+
 // None for a time that never came (nobody rescued, share never reached, board never cleared).
 std::optional<std::int64_t> MeasureOf(const RunRow& run, Measure measure);
 // The values over the runs, leaving out the runs where the measure has none.
@@ -41,9 +45,13 @@ struct Headline {
 };
 Headline HeadlineOf(std::span<const RunRow> runs);
 
-// The mean over the runs of the largest rescues through each exit in one
-// generation; empty for a folder of format 1.
-std::vector<double> MeanPeakFlows(std::span<const RunRow> runs, std::size_t exits);
+// The largest flow through each exit sustained over `window` consecutive
+// generations, in persons per generation of one run: the most rescues
+// through it in any `window` generations of flows.csv (the setting's runs
+// summed), over the runs and the window. One generation's peak would be a
+// burst of people who stood in the door; a window shows what the door
+// keeps passing. Empty for a folder without flows (format 1) or runs.
+std::vector<double> SustainedFlows(const Study& study, int setting, std::int32_t window);
 // For each exit: the runs in which fire reached it, and the earliest of them
 // (0 when none).
 struct FireAtExit {

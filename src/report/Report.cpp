@@ -70,13 +70,19 @@ bool WriteReport(const std::string& dir, std::string& error)
 
 bool WriteReport(const std::string& dir, const std::string& reference, std::string& error)
 {
+    return WriteReport(dir, ReportRequest{reference}, error);
+}
+
+bool WriteReport(const std::string& dir, const ReportRequest& request, std::string& error)
+{
+    const std::string& reference = request.Reference;
     // Qt Charts' items are graphics widgets: without a QApplication they would crash.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         error = "the report is drawn with Qt Widgets and needs a QApplication";
         return false;
     }
     if (IsBoardSetFolder(dir)) {
-        return WriteComparisonReport(dir, reference, error);
+        return WriteComparisonReport(dir, request, error);
     }
     if (search::IsSearchFolder(dir)) {
         if (!reference.empty()) {

@@ -21,8 +21,26 @@ constexpr const char* Usage =
     "      --reference NAME  the variant the others are compared with: a setting's number,\n"
     "                        or with several boards a board's label or a variant's name\n"
     "                        (default: the first)\n"
+    "      --board-reports   with several boards: also each board's own report in its\n"
+    "                        folder studies/LABEL/ (default: only for at most 16 boards)\n"
     "  -h, --help     usage\n"
     "      --version  version\n";
+static_assert(flarvik::report::OwnReportLimit == 16, "the usage names the limit");
+
+// Outside a desktop session (as root, over ssh, in a batch job) Qt notes at
+// its start that XDG_RUNTIME_DIR is not set. The report keeps nothing there,
+// so that note is dropped; every other message goes out as Qt writes it.
+QtMessageHandler QtOwnHandler = nullptr;
+
+void WithoutRuntimeDirNote(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    if (QtOwnHandler != nullptr) {
+        QtOwnHandler(type, context, message);
+    }
+}
 
 // A usage mistake: one line naming it and where the usage is, as flarvik-batch does.
 int UsageMistake(const std::string& problem)
@@ -36,7 +54,8 @@ int UsageMistake(const std::string& problem)
 int main(int argc, char** argv)
 {
     std::vector<std::string> folders;
-    std::string reference;
+    flarvik::report::ReportRequest request;
+    std::string& reference = request.Reference;
     bool optionsEnded = false;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
@@ -58,6 +77,10 @@ int main(int argc, char** argv)
             }
             continue;
         }
+        if (!optionsEnded && arg == "--board-reports") {
+            request.EveryBoardsReport = true;
+            continue;
+        }
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
             continue;
@@ -77,12 +100,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    QtOwnHandler = qInstallMessageHandler(WithoutRuntimeDirNote);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
 
     std::string error;
-    if (!flarvik::report::WriteReport(folders[0], reference, error)) {
+    if (!flarvik::report::WriteReport(folders[0], request, error)) {
         std::fprintf(stderr, "flarvik-report: %s: %s\n", folders[0].c_str(), error.c_str());
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/ComparisonPage.h"
+#include "report/TimeScale.h"
 
 #include <cmath>
 #include <cstdio>
@@ -53,16 +54,17 @@ std::string Escape(const std::string& text)
     return out;
 }
 
-std::string IntervalCell(std::span<const RunRow> runs, Measure measure)
+std::string IntervalCell(std::span<const RunRow> runs, Measure measure, const TimeScale& time)
 {
     const MeanInterval interval = MeasureInterval(runs, measure);
     if (interval.count == 0) {
         return "—<br><span class=\"note\">w żadnym z " + std::to_string(runs.size()) + "</span>";
     }
-    std::string cell = PolishNumber(interval.mean, 2);
+    const double scale = IsTime(measure) ? time.Factor() : 1.0;
+    std::string cell = PolishNumber(interval.mean * scale, 2);
     if (interval.count > 1 && interval.high > interval.low) {
-        cell += "<br><span class=\"note\">" + PolishNumber(interval.low, 2) + " – " + PolishNumber(interval.high, 2) +
-                "</span>";
+        cell += "<br><span class=\"note\">" + PolishNumber(interval.low * scale, 2) + " – " +
+                PolishNumber(interval.high * scale, 2) + "</span>";
     }
     if (static_cast<std::size_t>(interval.count) != runs.size()) {
         cell += "<br><span class=\"note\">w " + std::to_string(interval.count) + " z " + std::to_string(runs.size()) +
@@ -73,9 +75,10 @@ std::string IntervalCell(std::span<const RunRow> runs, Measure measure)
 
 void FiguresTable(const Study& study, std::string& page)
 {
+    const TimeScale time(study);
     page += "<table class=\"figures\"><tr><th class=\"name\">Ustawienie</th>";
     for (const Measure measure : TableMeasures) {
-        page += "<th>" + Escape(MeasureTitle(measure)) + "</th>";
+        page += "<th>" + Escape(MeasureTitle(measure, time.Seconds())) + "</th>";
     }
     page += "</tr>\n";
     const std::vector<int> drawn = DrawnSettings(study);
@@ -88,25 +91,16 @@ void FiguresTable(const Study& study, std::string& page)
         page += "<tr><td class=\"name\">" + name + "<br><span class=\"note\">" + Escape(SettingLabel(study, s)) +
                 "</span></td>";
         for (const Measure measure : TableMeasures) {
-            page += "<td>" + IntervalCell(study.RunsOf(s), measure) + "</td>";
+            page += "<td>" + IntervalCell(study.RunsOf(s), measure, time) + "</td>";
         }
         page += "</tr>\n";
     }
     page += "</table>\n<p class=\"note\">Średnia z przebiegów, pod nią 95 % przedział ufności średniej "
-            "(rozkład t Studenta), obcięty do zera. Czasy są numerami pokoleń; liczone tylko w przebiegach, w których nastąpiły.</p>\n";
-}
-
-// A time in generations as the study's scale gives it: seconds with a step
-// time, else generations.
-std::string TimeText(const Study& study, double generations, int decimals)
-{
-    return study.Info.StepTime ? PolishNumber(generations * *study.Info.StepTime, decimals)
-                               : PolishNumber(generations, decimals);
-}
-
-std::string TimeUnit(const Study& study)
-{
-    return study.Info.StepTime ? "s" : "pokolenia";
+            "(rozkład t Studenta), obcięty do zera. " +
+            (time.Seconds() ? "Czasy w sekundach od startu (pokolenie trwa " + PolishShort(*study.Info.StepTime, 4) +
+                                  " s)"
+                            : std::string("Czasy są numerami pokoleń")) +
+            "; liczone tylko w przebiegach, w których nastąpiły.</p>\n";
 }
 
 std::string ShareCell(const MeanInterval& m)
@@ -125,9 +119,10 @@ std::string ShareCell(const MeanInterval& m)
 // The figures to decide on, a row per setting.
 void HeadlineTable(const Study& study, std::string& page)
 {
+    const TimeScale time(study);
     page += "<h3>Najważniejsze wyniki</h3>\n<table class=\"headline\"><tr><th class=\"name\">Ustawienie</th>"
             "<th>Uratowani</th><th>Zmarli w pożarze i zmiażdżeni</th><th>Czas wyjścia wszystkich ocalałych [" +
-            TimeUnit(study) + "]</th><th>Przebiegi ucięte</th></tr>\n";
+            time.Unit() + "]</th><th>Przebiegi ucięte</th></tr>\n";
     for (int s = 1; s <= study.SettingCount(); ++s) {
         const Headline h = HeadlineOf(study.RunsOf(s));
         page += "<tr><td class=\"name\">" + std::to_string(s) + "<br><span class=\"note\">" +
@@ -137,10 +132,9 @@ void HeadlineTable(const Study& study, std::string& page)
         if (t.count == 0) {
             page += "—";
         } else {
-            page += TimeText(study, t.mean, 1);
+            page += time.Text(t.mean, 1);
             if (t.count > 1 && t.high > t.low) {
-                page += "<br><span class=\"note\">" + TimeText(study, t.low, 1) + " – " + TimeText(study, t.high, 1) +
-                        "</span>";
+                page += "<br><span class=\"note\">" + time.Text(t.low, 1) + " – " + time.Text(t.high, 1) + "</span>";
             }
         }
         page += "<br><span class=\"note\">w " + std::to_string(t.count) + " z " + std::to_string(h.runs) +
@@ -153,17 +147,20 @@ void HeadlineTable(const Study& study, std::string& page)
             "ostatnim pokoleniu) nie ma takiego czasu i jest liczony w ostatniej kolumnie.</p>\n";
 }
 
-// The largest flow through each exit and when fire reached it (format 2).
+// The largest flow through each exit sustained over the flow window, and
+// when fire reached it (format 2).
 void ExitFlowsTable(const Study& study, std::string& page)
 {
     const std::size_t exits = study.ExitColumns.size();
     if (study.Info.Format < 2 || exits == 0) {
         return;
     }
-    const std::optional<double> step = study.Info.StepTime;
+    const TimeScale time(study);
     const bool widths = study.Info.CellSize && study.Info.ExitsListed && study.Info.Exits.size() == exits;
-    page += std::string("<h3>Największy przepływ przez wyjście (średnio na przebieg) [") +
-            (step ? "osoby/s" : "osoby/pokolenie") + (widths && step ? "; osoby/m/s" : "") +
+    const std::int32_t window = FlowWindow(study);
+    const std::string windowText = FlowWindowText(study);
+    page += "<h3>Największy przepływ przez wyjście w ciągu " + windowText + " (średnio na przebieg) [" +
+            (time.Seconds() ? "osoby/s" : "osoby/pokolenie") + (widths && time.Seconds() ? "; osoby/m/s" : "") +
             "] i ogień przy wyjściu</h3>\n<table class=\"exits\"><tr><th class=\"name\">Ustawienie</th>";
     for (const std::string& column : study.ExitColumns) {
         page += "<th>" + Escape(ExitLabel(column)) + "</th>";
@@ -171,13 +168,13 @@ void ExitFlowsTable(const Study& study, std::string& page)
     page += "</tr>\n";
     for (int s = 1; s <= study.SettingCount(); ++s) {
         const auto runs = study.RunsOf(s);
-        const std::vector<double> peaks = MeanPeakFlows(runs, exits);
+        const std::vector<double> flows = SustainedFlows(study, s, window);
         const std::vector<FireAtExit> fire = FireAtExits(runs, exits);
         page += "<tr><td class=\"name\">" + std::to_string(s) + "</td>";
-        for (std::size_t e = 0; e < exits && e < peaks.size() && e < fire.size(); ++e) {
-            const double perUnit = step ? peaks[e] / *step : peaks[e];
+        for (std::size_t e = 0; e < exits && e < flows.size() && e < fire.size(); ++e) {
+            const double perUnit = flows[e] / time.Factor();
             page += "<td>" + PolishNumber(perUnit, 2);
-            if (widths && step) {
+            if (widths && time.Seconds()) {
                 const Exit& exit = study.Info.Exits[e];
                 const double metres = (exit.Last - exit.First + 1) * *study.Info.CellSize;
                 page += "<br><span class=\"note\">" + PolishNumber(perUnit / metres, 2) + " na metr</span>";
@@ -186,13 +183,16 @@ void ExitFlowsTable(const Study& study, std::string& page)
                     (fire[e].runs == 0 ? std::string("ogień nie dotarł")
                                        : "ogień w " + std::to_string(fire[e].runs) + " z " +
                                              std::to_string(runs.size()) + ", najwcześniej " +
-                                             TimeText(study, fire[e].first, step ? 1 : 0) + " " +
-                                             (step ? "s" : "pok.")) +
+                                             time.Text(fire[e].first, time.Seconds() ? 1 : 0) + " " +
+                                             (time.Seconds() ? "s" : "pok.")) +
                     "</span></td>";
         }
         page += "</tr>\n";
     }
-    page += "</table>\n";
+    page += "</table>\n<p class=\"note\">Przepływ to najwięcej ludzi uratowanych przez wyjście w ciągu " +
+            windowText + (time.Seconds() ? " (" + std::to_string(window) + " kolejnych pokoleń)" : std::string()) +
+            ", ze wszystkich przebiegów ustawienia razem (flows.csv), podzielone przez liczbę przebiegów i przez "
+            "długość tego okna: przepływ, jaki wyjście utrzymuje, a nie chwilowy tłok w drzwiach.</p>\n";
 }
 
 // Mean rescues per run through each exit, a row per setting.
@@ -263,9 +263,40 @@ std::string EscapeHtml(const std::string& text)
     return Escape(text);
 }
 
+std::string LinkSegment(const std::string& name)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string link;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+            link += c;
+        } else {
+            link += '%';
+            link += Hex[byte >> 4];
+            link += Hex[byte & 0xf];
+        }
+    }
+    return link;
+}
+
 const char* ReportPageStyle()
 {
     return PageStyle;
+}
+
+std::string ScaleText(const StudyInfo& info)
+{
+    std::string scale;
+    if (info.CellSize) {
+        scale += "pole " + PolishShort(*info.CellSize, 4) + " m";
+    }
+    if (info.StepTime) {
+        scale += (scale.empty() ? "" : ", ") + std::string("pokolenie ") + PolishShort(*info.StepTime, 4) +
+                 " s; czasy w sekundach";
+    }
+    return scale.empty() ? "brak (czasy w pokoleniach)" : scale;
 }
 
 std::string PolishNumber(double value, int decimals)
@@ -277,6 +308,17 @@ std::string PolishNumber(double value, int decimals)
         out[dot] = ',';
     }
     return out == "-0,00" || out == "-0,0" ? out.substr(1) : out;
+}
+
+std::string PolishShort(double value, int significant)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", significant, value);
+    std::string out = text;
+    if (const std::size_t dot = out.find('.'); dot != std::string::npos) {
+        out[dot] = ',';
+    }
+    return out;
 }
 
 std::string ShellLine(const std::vector<std::string>& words)
@@ -351,9 +393,13 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     page += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Raport badania</title>\n"
             "<style>" + std::string(PageStyle) + "</style>\n</head>\n<body>\n<h1>Raport badania</h1>\n";
+    const TimeScale time(study);
+    // The generations asked for, and with a scale the time they last.
+    const std::string length = std::to_string(info.Generations) + " pokoleń" +
+                               (time.Seconds() ? " (" + time.Text(info.Generations, 1) + " s)" : std::string());
     page += "<p class=\"lead\">Plansza " + std::to_string(info.Cols) + " × " + std::to_string(info.Rows) + ", " +
-            std::to_string(info.Generations) + " pokoleń, " + std::to_string(info.Runs) +
-            " przebiegów każdego z " + std::to_string(study.SettingCount()) + " ustawień.</p>\n";
+            length + ", " + std::to_string(info.Runs) + " przebiegów każdego z " +
+            std::to_string(study.SettingCount()) + " ustawień.</p>\n";
 
     page += "<nav><a href=\"#badanie\">Badanie</a><a href=\"#wyniki\">Wyniki</a>";
     if (!info.Sweeps.empty() || study.SettingCount() > 1) {
@@ -374,17 +420,17 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
     if (const MovementModel* model = FindMovementModel(info.Model); model == nullptr || model->Named) {
         std::string text = model != nullptr ? model->Label : Escape(info.Model);
         if (model != nullptr && model->HasStepTime) {
-            char units[160];
-            std::snprintf(units, sizeof units, ": %g m na komórkę, %.4g s na pokolenie", info.CellSize.value_or(0),
-                          info.StepTime.value_or(0));
-            text += units;
+            text += ": " + PolishShort(info.CellSize.value_or(0), 4) + " m na komórkę, " +
+                    PolishShort(info.StepTime.value_or(0), 4) + " s na pokolenie";
         }
         if (model != nullptr && !model->CanCrush) {
             text += "; nikt nie ginie z zagniecenia";
         }
         fact("Model ruchu", text);
     }
-    fact("Pokolenia w przebiegu", std::to_string(info.Generations));
+    fact("Pokolenia w przebiegu", time.Seconds() ? std::to_string(info.Generations) + " (" +
+                                                       time.Text(info.Generations, 1) + " s)"
+                                                 : std::to_string(info.Generations));
     fact("Przebiegi na ustawienie", std::to_string(info.Runs));
     fact("Ziarna", std::to_string(info.FirstSeed) + " do " + std::to_string(lastSeed) +
                        ", te same w każdym ustawieniu");
@@ -397,14 +443,7 @@ std::string ReportPage(const Study& study, const std::vector<Picture>& pictures,
         swept += (swept.empty() ? "" : "; ") + Escape(SweepAxisName(axis)) + ": " + values;
     }
     fact("Zmieniane ustawienia", swept.empty() ? "brak (jedno ustawienie)" : swept);
-    std::string scale;
-    if (info.CellSize) {
-        scale += "pole " + PolishNumber(*info.CellSize, 2) + " m";
-    }
-    if (info.StepTime) {
-        scale += (scale.empty() ? "" : ", ") + std::string("pokolenie ") + PolishNumber(*info.StepTime, 2) + " s";
-    }
-    fact("Skala", scale.empty() ? "brak (czasy w pokoleniach)" : scale);
+    fact("Skala", ScaleText(info));
     page += "</table>\n<h3>Polecenie, które wykonało badanie (bez --out, --shard i --jobs)</h3>\n<pre>" + Escape(ShellLine(info.Command)) +
             "</pre>\n<h3>Jak powtórzyć badanie</h3>\n<p>Z folderu, w którym leży folder badania, uruchom to samo "
             "polecenie z planszą zapisaną w badaniu, a potem raport nowego folderu. Każdy przebieg to START planszy "

@@ -31,10 +31,22 @@ std::string ShellLine(const std::vector<std::string>& words);
 // Text made safe inside HTML elements and attribute values.
 std::string EscapeHtml(const std::string& text);
 
+// A file's name as one segment of a relative link: every byte but letters,
+// digits and "-._~" written %XX, so that a name holding '#', '?', '%' or
+// letters beyond ASCII still links to its file.
+std::string LinkSegment(const std::string& name);
+
 // The page's style sheet, shared by every report page.
 const char* ReportPageStyle();
 
 // A number with a decimal comma and `decimals` places.
 std::string PolishNumber(double value, int decimals);
+// A number with a decimal comma and at most `significant` digits, without
+// trailing zeros: "0,3759", "0,5".
+std::string PolishShort(double value, int significant);
+
+// The study's scale as the page's facts name it: "pole 0,5 m, pokolenie
+// 0,3759 s; czasy w sekundach", or that it has none.
+std::string ScaleText(const StudyInfo& info);
 
 }  // namespace flarvik::report

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/TimeScale.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik::report {
@@ -55,6 +56,21 @@ std::vector<std::size_t> SpreadChoice(std::size_t count, std::size_t limit)
     return chosen;
 }
 
+std::vector<std::size_t> DrawnVariants(std::size_t count, std::size_t reference)
+{
+    std::vector<std::size_t> drawn = SpreadChoice(count, static_cast<std::size_t>(DrawnSettingLimit));
+    if (reference >= count || std::binary_search(drawn.begin(), drawn.end(), reference)) {
+        return drawn;
+    }
+    // The reference takes the place of the nearest one chosen inside the
+    // spread; the first and the last stay.
+    const auto distance = [reference](std::size_t k) { return k > reference ? k - reference : reference - k; };
+    *std::min_element(drawn.begin() + 1, drawn.end() - 1,
+                      [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); }) = reference;
+    std::sort(drawn.begin(), drawn.end());
+    return drawn;
+}
+
 std::vector<int> DrawnSettings(const Study& study)
 {
     std::vector<int> drawn;
@@ -73,6 +89,8 @@ bool AllSettingsDrawn(const Study& study)
 std::vector<Picture> PlanPictures(const Study& study)
 {
     std::vector<Picture> pictures;
+    const TimeScale time(study);
+    const bool seconds = time.Seconds();
     const auto& sweep = study.Info.Sweeps;
     for (std::size_t a = 0; a < sweep.size(); ++a) {
         for (const Measure measure : ChartedMeasures) {
@@ -81,7 +99,7 @@ std::vector<Picture> PlanPictures(const Study& study)
             p.axis = a;
             p.measure = measure;
             p.stem = "sweep-" + SweepAxisName(sweep[a]) + "-" + MeasureStem(measure);
-            p.title = MeasureTitle(measure) + " a " + SettingTitle(*sweep[a].Row);
+            p.title = MeasureTitle(measure, seconds) + " a " + SettingTitle(*sweep[a].Row);
             pictures.push_back(p);
         }
     }
@@ -119,7 +137,8 @@ std::vector<Picture> PlanPictures(const Study& study)
         // evacuation that ended there.
         if (const int censored = HeadlineOf(study.RunsOf(s)).censored; censored > 0) {
             p.title += " (" + std::to_string(censored) + " z " + std::to_string(study.Info.Runs) +
-                       " przebiegów uciętych w pokoleniu " + std::to_string(study.Info.Generations) +
+                       (seconds ? " przebiegów uciętych po " + time.Text(study.Info.Generations, 1) + " s"
+                                : " przebiegów uciętych w pokoleniu " + std::to_string(study.Info.Generations)) +
                        " z ludźmi na planszy: ich ewakuacja trwała dalej)";
         }
         pictures.push_back(p);
@@ -127,7 +146,7 @@ std::vector<Picture> PlanPictures(const Study& study)
             p.kind = PictureKind::Histogram;
             p.measure = measure;
             p.stem = prefix + "histogram-" + MeasureStem(measure);
-            p.title = "Rozkład w przebiegach: " + MeasureTitle(measure);
+            p.title = "Rozkład w przebiegach: " + MeasureTitle(measure, seconds);
             pictures.push_back(p);
         }
         for (const MapLayer layer : {MapLayer::Deaths, MapLayer::Crushings, MapLayer::Occupancy, MapLayer::FireArrival}) {
@@ -138,7 +157,7 @@ std::vector<Picture> PlanPictures(const Study& study)
             map.kind = PictureKind::Map;
             map.layer = layer;
             map.stem = prefix + "map-" + LayerStem(layer);
-            map.title = "Mapa: " + MapLayerTitle(layer);
+            map.title = "Mapa: " + MapLayerTitle(layer, seconds);
             SizeMap(map, study);
             pictures.push_back(map);
         }
@@ -154,8 +173,17 @@ std::vector<Picture> PlanPictures(const Study& study)
     return pictures;
 }
 
-std::string MeasureTitle(Measure measure)
+std::string MeasureTitle(Measure measure, bool seconds)
 {
+    if (seconds) {
+        switch (measure) {
+        case Measure::EvacuationTime: return "Czas ewakuacji [s] (chwila ostatniego ratunku)";
+        case Measure::Rescued50: return "Czas do 50 % uratowanych [s]";
+        case Measure::Rescued90: return "Czas do 90 % uratowanych [s]";
+        case Measure::Cleared: return "Czas do pustej planszy [s]";
+        default: break;
+        }
+    }
     switch (measure) {
     case Measure::Dead: return StatisticTitle(GenerationFigure::Dead);
     case Measure::Crushed: return StatisticTitle(GenerationFigure::Crushed);
@@ -170,8 +198,11 @@ std::string MeasureTitle(Measure measure)
     return {};
 }
 
-std::string MapLayerTitle(MapLayer layer)
+std::string MapLayerTitle(MapLayer layer, bool seconds)
 {
+    if (seconds && layer == MapLayer::FireArrival) {
+        return "kiedy dotarł ogień (s, mediana przebiegów)";
+    }
     switch (layer) {
     case MapLayer::Deaths: return "gdzie ludzie zmarli w pożarze";
     case MapLayer::Crushings: return "gdzie ludzie zostali zmiażdżeni";

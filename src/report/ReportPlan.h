@@ -51,6 +51,9 @@ bool AllSettingsDrawn(const Study& study);
 // `limit` of the positions 0 .. count-1 spread evenly, the first and the last
 // among them; all of them when there are no more than `limit`.
 std::vector<std::size_t> SpreadChoice(std::size_t count, std::size_t limit);
+// The variants of a comparison (0 .. count-1) whose pictures are drawn,
+// ascending: the spread of DrawnSettingLimit, the reference among them.
+std::vector<std::size_t> DrawnVariants(std::size_t count, std::size_t reference);
 
 // A sweep chart draws at most this many lines (the other swept values).
 inline constexpr std::size_t DrawnSweepLineLimit = 8;
@@ -58,9 +61,10 @@ inline constexpr std::size_t DrawnSweepLineLimit = 8;
 // on two lines), each with its interval.
 inline constexpr std::size_t DrawnSweepPointLimit = 202;
 
-// Polish names for the page and the charts.
-std::string MeasureTitle(Measure measure);
-std::string MapLayerTitle(MapLayer layer);
+// Polish names for the page and the charts; `seconds`: the study's times
+// are shown in seconds (it has a step time).
+std::string MeasureTitle(Measure measure, bool seconds = false);
+std::string MapLayerTitle(MapLayer layer, bool seconds = false);
 std::string StatisticTitle(GenerationFigure figure);  // the labels under the board for the four statistics
 // "góra 12–14" for the column exit_top_12_14; the name after "exit_" when it does not read so.
 std::string ExitLabel(const std::string& column);

@@ -12,6 +12,7 @@
 #include "study/Exits.h"
 #include "study/OutputFile.h"
 #include "study/StudyCommand.h"
+#include "study/StudyFileText.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderWriter.h"
 #include "study/StudyJsonDocument.h"
@@ -106,12 +107,7 @@ Json StudyJsonOf(const StudyIdentity& identity, const StudyPlan& plan, const std
 
 Json ReadJson(const std::string& dir)
 {
-    const std::string bytes = ReadStudyFile(dir, StudyFile);
-    try {
-        return Json::parse(bytes);
-    } catch (const Json::parse_error&) {
-        throw StudyFolderError(FolderFile(dir, StudyFile) + ": not valid JSON");
-    }
+    return ParseOrderedJsonText(ReadStudyFile(dir, StudyFile), FolderFile(dir, StudyFile));
 }
 
 // The runs.csv columns of a board's exits, which other boards may lack.

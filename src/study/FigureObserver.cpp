@@ -1,11 +1,8 @@
 #include "study/FigureObserver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include "engine/RunController.h"
 
@@ -13,195 +10,8 @@ namespace flarvik {
 
 namespace {
 
-// A column's interior is taken in chunks of 64 rows: one from row 0, and
-// for more than 64 rows a second one ending at the last row, whose rows
-// below 64 are left to the first.
-constexpr int ChunkRows = 64;
-
-std::uint64_t RowsBelow(int n)
-{
-    return n <= 0 ? 0 : n >= ChunkRows ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-}
-
-// What one scan of the interior works on: Cells columns 2 to cols - 1, rows
-// 2 to rows - 1. `occupancy` has a byte per cell, (col - 2) * GridCapacity +
-// row; `ever` the cells that have burned in this run, a bit per row of each
-// chunk, two chunks a column; `arrival` gets the generation for the cells
-// that newly burn, by their occupancy index, and `freshCount` counts them.
-struct InteriorScan {
-    const std::uint8_t* fire;    // FirePlane.Column(0)
-    const std::int8_t* person;   // PersonPlane.Column(0)
-    int cols;
-    int rows;
-    std::uint8_t* occupancy;
-    std::uint64_t* ever;
-    std::int32_t* arrival;
-    std::int32_t generation;
-    std::size_t freshCount;
-    std::int32_t burning;
-    std::int32_t inFire;
-};
-
-struct Chunks {
-    int count;
-    int from[2];
-    std::uint64_t interior[2];
-};
-
-Chunks ChunksOf(int rows)
-{
-    Chunks c{rows > ChunkRows ? 2 : 1, {0, rows - ChunkRows}, {RowsBelow(rows) & ~RowsBelow(2), 0}};
-    if (c.count == 2) {
-        c.interior[1] = ~RowsBelow(ChunkRows - c.from[1]);
-    }
-    return c;
-}
-
-// The cells of `bits` (rows from `first` on) that burn for the first time.
-inline void AddFresh(InteriorScan& scan, std::uint64_t& ever, std::uint64_t bits, std::uint32_t first)
-{
-    ever |= bits;
-    for (; bits != 0; bits &= bits - 1) {
-        scan.arrival[first + static_cast<std::uint32_t>(__builtin_ctzll(bits))] = scan.generation;
-        ++scan.freshCount;
-    }
-}
-
-void ScanPlain(InteriorScan& scan)
-{
-    const Chunks chunks = ChunksOf(scan.rows);
-    for (int i = 2; i < scan.cols; ++i) {
-        const std::size_t column = static_cast<std::size_t>(i) * GridCapacity;
-        const std::size_t base = static_cast<std::size_t>(i - 2) * GridCapacity;
-        for (int t = 0; t < chunks.count; ++t) {
-            std::uint64_t burns = 0;
-            for (int b = 0; b < ChunkRows; ++b) {
-                const std::size_t j = static_cast<std::size_t>(chunks.from[t] + b);
-                if (((chunks.interior[t] >> b) & 1) == 0) {
-                    continue;
-                }
-                const bool burning = scan.fire[column + j] != 0;
-                const bool stands = scan.person[column + j] != 0;
-                scan.occupancy[base + j] += stands ? 1 : 0;
-                scan.inFire += burning && stands ? 1 : 0;
-                burns |= std::uint64_t{burning} << b;
-            }
-            scan.burning += __builtin_popcountll(burns);
-            std::uint64_t& ever = scan.ever[2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(t)];
-            if (const std::uint64_t fresh = burns & ~ever; fresh != 0) {
-                AddFresh(scan, ever, fresh, static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(chunks.from[t]));
-            }
-        }
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define FLARVIK_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
-
-// A chunk where fire burns for the first time: the occupancy index of its
-// first row and the rows.
-struct FreshChunk {
-    std::size_t First;
-    std::uint64_t Rows;
-};
-
-// The figures of one chunk. The fire front crosses most columns: a fresh
-// chunk is noted without a branch, which would often go the other way.
-FLARVIK_AVX512 inline __attribute__((always_inline)) void TallyChunk(__mmask64 burns, __mmask64 stands,
-                                                                     std::uint64_t& ever, std::size_t first,
-                                                                     FreshChunk* fresh, std::size_t& freshCount,
-                                                                     std::int64_t& burning, std::int64_t& inFire)
-{
-    burning += __builtin_popcountll(burns);
-    inFire += __builtin_popcountll(burns & stands);
-    const std::uint64_t rows = burns & ~ever;
-    ever |= burns;
-    fresh[freshCount] = {first, rows};
-    freshCount += rows != 0 ? 1 : 0;
-}
-
-// The same with AVX-512's masks: a comparison gives a bit per row, the
-// occupancy takes a masked add. The loads of a column come before its
-// stores, and the second chunk stores only its own rows. The pointers are
-// taken out of `scan`, which the stores could otherwise change.
-template <int Count>
-FLARVIK_AVX512 inline __attribute__((always_inline)) void ScanWideChunks(InteriorScan& scan, const Chunks& chunks)
-{
-    const __m512i minusOne = _mm512_set1_epi8(-1);
-    const std::uint8_t* const fire = scan.fire;
-    const std::int8_t* const person = scan.person;
-    std::uint8_t* const occupancy = scan.occupancy;
-    std::uint64_t* const everBits = scan.ever;
-    const int cols = scan.cols;
-    std::int64_t burning = 0;
-    std::int64_t inFire = 0;
-    const std::uint64_t interior0 = chunks.interior[0];
-    const std::uint64_t interior1 = chunks.interior[1];
-    const std::size_t from1 = static_cast<std::size_t>(chunks.from[1]);
-    FreshChunk fresh[2 * GridCapacity];
-    std::size_t freshCount = 0;
-    for (int i = 2; i < cols; ++i) {
-        const std::size_t column = static_cast<std::size_t>(i) * GridCapacity;
-        const std::size_t base = static_cast<std::size_t>(i - 2) * GridCapacity;
-        const __m512i f0 = _mm512_loadu_si512(fire + column);
-        const __m512i p0 = _mm512_loadu_si512(person + column);
-        __m512i seen0 = _mm512_loadu_si512(occupancy + base);
-        const __mmask64 burns0 = _mm512_test_epi8_mask(f0, f0) & interior0;
-        const __mmask64 stands0 = _mm512_test_epi8_mask(p0, p0) & interior0;
-        if constexpr (Count == 2) {
-            const __m512i f1 = _mm512_loadu_si512(fire + column + from1);
-            const __m512i p1 = _mm512_loadu_si512(person + column + from1);
-            __m512i seen1 = _mm512_loadu_si512(occupancy + base + from1);
-            const __mmask64 burns1 = _mm512_test_epi8_mask(f1, f1) & interior1;
-            const __mmask64 stands1 = _mm512_test_epi8_mask(p1, p1) & interior1;
-            seen0 = _mm512_mask_sub_epi8(seen0, stands0, seen0, minusOne);
-            seen1 = _mm512_mask_sub_epi8(seen1, stands1, seen1, minusOne);
-            _mm512_storeu_si512(occupancy + base, seen0);
-            _mm512_mask_storeu_epi8(occupancy + base + from1, interior1, seen1);
-            TallyChunk(burns0, stands0, everBits[2 * (i - 2)], base, fresh, freshCount, burning, inFire);
-            TallyChunk(burns1, stands1, everBits[2 * (i - 2) + 1], base + from1, fresh, freshCount, burning, inFire);
-        } else {
-            seen0 = _mm512_mask_sub_epi8(seen0, stands0, seen0, minusOne);
-            _mm512_storeu_si512(occupancy + base, seen0);
-            TallyChunk(burns0, stands0, everBits[2 * (i - 2)], base, fresh, freshCount, burning, inFire);
-        }
-    }
-    const __m512i generation = _mm512_set1_epi32(scan.generation);
-    for (std::size_t c = 0; c < freshCount; ++c) {
-        for (int q = 0; q < ChunkRows / 16; ++q) {
-            _mm512_mask_storeu_epi32(scan.arrival + fresh[c].First + 16 * q,
-                                     static_cast<__mmask16>(fresh[c].Rows >> (16 * q)), generation);
-        }
-    }
-    scan.burning += static_cast<std::int32_t>(burning);
-    scan.inFire += static_cast<std::int32_t>(inFire);
-    scan.freshCount += freshCount;
-}
-
-FLARVIK_AVX512 void ScanWide(InteriorScan& scan)
-{
-    const Chunks chunks = ChunksOf(scan.rows);
-    if (chunks.count == 2) {
-        ScanWideChunks<2>(scan, chunks);
-    } else {
-        ScanWideChunks<1>(scan, chunks);
-    }
-}
-#endif
-
-using ScanKernel = void (*)(InteriorScan&);
-
-ScanKernel ChooseScan()
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx512bw")) {
-        return ScanWide;
-    }
-#endif
-    return ScanPlain;
-}
-
-ScanKernel TheScan = ChooseScan();
+constexpr int ColumnBytes = FigureColumnBytes;
+constexpr int WordRows = FigureWordRows;
 
 // Adds `counts` to `sums` and empties it; nothing to do while `any` is
 // false (most runs crush nobody, say).
@@ -231,11 +41,6 @@ void ClearCounts(std::vector<std::uint8_t>& counts, std::size_t cells, bool& any
 
 }  // namespace
 
-void ScanWithWideRegisters(bool wide)
-{
-    TheScan = wide ? ChooseScan() : ScanPlain;
-}
-
 FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
 {
     const std::size_t count = exits_.Exits().size();
@@ -247,6 +52,9 @@ FigureObserver::FigureObserver(const ExitMap& exits) : exits_(exits)
 
 void FigureObserver::SetFigures(SettingFigures* figures)
 {
+    if (figures != figures_) {
+        FlushFigures();
+    }
     figures_ = figures;
     mapCols_ = figures_ != nullptr ? static_cast<unsigned>(figures_->Maps().Cols) : 0;
     mapRows_ = figures_ != nullptr ? static_cast<unsigned>(figures_->Maps().Rows) : 0;
@@ -284,13 +92,24 @@ void FigureObserver::RunStarted(const CellGrid& cells, const Settings& settings,
     row_.PeopleStart = people;
     row_.PeopleOffFloor = offFloor;
     if (figures_ != nullptr) {
-        unflushed_ = 0;
         FitScan(settings);
-        std::fill(occupancy_.begin(), occupancy_.end(), 0);
+        // In batches the cell counts go on from run to run until flushed.
+        if (!batchArrivals_) {
+            unflushed_ = 0;
+            std::fill(occupancy_.begin(), occupancy_.end(), 0);
+        }
         std::fill(ever_.begin(), ever_.end(), 0);
+        gather_.FreshCount = 0;
+        gather_.Gathered = false;
+        gather_.Generation = 1;
+        runGenerations_ = 0;
+        freshSeen_ = 0;
+        unreachedExits_ = row_.ExitFireReached.size();
         const std::size_t cells = figures_->Maps().Deaths.size();
-        ClearCounts(deaths_, cells, anyDeaths_);
-        ClearCounts(crushings_, cells, anyCrushings_);
+        if (!batchArrivals_ || deaths_.size() != cells) {
+            ClearCounts(deaths_, cells, anyDeaths_);
+            ClearCounts(crushings_, cells, anyCrushings_);
+        }
     }
 }
 
@@ -299,6 +118,9 @@ void FigureObserver::FitScan(const Settings& settings)
     const CellMaps& maps = figures_->Maps();
     const int cols = std::max(2, std::min(settings.SpanCols - 2, maps.Cols));
     const int rows = std::max(2, std::min(settings.SpanRows - 2, maps.Rows));
+    fittedCols_ = settings.SpanCols;
+    fittedRows_ = settings.SpanRows;
+    fittedMaps_ = &maps;
     if (cols == scanCols_ && rows == scanRows_ && maps.Rows == scanMapRows_) {
         return;
     }
@@ -308,33 +130,84 @@ void FigureObserver::FitScan(const Settings& settings)
     scanCols_ = cols;
     scanRows_ = rows;
     scanMapRows_ = maps.Rows;
-    // A column's chunks reach at most 64 rows past its start.
-    const std::size_t cells = static_cast<std::size_t>(cols - 2) * GridCapacity + ChunkRows;
-    occupancy_.assign(cells, 0);
-    ever_.assign(2 * static_cast<std::size_t>(cols - 2), 0);
-    arrival_.assign(cells, 0);
-    // The cells of the ring next to the frame that have an exit beside them.
+    const std::size_t columns = static_cast<std::size_t>(cols - 2);
+    occupancy_.assign(columns * ColumnBytes, 0);
+    ever_.assign(2 * columns, 0);
+    // Every entry holds a cell that burns for the first time in the run, and
+    // one more is written past the last.
+    fresh_.assign(columns * ColumnBytes + 1, FreshFire{});
+    gather_.Cols = cols;
+    gather_.Rows = rows;
+    gather_.Occupancy = occupancy_.data();
+    gather_.Ever = ever_.data();
+    gather_.Fresh = fresh_.data();
+    gather_.FreshCount = 0;
+    gather_.Gathered = false;
+    freshSeen_ = 0;
+    // The cells of the ring next to the frame that have an exit beside them,
+    // as bits of ever_, one entry per exit and word.
     exitNeighbours_.clear();
-    const Chunks chunks = ChunksOf(rows);
     for (int i = 2; i < cols; ++i) {
         for (int j = 2; j < rows; ++j) {
             if (i > 2 && j > 2 && i < cols - 1 && j < rows - 1) {
                 continue;
             }
-            const int t = chunks.count == 2 && j >= ChunkRows ? 1 : 0;
-            const ExitNeighbour cell{0, 2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(t),
-                                     std::uint64_t{1} << (j - chunks.from[t])};
+            const std::size_t word = 2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>((j - 1) / WordRows);
+            const std::uint64_t bit = std::uint64_t{1} << ((j - 1) % WordRows);
             for (int dc = -1; dc <= 1; ++dc) {
                 for (int dr = -1; dr <= 1; ++dr) {
-                    if (const int exit = exits_.At(i + dc, j + dr); exit >= 0) {
-                        ExitNeighbour near = cell;
-                        near.Exit = static_cast<std::size_t>(exit);
-                        exitNeighbours_.push_back(near);
+                    const int exit = exits_.At(i + dc, j + dr);
+                    if (exit < 0) {
+                        continue;
+                    }
+                    const auto same =
+                        std::find_if(exitNeighbours_.begin(), exitNeighbours_.end(), [&](const ExitNeighbour& e) {
+                            return e.Exit == static_cast<std::size_t>(exit) && e.Word == word;
+                        });
+                    if (same != exitNeighbours_.end()) {
+                        same->Bits |= bit;
+                    } else {
+                        exitNeighbours_.push_back({static_cast<std::size_t>(exit), word, bit});
                     }
                 }
             }
         }
     }
+}
+
+CellFigures* FigureObserver::FiguresToGather()
+{
+    return figures_ != nullptr && gather_.Occupancy != nullptr ? &gather_ : nullptr;
+}
+
+void FigureObserver::ScanCells(const CellGrid& cells)
+{
+    std::int32_t burning = 0;
+    std::int32_t inFire = 0;
+    for (int i = 2; i < scanCols_; ++i) {
+        const std::uint8_t* fire = cells.FirePlane.Column(i);
+        const std::int8_t* person = cells.PersonPlane.Column(i);
+        std::uint8_t* seen = occupancy_.data() + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes;
+        std::uint64_t burns[2] = {};
+        for (int j = 2; j < scanRows_; ++j) {
+            const bool burnsHere = fire[j] != 0;
+            const bool stands = person[j] != 0;
+            seen[j - 1] += stands ? 1 : 0;
+            burning += burnsHere ? 1 : 0;
+            inFire += burnsHere && stands ? 1 : 0;
+            burns[(j - 1) / WordRows] |= std::uint64_t{burnsHere} << ((j - 1) % WordRows);
+        }
+        for (int w = 0; w < 2; ++w) {
+            std::uint64_t& ever = ever_[2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(w)];
+            if (const std::uint64_t rows = burns[w] & ~ever; rows != 0) {
+                fresh_[gather_.FreshCount++] = {static_cast<std::uint32_t>((i - 2) * ColumnBytes + w * WordRows),
+                                                gather_.Generation, rows};
+            }
+            ever |= burns[w];
+        }
+    }
+    gather_.Burning = burning;
+    gather_.InFire = inFire;
 }
 
 void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& totals, const CellGrid& cells,
@@ -373,26 +246,48 @@ void FigureObserver::GenerationCounted(std::int32_t generation, const Totals& to
         return;
     }
 
-    FitScan(settings);
-    InteriorScan scan{cells.FirePlane.Column(0), cells.PersonPlane.Column(0), scanCols_, scanRows_,
-                      occupancy_.data(), ever_.data(), arrival_.data(), generation, 0, 0, 0};
-    TheScan(scan);
-    const std::int32_t burning = scan.burning;
-    const std::int32_t inFire = scan.inFire;
+    if (settings.SpanCols != fittedCols_ || settings.SpanRows != fittedRows_ || &figures_->Maps() != fittedMaps_) {
+        FitScan(settings);
+    }
+    // The figures the accounting gathered for this generation, or else
+    // counted here.
+    if (gather_.Gathered) {
+        gather_.Gathered = false;
+        if (gather_.Generation != generation) {
+            for (std::size_t e = freshSeen_; e < gather_.FreshCount; ++e) {
+                fresh_[e].Generation = generation;
+            }
+        }
+    } else {
+        gather_.Generation = generation;
+        ScanCells(cells);
+    }
+    const std::int32_t burning = gather_.Burning;
+    const std::int32_t inFire = gather_.InFire;
     // Fire has reached an exit when it has burned on one of the interior
-    // cells next to it.
-    if (scan.freshCount != 0) {
-        for (const ExitNeighbour& near : exitNeighbours_) {
-            if (row_.ExitFireReached[near.Exit] == 0 && (ever_[near.Word] & near.Bit) != 0) {
+    // cells next to it, for the first time when fresh fire is noted.
+    if (gather_.FreshCount != freshSeen_) {
+        freshSeen_ = gather_.FreshCount;
+        for (std::size_t k = 0; k < exitNeighbours_.size() && unreachedExits_ > 0; ++k) {
+            const ExitNeighbour& near = exitNeighbours_[k];
+            if (row_.ExitFireReached[near.Exit] == 0 && (ever_[near.Word] & near.Bits) != 0) {
                 row_.ExitFireReached[near.Exit] = generation;
+                --unreachedExits_;
             }
         }
     }
+    gather_.Generation = generation + 1;
     if (++unflushed_ == 255) {
         FlushCellCounts();
     }
-    figures_->AddGeneration(generation,
-                            {totals.People, totals.Dead, totals.Crushed, totals.Rescued, burning, inFire});
+    // Kept for the run's end, where the counts of all generations are added
+    // one after the other.
+    const auto g = static_cast<std::size_t>(generation - 1);
+    if (g >= runValues_.size()) {
+        runValues_.resize(g + 1);
+    }
+    runValues_[g] = {totals.People, totals.Dead, totals.Crushed, totals.Rescued, burning, inFire};
+    runGenerations_ = std::max(runGenerations_, generation);
 }
 
 void FigureObserver::FlushCellCounts()
@@ -400,9 +295,9 @@ void FigureObserver::FlushCellCounts()
     CellMaps& maps = figures_->Maps();
     if (maps.Rows == scanMapRows_) {
         for (int i = 2; i < scanCols_; ++i) {
-            const std::uint8_t* seen = occupancy_.data() + static_cast<std::ptrdiff_t>(i - 2) * GridCapacity;
-            std::uint64_t* sums = maps.Occupancy.data() + maps.Index(i - 1, 0) - 1;
-            for (int j = 2; j < scanRows_; ++j) {
+            const std::uint8_t* seen = occupancy_.data() + static_cast<std::ptrdiff_t>(i - 2) * ColumnBytes;
+            std::uint64_t* sums = maps.Occupancy.data() + maps.Index(i - 1, 0);
+            for (int j = 1; j < scanRows_ - 1; ++j) {
                 sums[j] += seen[j];
             }
         }
@@ -417,34 +312,106 @@ void FigureObserver::RunEnded(std::int32_t /*generations*/)
 {
     if (figures_ != nullptr) {
         figures_->CountRun();
-        FlushCellCounts();
-        CellMaps& maps = figures_->Maps();
-        if (maps.Rows == scanMapRows_) {
-            // Column by column, where the counts lie one after the other: the
-            // counts a column adds to are asked for in the cache first, most
-            // of them being out of it after a run.
-            const Chunks chunks = ChunksOf(scanRows_);
-            std::pair<ValueCounts*, std::int32_t> column[GridCapacity];
-            for (int i = 2; i < scanCols_; ++i) {
-                const std::size_t base = static_cast<std::size_t>(i - 2) * GridCapacity;
-                std::size_t burned = 0;
-                for (int t = 0; t < chunks.count; ++t) {
-                    const int from = chunks.from[t];
-                    for (std::uint64_t bits = ever_[2 * static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(t)];
-                         bits != 0; bits &= bits - 1) {
-                        const int row = from + __builtin_ctzll(bits);
-                        column[burned] = {&maps.FireArrival[maps.Index(i - 1, row - 1)],
-                                          arrival_[base + static_cast<std::size_t>(row)]};
-                        column[burned].first->Prefetch(column[burned].second);
-                        ++burned;
-                    }
-                }
-                for (std::size_t k = 0; k < burned; ++k) {
-                    column[k].first->Add(column[k].second);
-                }
+        for (std::int32_t g = 1; g <= runGenerations_; ++g) {
+            figures_->AddGeneration(g, runValues_[static_cast<std::size_t>(g - 1)]);
+        }
+        runGenerations_ = 0;
+        if (!batchArrivals_) {
+            FlushCellCounts();
+        }
+        if (figures_->Maps().Rows == scanMapRows_) {
+            AddArrivals();
+        }
+    }
+}
+
+void FigureObserver::AddArrivals()
+{
+    CellMaps& maps = figures_->Maps();
+    const std::size_t cells = maps.FireArrival.size();
+    if (batchArrivals_ && arrivalRuns_ == 0) {
+        // Generations beyond these go to the maps at once.
+        constexpr std::int32_t MostGenerations = 128;
+        arrivalGenerations_ = std::clamp(figures_->Generations(), 1, MostGenerations);
+        arrivals_.assign(static_cast<std::size_t>(arrivalGenerations_) * cells, 0);
+    }
+    const bool batch = batchArrivals_ && arrivals_.size() == static_cast<std::size_t>(arrivalGenerations_) * cells;
+    // Else a batch of cells at a time: the counts each adds to are asked
+    // for in the cache first, most of them being out of it after a run.
+    constexpr std::size_t Batch = 32;
+    std::pair<ValueCounts*, std::int32_t> waiting[Batch];
+    std::size_t count = 0;
+    const auto addWaiting = [&] {
+        for (std::size_t k = 0; k < count; ++k) {
+            waiting[k].first->Add(waiting[k].second);
+        }
+        count = 0;
+    };
+    for (std::size_t e = 0; e < gather_.FreshCount; ++e) {
+        const FreshFire& fresh = fresh_[e];
+        // Cells column col and row from + 1 + bit: the maps' column col - 1
+        // and row from + bit.
+        const int col = static_cast<int>(fresh.First / ColumnBytes) + 2;
+        const std::size_t first = maps.Index(col - 1, static_cast<int>(fresh.First % ColumnBytes));
+        if (batch && fresh.Generation <= arrivalGenerations_) {
+            std::uint8_t* counts = arrivals_.data() + static_cast<std::size_t>(fresh.Generation - 1) * cells + first;
+            for (std::uint64_t bits = fresh.Rows; bits != 0; bits &= bits - 1) {
+                ++counts[std::countr_zero(bits)];
+            }
+            continue;
+        }
+        for (std::uint64_t bits = fresh.Rows; bits != 0; bits &= bits - 1) {
+            ValueCounts& cell = maps.FireArrival[first + static_cast<std::size_t>(std::countr_zero(bits))];
+            cell.Prefetch(fresh.Generation);
+            waiting[count++] = {&cell, fresh.Generation};
+            if (count == Batch) {
+                addWaiting();
             }
         }
     }
+    addWaiting();
+    if (batch && ++arrivalRuns_ == 255) {
+        FlushFigures();
+    }
+}
+
+void FigureObserver::FlushFigures()
+{
+    if (figures_ != nullptr && (unflushed_ > 0 || anyDeaths_ || anyCrushings_)) {
+        FlushCellCounts();
+    }
+    if (arrivalRuns_ == 0) {
+        return;
+    }
+    arrivalRuns_ = 0;
+    CellMaps& maps = figures_->Maps();
+    const std::size_t cells = maps.FireArrival.size();
+    if (arrivals_.size() != static_cast<std::size_t>(arrivalGenerations_) * cells) {
+        return;
+    }
+    for (std::int32_t g = 1; g <= arrivalGenerations_; ++g) {
+        std::uint8_t* counts = arrivals_.data() + static_cast<std::size_t>(g - 1) * cells;
+        // Eight cells at a time: most counts are 0.
+        std::size_t k = 0;
+        for (; k + 8 <= cells; k += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, counts + k, sizeof eight);
+            if (eight == 0) {
+                continue;
+            }
+            for (std::size_t c = k; c < k + 8; ++c) {
+                if (counts[c] != 0) {
+                    maps.FireArrival[c].Add(g, counts[c]);
+                }
+            }
+        }
+        for (; k < cells; ++k) {
+            if (counts[k] != 0) {
+                maps.FireArrival[k].Add(g, counts[k]);
+            }
+        }
+    }
+    std::fill(arrivals_.begin(), arrivals_.end(), 0);
 }
 
 void FigureObserver::PersonCrushed(int col, int row)

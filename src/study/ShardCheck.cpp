@@ -7,6 +7,7 @@
 #include "study/CsvReader.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderError.h"
+#include "study/StudyFileLimits.h"
 #include "study/StudyFolderReader.h"
 #include "study/SettingsCatalogue.h"
 
@@ -51,9 +52,14 @@ private:
     std::string Read(const char* name) const
     {
         try {
-            return ReadStudyFile(dir_, name);
-        } catch (const StudyFolderError&) {
-            throw StudyFolderError("cannot open " + Path(name));
+            // A pipe is read as it comes, as the merge reads the rest.
+            return ReadStudyFile(dir_, name, StudyFileLimit(info_, name), true);
+        } catch (const StudyFolderError& e) {
+            std::error_code error;
+            if (!std::filesystem::exists(Path(name), error)) {
+                throw StudyFolderError("cannot open " + Path(name));
+            }
+            throw StudyFolderError(dir_ + "/" + e.what());
         }
     }
 

@@ -1,14 +1,15 @@
 #include "study/StudyFolderReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Exceptions.h"
 #include "study/SettingsCatalogue.h"
+#include "study/StudyFileLimits.h"
+#include "study/StudyFileText.h"
 #include "study/StudyFiles.h"
 #include "study/StudyFolderWriter.h"
 #include "study/SettingsCatalogue.h"
@@ -116,12 +117,7 @@ ShardInfo ReadShard(const Json& root)
 
 StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard)
 {
-    Json root;
-    try {
-        root = Json::parse(bytes);
-    } catch (const Json::parse_error& e) {
-        Refuse("not valid JSON at byte " + std::to_string(e.byte));
-    }
+    const Json root = ParseJsonText(bytes, StudyFile);
     if (!root.is_object()) {
         Refuse("not a JSON object");
     }
@@ -264,14 +260,13 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
     return info;
 }
 
-std::string ReadStudyFile(const std::string& dir, const char* name)
+std::string ReadStudyFile(const std::string& dir, const char* name, std::uint64_t limit, bool pipesRead)
 {
-    std::ifstream in(std::filesystem::path(dir) / name, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.is_open() || in.bad()) {
-        throw StudyFolderError(std::string(name) + ": cannot be read");
+    if (std::string_view(name) == StudyFile) {
+        limit = std::min(limit, MaxStudyJsonBytes);
     }
-    return bytes;
+    return ReadRegularFile((std::filesystem::path(dir) / name).string(), name, limit,
+                           pipesRead ? Pipes::Read : Pipes::Refused);
 }
 
 Study ReadStudyFolder(const std::string& dir)
@@ -284,6 +279,9 @@ Study ReadStudyFolder(const std::string& dir)
     // Every file is looked for first, so a missing one is named whatever else
     // is wrong (flows.csv, which format 1 lacks, once the format is known).
     const auto missing = [&](const char* name) {
+        if (std::filesystem::exists(folder / name, error)) {
+            return StudyFolderError(std::string(name) + ": not a regular file");  // a pipe, a device, a folder
+        }
         // study.json is written last: without it the study did not finish.
         const bool last = std::string_view(name) == StudyFile;
         return StudyFolderError(std::string(name) + ": missing from the study folder" +
@@ -304,7 +302,9 @@ Study ReadStudyFolder(const std::string& dir)
         throw missing(FlowsFile);
     }
 
-    const std::string boardBytes = ReadStudyFile(dir, BoardFile);
+    // Each file no larger than the study can hold, before it is read.
+    const auto read = [&](const char* name) { return ReadStudyFile(dir, name, StudyFileLimit(study.Info, name)); };
+    const std::string boardBytes = read(BoardFile);
     try {
         ParseBoardText(boardBytes, BoardFile, study.Board);
     } catch (const Exception& e) {
@@ -320,11 +320,11 @@ Study ReadStudyFolder(const std::string& dir)
                                " in study.json");
     }
 
-    ReadRunsTable(ReadStudyFile(dir, RunsFile), study);
-    ReadGenerationsTable(ReadStudyFile(dir, GenerationsFile), study);
-    ReadMapsTable(ReadStudyFile(dir, MapsFile), study);
+    ReadRunsTable(read(RunsFile), study);
+    ReadGenerationsTable(read(GenerationsFile), study);
+    ReadMapsTable(read(MapsFile), study);
     if (study.Info.Format >= 2) {
-        ReadFlowsTable(ReadStudyFile(dir, FlowsFile), study);
+        ReadFlowsTable(read(FlowsFile), study);
     }
     return study;
 }

@@ -34,7 +34,10 @@ StudyInfo ParseStudyJson(std::string_view bytes, std::optional<ShardInfo>* shard
 // with study.json.
 Study ReadStudyFolder(const std::string& dir);
 
-// The bytes of a whole file. Throws StudyFolderError naming `name`.
-std::string ReadStudyFile(const std::string& dir, const char* name);
+// The bytes of a whole file, a regular file of at most `limit` bytes (and
+// study.json of at most MaxStudyJsonBytes); with `pipesRead`, a pipe too.
+// Throws StudyFolderError naming `name`.
+std::string ReadStudyFile(const std::string& dir, const char* name, std::uint64_t limit = UINT64_MAX,
+                          bool pipesRead = false);
 
 }  // namespace flarvik

@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <type_traits>
 #include <memory>
@@ -20,6 +18,8 @@
 #include "study/ShardCheck.h"
 #include "study/StudyRunner.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFileLimits.h"
+#include "study/StudyFileText.h"
 #include "study/StudyFolderPlacement.h"
 #include "study/StudyFolderWriter.h"
 #include "study/StudyFolderReader.h"
@@ -40,19 +40,6 @@ struct ShardFolder {
     StudyInfo Info;
 };
 
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw StudyFolderError("cannot open " + path);
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw StudyFolderError("cannot read " + path);
-    }
-    return bytes;
-}
-
 // The study every shard belongs to, from the whole study's study.json.
 struct MergedStudy {
     std::uint64_t Runs = 0;  // per setting
@@ -67,7 +54,7 @@ ShardFolder ReadShardFolder(const std::string& dir)
     ShardFolder folder;
     folder.Dir = dir;
     const std::string jsonPath = FolderFile(dir, StudyFile);
-    const std::string json = ReadWhole(jsonPath);
+    const std::string json = ReadRegularFile(jsonPath, jsonPath, MaxStudyJsonBytes);
     std::optional<ShardInfo> shard;
     try {
         folder.Info = ParseStudyJson(json, &shard);
@@ -89,7 +76,8 @@ ShardFolder ReadShardFolder(const std::string& dir)
     folder.LastRun = shard->LastRun;
     folder.Files = shard->Files;
     folder.WholeJson = json.substr(0, json.size() - tail.size()) + "\n}\n";
-    folder.Board = ReadWhole(FolderFile(dir, BoardFile));
+    folder.Board = ReadRegularFile(FolderFile(dir, BoardFile), FolderFile(dir, BoardFile),
+                                   StudyFileLimit(folder.Info, BoardFile));
     return folder;
 }
 

@@ -63,7 +63,10 @@ constexpr std::uint64_t RunsPerThreadAndRound = 64;
 // One thread's simulation, observer and the figures of the settings it ran
 // in the current round.
 struct Worker {
-    Worker(const ExitMap& exits, const DistanceGrid& field) : observer(exits), exitField(field) {}
+    Worker(const ExitMap& exits, const DistanceGrid& field) : observer(exits), exitField(field)
+    {
+        observer.BatchArrivals(true);
+    }
 
     std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
     FigureObserver observer;
@@ -130,6 +133,7 @@ bool RunStudy(const StudyBoard& board, const StudyPlan& plan, StudySink& sink, c
     };
     rounds.RoundDone = [&](std::uint64_t first, std::uint64_t count) {
         for (auto& worker : workers) {
+            worker->observer.FlushFigures();
             for (auto& [setting, figures] : worker->figures) {
                 auto [at, added] = open.try_emplace(setting);
                 if (added) {

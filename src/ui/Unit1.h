@@ -24,6 +24,7 @@ class QPainter;
 class QPushButton;
 
 namespace flarvik {
+class LastRun;
 class RunController;
 }
 
@@ -115,6 +116,8 @@ public:
 
     // True from the start of a run until it has ended.
     bool RunInProgress() const;
+    // The last run, kept whether or not any addition watches the runs.
+    const flarvik::LastRun& LastRunKept() const;
 
     // The next run seeds its random source with `seed` instead of the clock
     // (a replay of a run); the runs after it take the clock again.

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include "engine/RunController.h"
+#include "ui/LastRun.h"
 #include "ui/Unit1State.h"
 
 namespace {
@@ -37,12 +38,18 @@ public:
     void SetButtonCaption(const std::string& caption) override
     {
         form_.Button2->setText(QString::fromStdString(caption));
+        // The caption goes back when the run ends, however it ends.
+        if (last_ != nullptr && caption == "START")
+            last_->Ends(Fields());
     }
     void RepaintBoard() override { form_.StringGrid1->Refresh(); }
     void ProcessEvents() override { QApplication::processEvents(); }
     void Sleep(unsigned milliseconds) override { QThread::msleep(milliseconds); }
     std::uint32_t CalendarSeconds() override
     {
+        // Asked once a run has its count, with the board still as START found it.
+        if (last_ != nullptr)
+            last_->Begins(Fields());
         if (nextSeed_) {
             const std::uint32_t seed = *nextSeed_;
             nextSeed_.reset();
@@ -51,8 +58,21 @@ public:
         return static_cast<std::uint32_t>(std::time(nullptr));
     }
     void SeedNextRun(std::uint32_t seed) { nextSeed_ = seed; }
+    void KeepLastRun(flarvik::LastRun* last) { last_ = last; }
 
 private:
+    flarvik::LastRun::Fields Fields() const
+    {
+        const auto number = [this](flarvik::RunField field) {
+            bool ok = false;
+            const int value = Field(field)->text().trimmed().toInt(&ok);
+            return ok ? value : 0;
+        };
+        return {Field(flarvik::RunField::Generations)->text(),
+                {number(flarvik::RunField::People), number(flarvik::RunField::Dead),
+                 number(flarvik::RunField::Crushed), number(flarvik::RunField::Rescued)}};
+    }
+
     QLineEdit* Field(flarvik::RunField field) const
     {
         switch (field) {
@@ -67,6 +87,7 @@ private:
 
     TForm1& form_;
     std::optional<std::uint32_t> nextSeed_;
+    flarvik::LastRun* last_ = nullptr;
 };
 
 }  // namespace
@@ -74,13 +95,16 @@ private:
 struct TForm1::RunParts {
     explicit RunParts(TForm1& form)
         : host(form), movement({RunMove, RunRandom}),
-          controller({form, Cells, NextCells, ExitDistance, movement, StopRequested}, host)
+          controller({form, Cells, NextCells, ExitDistance, movement, StopRequested}, host),
+          last(controller, Cells, NextCells, form)
     {
+        host.KeepLastRun(&last);
     }
     WindowRunHost host;
     // The classic movement unless the movement menu chooses another model.
     flarvik::ChosenMovement movement;
     flarvik::RunController controller;
+    flarvik::LastRun last;
 };
 
 void TForm1::RunPartsDeleter::operator()(RunParts* parts) const
@@ -96,6 +120,11 @@ void TForm1::CreateRunController()
 flarvik::RunController& TForm1::RunControl()
 {
     return run_->controller;
+}
+
+const flarvik::LastRun& TForm1::LastRunKept() const
+{
+    return run_->last;
 }
 
 bool TForm1::RunInProgress() const

@@ -30,7 +30,8 @@ WindowHandle HandleOf(TForm1& form)
                         form.findChild<QObject*>(QStringLiteral("BoardBlockPainter"), Qt::FindDirectChildrenOnly)))
                     painter->ShowCells(cells);
             },
-            [&form] { return movement::WindowMovement(form); }};
+            [&form] { return movement::WindowMovement(form); },
+            form.LastRunKept()};
 }
 
 }  // namespace flarvik

@@ -21,6 +21,8 @@ class TStringGrid;
 
 namespace flarvik {
 
+class LastRun;
+
 struct WindowHandle {
     QWidget& Window;  // parent of the analysis windows and of their messages
     flarvik::Settings& Settings;
@@ -37,6 +39,8 @@ struct WindowHandle {
     std::function<void(const CellGrid*)> ShowCells;
     // The movement model and parameters of the window's runs.
     std::function<MovementSetting()> Movement;
+    // The window's last run, also one that no addition watched.
+    const LastRun& Last;
 };
 
 WindowHandle HandleOf(TForm1& form);

@@ -4,7 +4,8 @@
 # folder must be the whole study byte for byte. Then the tasks submitted
 # again one at a time, as after a failure (--array=2, --array=3): the
 # number of shards is the one given, the shard is the task id, a complete
-# shard stays untouched and an unfinished one is run again.
+# shard stays untouched and a missing one is run again, also after its task
+# was killed outright.
 set -euo pipefail
 batch=$1
 script=$2
@@ -40,15 +41,39 @@ task 2 --shards=3 || fail "task 2 again"
 diff -r "$work/before" "$work/study.shards" || fail "a complete shard was rewritten"
 grep -q "shard 2/3 is complete" "$work/log" || fail "no word of the complete shard"
 
-# An unfinished shard (its task died before study.json) is run again.
-rm "$work/study.shards/3/study.json"
-: >"$work/study.shards/3/runs.csv"
+# A task that failed leaves no shard: a study is put in place only when it is
+# complete. The line of docs/studies.md lists the shards to submit again.
+missing() {  # STUDY N: the shards 1 to N without a study.json, as --array takes them
+    for k in $(seq "$2"); do [ -f "$1.shards/$k/study.json" ] || echo "$k"; done | paste -sd,
+}
+rm -r "$work/study.shards/3"
+[ "$(missing "$work/study" 3)" = 3 ] || fail "the failed shard is not listed: $(missing "$work/study" 3)"
 task 3 --shards 3 || fail "task 3 again"
 diff -r "$work/before" "$work/study.shards" || fail "the shard run again differs"
+[ -z "$(missing "$work/study" 3)" ] || fail "a shard still listed after it ran"
 rm -r "$work/study"
 "$batch" --merge "$work/study" "$work"/study.shards/* 2>>"$work/log"
 diff -r "$work/whole" "$work/study"
-echo "a task submitted again replaced its unfinished shard only"
+echo "a task submitted again wrote its missing shard only"
+
+# A task killed outright in the middle of its shard (its node went down)
+# leaves at most an empty folder, with a hidden one beside it, which the
+# task submitted again clears away.
+long=(-g 3000 -s 1 -r 3000)
+SLURM_ARRAY_TASK_ID=2 SLURM_CPUS_PER_TASK=2 FLARVIK_BATCH=$batch \
+    timeout -s KILL 0.3 bash "$script" --shards 2 "$board" "$work/long" "${long[@]}" 2>>"$work/log" &&
+    fail "the long task ended before it was killed"
+[ ! -f "$work/long.shards/2/study.json" ] || fail "a killed task left a shard"
+if [ -e "$work/long.shards/2" ] && [ -n "$(ls -A "$work/long.shards/2")" ]; then
+    fail "a killed task left files in its shard: $(ls -A "$work/long.shards/2")"
+fi
+[ "$(missing "$work/long" 2)" = 1,2 ] || fail "the killed shard is not listed: $(missing "$work/long" 2)"
+SLURM_ARRAY_TASK_ID=2 SLURM_CPUS_PER_TASK=2 FLARVIK_BATCH=$batch \
+    bash "$script" --shards 2 "$board" "$work/long" "${long[@]}" 2>>"$work/log" || fail "the killed task again"
+[ -f "$work/long.shards/2/study.json" ] || fail "the killed task run again wrote no shard"
+leftover=$(find "$work/long.shards" -mindepth 1 -maxdepth 1 -name '.*')
+[ -z "$leftover" ] || fail "left beside the shards: $leftover"
+echo "a killed task leaves no shard, and running it again clears what it left"
 
 # Without the number of shards, or with a task id beyond it, nothing runs.
 for arguments in "" "--shards 0" "--shards x"; do

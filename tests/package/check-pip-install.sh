@@ -18,10 +18,15 @@ tar -C "$source" --exclude=./build --exclude='./build-*' --exclude=./.git --excl
   tar -C "$work/src" -xf -
 
 "$python" -m venv --system-site-packages "$work/venv" || fail "python3 -m venv (python3-venv)"
+(cd "$work/src" && find . -path ./build -prune -o -print | sort) >"$work/before.txt"
 (cd "$work/src" && env -u CMAKE_BUILD_PARALLEL_LEVEL PIP_NO_INDEX=1 \
   "$work/venv/bin/pip" install --no-build-isolation --no-input . >"$work/pip.log" 2>&1) ||
   { tail -n 40 "$work/pip.log"; fail "pip install"; }
 grep -q "^Successfully installed flarvik-" "$work/pip.log" || { tail -n 20 "$work/pip.log"; fail "no flarvik installed"; }
+# The build's files (the metadata flarvik.egg-info among them) stay in build/.
+(cd "$work/src" && find . -path ./build -prune -o -print | sort) >"$work/after.txt"
+left=$(comm -13 "$work/before.txt" "$work/after.txt")
+[ -z "$left" ] || fail "pip install left in the source tree: $left"
 
 cp "$source/examples/maze.txt" "$work/maze.txt"
 cd "$work"

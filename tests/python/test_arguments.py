@@ -105,3 +105,45 @@ def test_every_file_argument_takes_a_path_object(tmp_path):
     assert again.files == done.files
     done.write(tmp_path / "copy")
     assert flarvik.Study.load(tmp_path / "copy").files == done.files
+
+
+def test_settings_come_as_a_dict_and_board_text_as_a_str(tmp_path):
+    board = flarvik.Board.from_text(BOARD)
+    assert flarvik.run(board, {"exit_seek": 80}, 10, seed=1).to_csv() == \
+        flarvik.run(board, flarvik.Settings(exit_seek=80), 10, seed=1).to_csv()
+    assert tiny_study(settings={"burns": 2}).files == tiny_study(settings=flarvik.Settings(burns=2)).files
+    assert flarvik.Board.from_text(BOARD.decode()) == board
+    assert flarvik.Board.from_text(bytearray(BOARD)) == board
+    with pytest.raises(flarvik.BoardFormatError, match="Cannot load board file short.txt: line 2"):
+        flarvik.Board.from_text("111\r\n11\r\n", name=pathlib.Path("short.txt"))
+
+
+# (call, what the message says): every argument of the wrong kind is refused
+# by its name, never with the bindings' "incompatible function arguments".
+WRONG_KINDS = [
+    (lambda: flarvik.run(flarvik.Board(3, 3), "exit_seek=80"), "settings must be a flarvik.Settings or a dict"),
+    (lambda: flarvik.run(flarvik.Board(3, 3), {"exit_seek": 80.5}), "exit_seek must be a whole number"),
+    (lambda: flarvik.run(flarvik.Board(3, 3), {1: 80}), "settings names its settings by str keywords"),
+    (lambda: flarvik.run(np.zeros((3, 3)), None, 3), "board must be a flarvik.Board or the path of a board file"),
+    (lambda: tiny_study(settings=[("burns", 2)]), "settings must be a flarvik.Settings or a dict"),
+    (lambda: tiny_study(sweep=[("burns", [2, 3])]), "sweep must be a dict"),
+    (lambda: tiny_study(settings={"model": "extended"}, sweep={"friction": "0.1"}), "sweep friction must be numbers"),
+    (lambda: tiny_study(settings={"model": "extended"}, sweep={"friction": [0.1, None]}),
+     "sweep friction must be a number, not None"),
+    (lambda: tiny_study(step_time="0.5"), "step_time must be a number"),
+    (lambda: flarvik.Board.from_text(3), "data must be the text of a board file, bytes or a str"),
+    (lambda: flarvik.Board.from_text(BOARD, name=3), "name must be a str or a path"),
+    (lambda: flarvik.Settings(80), r"Settings takes the settings by name, Settings\(exit_seek=80\)"),
+    (lambda: setattr(flarvik.Board(3, 3), "fire", "x"), "fire must be an array of whole numbers"),
+]
+
+
+@pytest.mark.parametrize("call, message", WRONG_KINDS)
+def test_arguments_of_the_wrong_kind_are_refused_by_name(call, message):
+    with pytest.raises((TypeError, ValueError), match=message):
+        call()
+
+
+def test_boards_and_settings_are_unequal_to_anything_else():
+    assert flarvik.Settings() != 3 and flarvik.Board(3, 3) != "board"
+    assert flarvik.Board(3, 3) in ["board", flarvik.Board(3, 3)]

@@ -53,6 +53,7 @@ def test_assigning_a_field_keeps_the_others():
     (np.full((3, 3), 2), None, None, "fire holds 2 at row 0, column 0; it takes 0 to 1"),
     (None, np.full((3, 3), -1), None, "person holds -1"),
     (None, None, np.full((3, 3), 3), "wall holds 3"),
+    (None, None, np.full((3, 3), 2), "wall holds 2 (a hidden wall) at row 0, column 1; only the four corners"),
     (np.zeros((3, 3), int), np.zeros((3, 4), int), None, "person must have the board's shape (3, 3)"),
     (np.zeros((0, 3)), None, None, "1 to 100 visible columns and rows"),
     (np.zeros((101, 3)), None, None, "1 to 100 visible columns and rows"),
@@ -60,6 +61,33 @@ def test_assigning_a_field_keeps_the_others():
 def test_arrays_that_make_no_board_are_refused(fire, person, wall, message):
     with pytest.raises(ValueError, match=message.replace("(", r"\(").replace(")", r"\)")):
         flarvik.Board.from_arrays(fire=fire, person=person, wall=wall)
+
+
+def test_a_hidden_wall_stands_only_on_a_corner_of_the_frame():
+    corners = np.array([[2, 1, 1, 2], [1, 0, 0, 1], [2, 1, 1, 2]])
+    board = flarvik.Board.from_arrays(wall=corners)
+    assert (board.wall == corners).all()
+    board.set(0, 3, wall=1)
+    board.set(0, 3, wall=2)
+    for row, column in [(1, 1), (0, 1), (1, 3)]:
+        with pytest.raises(ValueError, match=f"wall holds 2 \\(a hidden wall\\) at row {row}, column {column}"):
+            board.set(row, column, wall=2)
+        inner = corners.copy()
+        inner[row, column] = 2
+        with pytest.raises(ValueError, match=f"at row {row}, column {column}"):
+            board.wall = inner
+    assert (board.wall == corners).all() and pickle.loads(pickle.dumps(board)) == board
+    # One column: the first and the last row's cell are both corners.
+    assert flarvik.Board.from_arrays(wall=[[2], [0], [2]]).wall.tolist() == [[2], [0], [2]]
+
+
+def test_a_board_is_no_single_array():
+    board = flarvik.Board(4, 3)
+    for convert in (np.asarray, np.array):
+        with pytest.raises(TypeError, match="board.fire, board.person and board.wall"):
+            convert(board)
+    board.person = [[0, 0, 0, 0], [0, 1, 0, 0], [0, 0, 0, 0]]  # any array-like as a field
+    assert board.person[1, 1] == 1
 
 
 def test_fractions_are_no_cells():
@@ -113,8 +141,8 @@ def test_cell_arrays_are_read_only_and_say_how_to_change_a_cell():
     for made in (board.fire.copy(), board.fire + 1, board.fire == 0, np.array(board.fire)):
         assert type(made) is np.ndarray and made.flags.writeable
     board.set(1, 2, fire=1, person=4)
-    board.set(np.int64(2), 3, wall=2)
-    assert (board.fire[1, 2], board.person[1, 2], board.wall[2, 3], board.wall[1, 2]) == (1, 4, 2, 0)
+    board.set(np.int64(3), 5, wall=2)
+    assert (board.fire[1, 2], board.person[1, 2], board.wall[3, 5], board.wall[1, 2]) == (1, 4, 2, 0)
 
 
 def test_width_and_height_name_the_shape():
@@ -142,6 +170,8 @@ def test_boards_and_settings_pickle_with_every_protocol():
     (0, 1, 2, 0, 7, "fire holds 7 at grid column 1, row 2"),
     (0, 0, 0, 1, 0x80, "person holds -128 at grid column 0, row 0"),
     (1, 10, 11, 2, 200, "wall holds 200 at grid column 10, row 11"),
+    (0, 5, 5, 2, 2, "wall holds 2 \\(a hidden wall\\) at grid column 5, row 5"),
+    (1, 0, 0, 2, 2, "wall holds 2 \\(a hidden wall\\) at grid column 0, row 0"),
 ])
 def test_a_tampered_pickle_is_refused(grid, column, row, field, value, message):
     from flarvik._board import board_from_state

@@ -25,6 +25,11 @@ def boards(tmp_path):
     return paths
 
 
+def records(table):
+    """The rows of compare()'s table, a DataFrame or a list of dicts."""
+    return table.to_dict("records") if hasattr(table, "to_dict") else table
+
+
 def tree(folder):
     files = {}
     for root, _, names in os.walk(folder):
@@ -43,6 +48,7 @@ def test_a_list_or_dict_of_boards_is_the_batch_programs_comparison(tmp_path):
     assert status == 0, err
     assert tree(tmp_path / "py") == tree(tmp_path / "batch")
     assert set(listed.boards) == {"open", "closed"}
+    assert list(listed.generations.columns[:4]) == ["board", "setting", "burns", "generation"]
     assert listed.boards["closed"].files["board.txt"] == flarvik.Board.load(paths[1]).to_text()
 
     named = flarvik.study({"a": paths[0], "b": flarvik.Board.load(paths[1])}, runs=6, seed=11, generations=25,
@@ -75,3 +81,51 @@ def test_compare_gives_the_differences_seed_by_seed(tmp_path):
     assert len(done.compare()) == 4  # the reference is the first board
     with pytest.raises(ValueError, match="no variant or board is called 'third'"):
         done.compare("third")
+
+
+def test_a_boards_study_folder_is_a_folder_of_the_study_not_a_link(tmp_path):
+    paths = boards(tmp_path)
+    status, _, err = run_batch(*paths, "-g", 5, "-r", 2, "-s", 1, "--out", tmp_path / "set")
+    assert status == 0, err
+    os.rename(tmp_path / "set" / "studies" / "closed", tmp_path / "elsewhere")
+    os.symlink(tmp_path / "elsewhere", tmp_path / "set" / "studies" / "closed")
+    with pytest.raises(flarvik.StudyFolderError, match="studies/closed"):
+        flarvik.Study.load(tmp_path / "set")
+
+
+def test_a_study_of_one_board_and_one_setting_has_nothing_to_compare(tmp_path):
+    done = flarvik.study(boards(tmp_path)[0], runs=3, seed=1, generations=5)
+    with pytest.raises(ValueError, match="two variants at least.*this study has 1 board and 1 setting"):
+        done.compare()
+
+
+@pytest.mark.parametrize("model", ["classic", "extended"])
+def test_the_clear_time_comes_in_generations_and_in_seconds_beside_them(tmp_path, model):
+    paths = boards(tmp_path)
+    if model == "classic":
+        done = flarvik.study(paths, runs=12, seed=4, generations=80, step_time=0.5)
+        step = {"open": 0.5, "closed": 0.5}
+    else:
+        # A sweep of the cell size gives every setting a step time of its own.
+        done = flarvik.study(paths[0], {"model": "extended"}, runs=12, seed=4, generations=120,
+                             sweep={"cell_size": [0.4, 0.6]})
+        assert done.info["step_time"] is None
+        step = {"1": 0.4 / 1.33, "2": 0.6 / 1.33}
+    rows = {r["outcome"]: r for r in records(done.compare())}
+    assert list(rows) == ["deaths", "rescued", "crushed", "clear_time", "clear_time_s"]
+    generations, seconds = rows["clear_time"], rows["clear_time_s"]
+    assert generations["pairs"] == seconds["pairs"] > 2
+    by = {(r.get("board") or r["setting"], r["seed"]): r
+          for r in csv.DictReader(io.StringIO(done.files["runs.csv"].decode()))}
+    variant, reference = seconds["variant"], seconds["reference"]
+    compared = [s for s in map(str, range(4, 16)) if all(
+        by[v, s]["evacuation_censored"] == "0" and by[v, s]["evacuation_time"] for v in (variant, reference))]
+    assert len(compared) == seconds["pairs"]
+    assert generations["mean"] == pytest.approx(sum(
+        int(by[variant, s]["evacuation_time"]) - int(by[reference, s]["evacuation_time"]) for s in compared)
+        / len(compared))
+    assert seconds["mean"] == pytest.approx(sum(
+        int(by[variant, s]["evacuation_time"]) * step[variant]
+        - int(by[reference, s]["evacuation_time"]) * step[reference] for s in compared) / len(compared), rel=1e-5)
+    without = flarvik.study(paths, runs=3, seed=1, generations=10)
+    assert "clear_time_s" not in {r["outcome"] for r in records(flarvik.compare(without))}

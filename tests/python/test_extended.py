@@ -11,8 +11,25 @@ def test_extended_settings_keep_the_classic_ones_as_they_were():
     extended = flarvik.Settings(model="extended", friction=0.2, cell_size=0.4)
     assert "model" not in classic.as_dict() and flarvik.Settings.names == tuple(classic.as_dict())
     assert extended.as_dict()["friction"] == 0.2 and extended.as_dict()["model"] == "extended"
-    assert extended != classic and extended.replace(model="classic", friction=0.3, cell_size=0.5) == classic
+    assert extended != classic and extended.replace(model="classic") == classic
     assert repr(extended) == "Settings(model='extended', cell_size=0.4, friction=0.2)"
+    assert repr(extended.replace(model="classic")) == "Settings()"
+
+
+def test_a_models_parameter_is_refused_with_another_model_as_its_sweep_is():
+    board = flarvik.Board.from_text(b"11111\r\n13031\r\n10000\r\n11111\r\n")
+    refused = "friction needs model='extended': the classic model has no friction"
+    for call in (lambda: flarvik.Settings(friction=0.2),
+                 lambda: flarvik.Settings().replace(friction=0.2),
+                 lambda: setattr(flarvik.Settings(), "friction", 0.2),
+                 lambda: flarvik.run(board, {"friction": 0.2}, 5, seed=1),
+                 lambda: flarvik.study(board, runs=1, seed=1, generations=2, sweep={"friction": [0.1, 0.2]})):
+        with pytest.raises(ValueError, match=refused):
+            call()
+    with pytest.raises(ValueError, match="cell_size needs model='extended'"):
+        flarvik.Settings(cell_size=0.4)
+    # The model decides, wherever it is named among the settings.
+    assert flarvik.Settings(friction=0.2, model="extended").friction == 0.2
 
 
 @pytest.mark.parametrize("values, error", [
@@ -21,7 +38,7 @@ def test_extended_settings_keep_the_classic_ones_as_they_were():
 ])
 def test_extended_settings_outside_their_ranges_are_refused(values, error):
     with pytest.raises(error):
-        flarvik.Settings(**values)
+        flarvik.Settings(**{"model": "extended", **values})
 
 
 def test_an_extended_run_and_study_are_the_batch_programs(tmp_path):

@@ -110,8 +110,17 @@ def test_settings_have_a_signature_and_a_documented_unit_per_setting():
     import inspect
 
     parameters = inspect.signature(flarvik.Settings).parameters
-    assert tuple(parameters) == flarvik.Settings.names
-    assert {name: p.default for name, p in parameters.items()} == flarvik.Settings().as_dict()
+    # The window's settings, then the movement model and every parameter of
+    # a model that Settings takes, as the settings catalogue lists them.
+    movement = [row["keyword"] for row in flarvik._core.SETTING_ROWS
+                if row["keyword"] and (row["type"] == "model" or row["model"])]
+    assert movement[0] == "model" and "friction" in movement and "premovement_max" in movement
+    assert list(parameters) == list(flarvik.Settings.names) + movement
+    defaults = flarvik.Settings()
+    assert {name: p.default for name, p in parameters.items()} == {name: getattr(defaults, name)
+                                                                    for name in parameters}
     assert all(p.kind is inspect.Parameter.KEYWORD_ONLY for p in parameters.values())
+    assert parameters["friction"].annotation is float and parameters["model"].annotation is str
     doc = flarvik.Settings.__doc__
     assert "exit_seek = 50: " in doc and "per cent, 0 to 100" in doc and "burning neighbours" in doc
+    assert "model = 'classic': " in doc and "friction: extended: " in doc

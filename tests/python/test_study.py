@@ -74,6 +74,32 @@ def test_a_scale_is_recorded_and_gives_seconds_and_metres(tmp_path):
     assert (runs[peak + "_per_m_s"] == runs[peak] / 0.25 / width).all()
     flows = done.flows
     assert flows[flows.exit == exit["column"]].rescued.sum() == runs[exit["column"]].sum()
+    # Every column in generations has its seconds beside it; the files stay in generations.
+    for table, columns in [(runs, ["generations", "rescued_50", "rescued_90", "cleared", "fire_" + exit["column"]]),
+                           (done.generations, ["generation"]), (flows, ["generation"]),
+                           (done.maps, ["occupancy", "fire_arrival"])]:
+        for column in columns:
+            assert table[column + "_s"].equals(table[column] * 0.25), column
+    assert flows.rescued_per_s.equals(flows.rescued / 0.25)
+    for name in ("runs.csv", "generations.csv", "maps.csv", "flows.csv"):
+        header = done.files[name].split(b"\n")[0].decode().split(",")
+        assert not [c for c in header if c.endswith("_s")], name
+    plain = flarvik.study(path, None, runs=2, seed=2, generations=5)
+    assert not [c for table in (plain.runs, plain.generations, plain.flows, plain.maps)
+                for c in table.columns if c.endswith("_s")]
+
+
+def test_a_sweep_of_the_step_time_gives_each_setting_its_seconds(tmp_path):
+    pytest.importorskip("pandas")
+    settings = flarvik.Settings(model="extended")
+    done = flarvik.study(board_file(tmp_path, 6, people=0.4), settings, runs=3, seed=2, generations=40,
+                         sweep={"cell_size": [0.4, 0.8]})
+    assert done.info["step_time"] is None
+    step = done.runs.groupby("setting").step_time.first()
+    assert step[2] == pytest.approx(2 * step[1], rel=1e-4)
+    for table, column in [(done.runs, "evacuation_time"), (done.generations, "generation"),
+                          (done.maps, "occupancy")]:
+        assert np.allclose(table[column + "_s"], table[column] * table.setting.map(step), equal_nan=True)
 
 
 def test_the_tables_read_the_folder(tmp_path):
@@ -214,6 +240,46 @@ def test_a_folder_that_is_no_study_is_refused(tmp_path, files, message):
         flarvik.Study.load(tmp_path)
 
 
+@pytest.mark.parametrize("name", ["runs.csv", "study.json", "maps.csv"])
+def test_a_pipe_in_a_files_place_is_refused_at_once(tmp_path, name):
+    status, _, err = run_batch(board_file(tmp_path, 15), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")
+    assert status == 0, err
+    os.remove(tmp_path / "s" / name)
+    os.mkfifo(tmp_path / "s" / name)
+    signal.alarm(30)  # a load that waits on the pipe ends the tests rather than holding them
+    try:
+        with pytest.raises(flarvik.StudyFolderError, match=f"{name}: not a regular file"):
+            flarvik.Study.load(tmp_path / "s")
+    finally:
+        signal.alarm(0)
+
+
+@pytest.mark.parametrize("name, size", [("runs.csv", 1 << 30), ("study.json", 500 << 20), ("maps.csv", 1 << 30)])
+def test_a_file_larger_than_the_study_can_hold_is_refused_unread(tmp_path, name, size):
+    status, _, err = run_batch(board_file(tmp_path, 17), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")
+    assert status == 0, err
+    os.truncate(tmp_path / "s" / name, size)  # sparse: no disk, and no memory unless read
+    with pytest.raises(flarvik.StudyFolderError, match=f"{name}: {size} bytes, more than the study can hold"):
+        flarvik.Study.load(tmp_path / "s")
+
+
+NESTED = b"[" * 1_000_000 + b"]" * 1_000_000
+
+
+@pytest.mark.parametrize("hostile", [
+    lambda described: NESTED,
+    lambda described: described.replace(b"{", b'{"notes": ' + NESTED + b",", 1),
+    lambda described: described.replace(b'"generations": 3', b'"generations": 1e400'),
+], ids=["nested a million deep", "a key no reader knows nested so", "a number beyond a double"])
+def test_a_hostile_description_is_refused(tmp_path, hostile):
+    status, _, err = run_batch(board_file(tmp_path, 16), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")
+    assert status == 0, err
+    described = (tmp_path / "s" / "study.json").read_bytes()
+    (tmp_path / "s" / "study.json").write_bytes(hostile(described))
+    with pytest.raises(flarvik.StudyFolderError, match="study.json: "):
+        flarvik.Study.load(tmp_path / "s")
+
+
 def test_a_shard_is_refused_until_merged(tmp_path):
     path = board_file(tmp_path, 13)
     status, _, err = run_batch(path, "-g", 5, "-r", 4, "-s", 1, "--shard", "1/2", "--out", tmp_path / "shard")
@@ -227,6 +293,31 @@ def test_progress_true_draws_a_bar(tmp_path, capsys):
     board = flarvik.Board.load(board_file(tmp_path, 7))
     flarvik.study(board, None, runs=40, seed=1, generations=5, threads=2, progress=True)
     assert "40/40" in capsys.readouterr().err
+
+
+def test_the_bar_starts_with_the_studys_total(tmp_path, monkeypatch):
+    """Never a bar without a total first ("0 runs [00:00, ? runs/s]")."""
+    import types
+
+    made = []
+
+    class Bar:
+        def __init__(self, total=None, **shown):
+            made.append(total)
+            self.total, self.n = total, 0
+
+        def update(self, step):
+            self.n += step
+
+        def close(self):
+            pass
+
+    monkeypatch.setitem(sys.modules, "tqdm", types.ModuleType("tqdm"))
+    monkeypatch.setitem(sys.modules, "tqdm.auto", types.SimpleNamespace(tqdm=Bar))
+    board = flarvik.Board.load(board_file(tmp_path, 7))
+    flarvik.study(board, None, runs=30, seed=1, generations=5, threads=2, progress=True,
+                  sweep={"burns": [2, 3]})
+    assert made == [60]
 
 
 def test_run_details_are_asked_for_by_a_name_of_their_own(tmp_path):

@@ -9,7 +9,7 @@ name=real-window-view
 out=${FLARVIK_SHOTS:-$(cd "$(dirname "$0")/../.." && pwd)/build/real-window-view}
 . "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 board="$FLARVIK_ROOT/examples/school-wing.txt"
-video=${FLARVIK_VIDEO:-$(dirname "$program")/../video/flarvik-video}
+video=${FLARVIK_VIDEO:-$(dirname "$program")/flarvik-video}
 [ -x "$video" ] || fail "$video is not built"
 command -v compare >/dev/null || fail "compare (ImageMagick) is missing"
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include <sys/wait.h>
 
 #include "files/TempDir.h"
+#include "report/Report.h"
 #include "report/ReportPage.h"
+#include "report/ReportPlan.h"
 #include "report/Statistics.h"
 
 namespace flarvik::testing {
@@ -91,6 +95,36 @@ ByHand Differences(const std::vector<double>& d)
     return hand;
 }
 
+// The files the page's relative links name, read as a browser reads them:
+// cut at '#' or '?', %XX decoded.
+std::vector<std::string> LinkedFiles(const std::string& page)
+{
+    std::vector<std::string> files;
+    const std::regex href("href=\"([^\"#][^\"]*)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), href); it != std::sregex_iterator(); ++it) {
+        std::string link = (*it)[1];
+        link = link.substr(0, link.find_first_of("#?"));
+        std::string file;
+        for (std::size_t k = 0; k < link.size(); ++k) {
+            if (link[k] == '%' && k + 2 < link.size()) {
+                file += static_cast<char>(std::stoi(link.substr(k + 1, 2), nullptr, 16));
+                k += 2;
+            } else {
+                file += link[k];
+            }
+        }
+        files.push_back(file);
+    }
+    return files;
+}
+
+int RunReport(const std::filesystem::path& dir, const std::string& options = {})
+{
+    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH "' " + options + " " +
+                               Quoted(dir) + " >/dev/null 2>&1";
+    return WEXITSTATUS(std::system(report.c_str()));
+}
+
 TEST(ComparisonProgram, DifferencesOnThePageAreThoseOfRunsCsvSeedBySeed)
 {
     TempDir temp;
@@ -149,9 +183,79 @@ TEST(ComparisonProgram, DifferencesOnThePageAreThoseOfRunsCsvSeedBySeed)
 
     // Each board has its own report, and the pictures of all together are there.
     for (const char* file : {"studies/two/report.html", "studies/one/report.html", "report/porownanie-ewakuacja.svg",
-                             "report/porownanie-zmarli.png", "report/mapa-zgony-2.svg"}) {
+                             "report/porownanie-zmarli.png", "report/mapa-zgony-2.svg", "report/mapa-ogien-1.svg",
+                             "report/mapa-ogien-2.png"}) {
         EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
     }
+    // The maps of when fire arrived are on the page with the others.
+    EXPECT_NE(page.find("src=\"report/mapa-ogien-2.svg\""), std::string::npos);
+}
+
+// Labels that mean something in a link ('#', '?', '%') or lie beyond ASCII
+// still link to their files.
+TEST(ComparisonProgram, EveryLinkOnThePageNamesAFileOfTheFolder)
+{
+    TempDir temp;
+    WriteBytes((temp.Path() / "two.txt").string(), TwoExits);
+    WriteBytes((temp.Path() / "one.txt").string(), OneExit());
+    const std::filesystem::path dir = temp.Path() / "cmp";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "two.txt") + " " +
+                              Quoted(temp.Path() / "one.txt") + " " + Quoted(temp.Path() / "two.txt") +
+                              " -g 5 -r 2 -s 9 --label '#x' --label 'a?b%2e' --label 'żółw&<b>' --out " + Quoted(dir) +
+                              " 2>/dev/null";
+    ASSERT_EQ(std::system(batch.c_str()), 0) << batch;
+    ASSERT_EQ(RunReport(dir), 0);
+    const std::vector<std::string> files = LinkedFiles(ReadBytes((dir / "report.html").string()));
+    std::set<std::string> linked(files.begin(), files.end());
+    for (const char* own : {"boards/#x.txt", "studies/a?b%2e/report.html", "studies/żółw&<b>/report.html"}) {
+        EXPECT_TRUE(linked.contains(own)) << own;
+    }
+    for (const std::string& file : files) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / file)) << file;
+    }
+}
+
+// Past a few boards each board's own report is written only when asked, and
+// the charts and maps show a spread of the variants with the reference.
+TEST(ComparisonProgram, ManyBoardsGetTheirOwnReportsOnlyWhenAsked)
+{
+    TempDir temp;
+    std::string boards;
+    const std::size_t count = report::OwnReportLimit + 1;
+    for (std::size_t k = 1; k <= count; ++k) {
+        const std::filesystem::path board = temp.Path() / ("b" + std::to_string(k) + ".txt");
+        WriteBytes(board.string(), k % 2 == 0 ? TwoExits : OneExit());
+        boards += " " + Quoted(board);
+    }
+    const std::filesystem::path dir = temp.Path() / "many";
+    const std::string batch =
+        "'" FLARVIK_BATCH_PATH "'" + boards + " -g 5 -r 2 -s 9 --out " + Quoted(dir) + " 2>/dev/null";
+    ASSERT_EQ(std::system(batch.c_str()), 0) << batch;
+    ASSERT_EQ(RunReport(dir, "--reference b9"), 0);
+    const auto ownReports = [&] {
+        std::size_t written = 0;
+        for (std::size_t k = 1; k <= count; ++k) {
+            written += std::filesystem::exists(dir / "studies" / ("b" + std::to_string(k)) / "report.html");
+        }
+        return written;
+    };
+    EXPECT_EQ(ownReports(), 0u);
+    const std::string page = ReadBytes((dir / "report.html").string());
+    EXPECT_NE(page.find("raport tej planszy: <code>flarvik-report studies/b3</code>"), std::string::npos);
+    EXPECT_NE(page.find("pokazano dla 16 z 17 wariantów"), std::string::npos);
+    std::size_t maps = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "report")) {
+        maps += entry.path().filename().string().starts_with("mapa-zgony-") && entry.path().extension() == ".svg";
+    }
+    EXPECT_EQ(maps, static_cast<std::size_t>(report::DrawnSettingLimit));
+    EXPECT_TRUE(std::filesystem::exists(dir / "report/mapa-zgony-9.svg"));  // the reference's
+    for (const std::string& file : LinkedFiles(page)) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / file)) << file;
+    }
+
+    ASSERT_EQ(RunReport(dir, "--board-reports"), 0);
+    EXPECT_EQ(ownReports(), count);
+    EXPECT_NE(ReadBytes((dir / "report.html").string()).find("<a href=\"studies/b3/report.html\">"), std::string::npos);
 }
 
 TEST(ComparisonProgram, AnUnknownReferenceIsRefused)

@@ -120,5 +120,22 @@ TEST(ReportBounds, FewSettingsAreAllDrawn)
     EXPECT_EQ(report::SpreadChoice(0, 4), std::vector<std::size_t>{});
 }
 
+TEST(ReportBounds, TheReferenceIsAmongTheVariantsDrawn)
+{
+    EXPECT_EQ(report::DrawnVariants(3, 1), (std::vector<std::size_t>{0, 1, 2}));
+    const std::vector<std::size_t> spread = report::SpreadChoice(1000, report::DrawnSettingLimit);
+    EXPECT_EQ(report::DrawnVariants(1000, 0), spread);
+    EXPECT_EQ(report::DrawnVariants(1000, 999), spread);
+    for (const std::size_t reference : {1, 500, 998}) {
+        const std::vector<std::size_t> drawn = report::DrawnVariants(1000, reference);
+        ASSERT_EQ(drawn.size(), spread.size());
+        EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+        EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
+        EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), reference)) << reference;
+        EXPECT_EQ(drawn.front(), 0u);
+        EXPECT_EQ(drawn.back(), 999u);
+    }
+}
+
 }  // namespace
 }  // namespace flarvik::testing

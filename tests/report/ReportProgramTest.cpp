@@ -20,10 +20,12 @@ struct Result {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the program with a shell line of arguments, with no display and no platform chosen.
+// Runs the program with a shell line of arguments, with no display and no platform chosen, outside a
+// desktop session (no XDG_RUNTIME_DIR, as when run as root or over ssh).
 Result RunReport(const std::string& arguments)
 {
-    const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" FLARVIK_REPORT_PATH "' " +
+    const std::string line =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR '" FLARVIK_REPORT_PATH "' " +
                              arguments + " 2>&1";
     Result result;
     FILE* pipe = ::popen(line.c_str(), "r");
@@ -83,10 +85,7 @@ TEST(ReportProgram, RefusedFolderIsStatusOneNamingTheFile)
     std::filesystem::remove(temp.Path() / "maps.csv");
     const Result result = RunReport(Quoted(temp.Path()));
     EXPECT_EQ(result.status, 1);
-    // Qt may warn about the environment first; the program's own line comes last.
-    const std::string message = "flarvik-report: " + temp.Path().string() + ": maps.csv: missing from the study folder\n";
-    ASSERT_GE(result.output.size(), message.size()) << result.output;
-    EXPECT_EQ(result.output.substr(result.output.size() - message.size()), message) << result.output;
+    EXPECT_EQ(result.output, "flarvik-report: " + temp.Path().string() + ": maps.csv: missing from the study folder\n");
 }
 
 TEST(ReportProgram, WritesTheReportWithoutADisplay)
@@ -95,7 +94,8 @@ TEST(ReportProgram, WritesTheReportWithoutADisplay)
     WriteSyntheticStudy(temp.Path().string(), SyntheticStudy{});
     const Result result = RunReport(Quoted(temp.Path()));
     EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_NE(result.output.find("report.html"), std::string::npos);
+    // Only the page's name: nothing about the session the program runs without.
+    EXPECT_EQ(result.output, temp.Path().string() + "/report.html\n");
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report.html"));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.png"));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "report" / "setting-1-statistics.svg"));
@@ -127,6 +127,48 @@ TEST(ReportProgram, ReportsOnAStudyOfFlarvikBatch)
     EXPECT_NE(page.find("góra 7–9"), std::string::npos) << "the exit in the top side, columns 7 to 9";
     EXPECT_TRUE(std::filesystem::exists(dir / "report" / "sweep-burns-dead.svg"));
     EXPECT_TRUE(std::filesystem::exists(dir / "report" / "setting-4-map-occupancy.png"));
+}
+
+// A room full of people before a door of two cells, 1 m in the extended
+// model: the largest flow the report gives is what the door keeps passing,
+// within its 1.33 persons per metre and second, not one generation's burst.
+TEST(ReportProgram, ExitFlowIsTheDoorsSustainedFlowInSeconds)
+{
+    TempDir temp;
+    const std::string board =
+        "11111111111111\r\n"
+        "13333333333331\r\n"
+        "13333333333331\r\n"
+        "13333333333331\r\n"
+        "13333333333331\r\n"
+        "10000000000001\r\n"
+        "10000000000001\r\n"
+        "11111100111111\r\n";
+    WriteBytes((temp.Path() / "room.txt").string(), board);
+    const std::filesystem::path dir = temp.Path() / "study";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "room.txt") +
+                              " --model extended -g 200 -r 8 -s 3 --out " + Quoted(dir) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(batch.c_str()), 0) << batch;
+    const Result result = RunReport(Quoted(dir));
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string page = ReadBytes((dir / "report.html").string());
+
+    // 10 s at 0.3759 s a generation: 27 generations, named in the heading.
+    EXPECT_NE(page.find("Największy przepływ przez wyjście w ciągu 10,2 s"), std::string::npos);
+    const std::string perMetre = " na metr";
+    const std::size_t at = page.find(perMetre);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = page.rfind('>', at) + 1;
+    std::string number = page.substr(start, at - start);
+    number.replace(number.find(','), 1, ".");
+    const double flow = std::stod(number);
+    EXPECT_LE(flow, 1.33 * 1.05) << "persons per metre and second";
+    EXPECT_GE(flow, 1.33 * 0.6) << "the door is kept busy by the queue";
+
+    // Every time in seconds: no column in generations is left.
+    EXPECT_EQ(page.find("[pokolenia]"), std::string::npos);
+    EXPECT_NE(page.find("Czas ewakuacji [s]"), std::string::npos);
+    EXPECT_NE(page.find("0,3759 s na pokolenie"), std::string::npos);
 }
 
 }  // namespace

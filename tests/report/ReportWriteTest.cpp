@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "files/TempDir.h"
 #include "report/Report.h"
@@ -69,6 +71,49 @@ TEST(ReportWrite, OneSettingHasEveryPicture)
     WriteSyntheticStudy(dir.string(), SyntheticStudy{});
     // statistics, evacuation, four histograms, four maps, exits
     ExpectWholeReport(dir, 11);
+}
+
+// The texts of an SVG picture, as the report wrote them.
+std::vector<std::string> SvgTexts(const std::filesystem::path& svg)
+{
+    const std::string bytes = ReadBytes(svg.string());
+    const std::regex text(">([^<>]+)</text>");
+    std::vector<std::string> texts;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), text); it != std::sregex_iterator(); ++it) {
+        texts.push_back((*it)[1]);
+    }
+    return texts;
+}
+
+// Every number a picture writes has a decimal comma, and the axes of counts
+// keep their tick numbers.
+TEST(ReportWrite, PicturesWriteNumbersWithDecimalCommas)
+{
+    TempDir temp;
+    const auto dir = Folder(temp, "numbers");
+    WriteSyntheticStudy(dir.string(), SyntheticStudy{});
+    std::string error;
+    ASSERT_TRUE(report::WriteReport(dir.string(), error)) << error;
+    const std::regex dotted("[0-9]\\.[0-9]");
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "report")) {
+        if (entry.path().extension() != ".svg") {
+            continue;
+        }
+        for (const std::string& text : SvgTexts(entry.path())) {
+            // The title's "5.–95. centyla" is ordinal, not a decimal.
+            EXPECT_FALSE(std::regex_search(text, dotted)) << entry.path().filename() << ": " << text;
+        }
+    }
+    int ticks = 0;
+    for (const std::string& text : SvgTexts(dir / "report" / "setting-1-statistics.svg")) {
+        ticks += std::regex_match(text, std::regex("[0-9]+")) ? 1 : 0;
+    }
+    EXPECT_GE(ticks, 6) << "the numbers along both axes";
+    bool comma = false;
+    for (const std::string& text : SvgTexts(dir / "report" / "setting-1-exits.svg")) {
+        comma = comma || std::regex_match(text, std::regex("[0-9]+,[0-9]+"));
+    }
+    EXPECT_TRUE(comma) << "the bars' means with a decimal comma";
 }
 
 TEST(ReportWrite, StudyWithoutGenerations)

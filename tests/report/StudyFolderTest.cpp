@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "files/TempDir.h"
 #include "report/Report.h"
 #include "study/StudyFolderReader.h"
@@ -21,6 +23,18 @@ void Replace(const std::filesystem::path& file, const std::string& from, const s
     ASSERT_NE(at, std::string::npos) << from << " not in " << file;
     text.replace(at, from.size(), to);
     WriteBytes(file.string(), text);
+}
+
+// A pipe in place of the file, or the file made sparse to `bytes`.
+void MakePipe(const std::filesystem::path& file)
+{
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+}
+
+void Grow(const std::filesystem::path& file, std::uintmax_t bytes)
+{
+    std::filesystem::resize_file(file, bytes);
 }
 
 void CutLastLine(const std::filesystem::path& file)
@@ -67,13 +81,17 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
         {"study.json without runs", [](auto dir) { Replace(dir / "study.json", "\"runs\": 5,", ""); },
          "study.json: no \"runs\""},
         {"study.json of a shard",
-         [](auto dir) { Replace(dir / "study.json", "\"generations\"", "\"shard\":{\"index\":1,\"count\":2},\"generations\""); },
+         [](auto dir) {
+             Replace(dir / "study.json", "\"generations\"", "\"shard\":{\"index\":1,\"count\":2},\"generations\"");
+         },
          "study.json: the folder holds one shard"},
-        {"study.json with a text for a number", [](auto dir) { Replace(dir / "study.json", "\"runs\": 5", "\"runs\": \"5\""); },
+        {"study.json with a text for a number",
+         [](auto dir) { Replace(dir / "study.json", "\"runs\": 5", "\"runs\": \"5\""); },
          "study.json: \"runs\" is not a whole number"},
         {"board.txt changed", [](auto dir) { Replace(dir / "board.txt", "0", "2"); }, "board.txt: checksum"},
         {"board.txt of another size", [](auto dir) { CutLastLine(dir / "board.txt"); }, "board.txt: 12 x 7 cells"},
-        {"board.txt empty", [](auto dir) { WriteBytes((dir / "board.txt").string(), ""); }, "board.txt: not a board file"},
+        {"board.txt empty", [](auto dir) { WriteBytes((dir / "board.txt").string(), ""); },
+         "board.txt: not a board file"},
         {"runs.csv cut short", [](auto dir) { CutLastLine(dir / "runs.csv"); }, "runs.csv: 9 runs, expected 10"},
         {"runs.csv with a word", [](auto dir) { Replace(dir / "runs.csv", "\n1,2,8,", "\n1,2,eight,"); },
          "runs.csv line 3: seed 'eight' is not a whole number"},
@@ -82,13 +100,36 @@ TEST(StudyFolder, DamagedFilesAreRefusedByName)
         {"generations.csv with a bad header", [](auto dir) { Replace(dir / "generations.csv", "p95", "p99"); },
          "generations.csv line 1: header is"},
         {"runs.csv with other exits than study.json",
-         [](auto dir) { Replace(dir / "study.json", "\"column\": \"exit_right_3\", \"side\": \"right\", \"first\": 3, \"last\": 3",
-                     "\"column\": \"exit_right_4\", \"side\": \"right\", \"first\": 4, \"last\": 4"); },
+         [](auto dir) {
+             Replace(dir / "study.json", "\"column\": \"exit_right_3\", \"side\": \"right\", \"first\": 3, \"last\": 3",
+                     "\"column\": \"exit_right_4\", \"side\": \"right\", \"first\": 4, \"last\": 4");
+         },
          "runs.csv line 1: the exit columns differ from the exits of study.json"},
         {"maps.csv cut short", [](auto dir) { CutLastLine(dir / "maps.csv"); },
          "maps.csv: no row for setting 2, cell 11,7"},
         {"maps.csv with a short row", [](auto dir) { Replace(dir / "maps.csv", "\n1,0,0,0,0,0,0,\n", "\n1,0,0,0\n"); },
          "maps.csv line 2: 4 fields, expected 8"},
+        // Hostile files: refused at once, before they are read or waited for.
+        {"study.json with a number beyond a double",
+         [](auto dir) { Replace(dir / "study.json", "\"generations\": 30", "\"generations\": 1e400"); },
+         "study.json: a number too large for a double"},
+        {"study.json nested a million deep",
+         [](auto dir) {
+             Replace(dir / "study.json", "{",
+                     "{\"notes\": " + std::string(1000000, '[') + std::string(1000000, ']') + ",");
+         },
+         "study.json: nested more than 32 deep"},
+        {"study.json a pipe", [](auto dir) { MakePipe(dir / "study.json"); }, "study.json: not a regular file"},
+        {"runs.csv a pipe", [](auto dir) { MakePipe(dir / "runs.csv"); }, "runs.csv: not a regular file"},
+        {"flows.csv a pipe", [](auto dir) { MakePipe(dir / "flows.csv"); }, "flows.csv: not a regular file"},
+        {"runs.csv of a gigabyte", [](auto dir) { Grow(dir / "runs.csv", std::uintmax_t{1} << 30); },
+         "runs.csv: 1073741824 bytes, more than the study can hold"},
+        {"maps.csv of a gigabyte", [](auto dir) { Grow(dir / "maps.csv", std::uintmax_t{1} << 30); },
+         "maps.csv: 1073741824 bytes, more than the study can hold"},
+        {"study.json of half a gigabyte", [](auto dir) { Grow(dir / "study.json", std::uintmax_t{500} << 20); },
+         "study.json: 524288000 bytes, more than the study can hold"},
+        {"board.txt of a gigabyte", [](auto dir) { Grow(dir / "board.txt", std::uintmax_t{1} << 30); },
+         "board.txt: 1073741824 bytes, more than the study can hold"},
     };
     for (const Case& c : cases) {
         TempDir temp;

@@ -250,6 +250,28 @@ TEST_F(MergeRefusal, ChangedBoard)
     ExpectRefused(dirs, "board.txt is not the board of its study.json");
 }
 
+// A study.json that no double holds, too deep or too large names its shard.
+TEST_F(MergeRefusal, HostileDescription)
+{
+    const std::string json = ReadBytes(dirs[1] + "/study.json");
+    const std::size_t generations = json.find("\"generations\": ");
+    ASSERT_NE(generations, std::string::npos);
+    const struct {
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {json.substr(0, generations) + "\"generations\": 1e400, " + json.substr(generations),
+         dirs[1] + ": study.json: a number too large for a double"},
+        {"{\"a\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}",
+         dirs[1] + ": study.json: nested more than 32 deep"},
+        {json + std::string(65 << 20, ' '), dirs[1] + "/study.json: " + std::to_string(json.size() + (65 << 20))},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dirs[1] + "/study.json", c.bytes);
+        ExpectRefused(dirs, c.message);
+    }
+}
+
 }  // namespace
 }  // namespace flarvik
 

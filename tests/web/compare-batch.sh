@@ -6,7 +6,7 @@
 # tree's build, except in CI.
 set -euo pipefail
 tree=$1 native=$2 examples=$3
-wasm="$tree/src/batch/flarvik-batch.js"
+wasm="$tree/bin/flarvik-batch.js"
 if [ ! -f "$wasm" ]; then
   echo "web: no $wasm (cmake --preset web && cmake --build --preset web)"
   [ -n "${CI:-}" ] && exit 1
@@ -42,11 +42,16 @@ done
 # merged by the WebAssembly program.
 study="-g 30 -r 6 -s 40 --sweep exit-seek=20,80"
 # shellcheck disable=SC2086
-"$native" "$examples/office-two-exits.txt" $study --out "$work/native-study" 2>/dev/null
+"$native" "$examples/office-two-exits.txt" $study --out "$work/native-study" 2>"$work/native.err"
 # shellcheck disable=SC2086
-node "$wasm" "$examples/office-two-exits.txt" $study --out "$work/wasm-study" 2>/dev/null
+node "$wasm" "$examples/office-two-exits.txt" $study --out "$work/wasm-study" 2>"$work/wasm.err"
 if diff -r "$work/native-study" "$work/wasm-study" >/dev/null; then passed=$((passed + 1)); else
   failed=$((failed + 1)); echo "differs: the study $study"; fi
+# stderr sent to a file is no terminal, under node as natively: the same
+# lines, and no progress bar.
+if [ "$(sed "s|$work/native-study|OUT|" "$work/native.err")" = "$(sed "s|$work/wasm-study|OUT|" "$work/wasm.err")" ] &&
+   ! grep -q $'\r' "$work/wasm.err"; then passed=$((passed + 1)); else
+  failed=$((failed + 1)); echo "differs: the study's stderr in a file"; cat -A "$work/wasm.err" | head -3; fi
 ext="-g 30 -r 5 -s 8 --model extended --cell-size 0.4 --speed-sd 0.2"
 # shellcheck disable=SC2086
 "$native" "$examples/school-wing.txt" $ext --out "$work/native-ext" 2>/dev/null

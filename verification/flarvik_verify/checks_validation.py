@@ -160,8 +160,10 @@ def bottleneck_variants(case, data):
     """(name, door flow or None for the default, what it is compared with,
     informational)."""
     common = case["common_door_flow"]
+    # One door flow cannot fit laboratories whose fitted flows lie 1.8 to 2.3
+    # apart: the common value is shown, each series is judged at its own.
     variants = [("domyślne (1,33)", None, ["design"], False),
-                (f"wspólny przepływ właściwy {num(common)}", common, case["series"], False)]
+                (f"wspólny przepływ właściwy {num(common)}", common, case["series"], True)]
     for series in case["series"]:
         fitted = round(data.fitted_specific_flow(series), 2)
         variants.append((f"dopasowany do serii {num(fitted)}", fitted, [series], False))

@@ -41,7 +41,7 @@ experiments (agrees, disagrees, incomplete) is reported and never changes the st
 
 
 def default_suite(script):
-    here = os.path.dirname(os.path.abspath(script))
+    here = os.path.dirname(os.path.realpath(script))  # the build's bin/ holds a link to the script
     for candidate in (here, os.path.join(here, "..", "share", "flarvik", "verification")):
         if os.path.isfile(os.path.join(candidate, "01-corridor-speed", "test.json")):
             return os.path.normpath(candidate)

@@ -1,7 +1,7 @@
 # The settings of the web tree (the CMake preset `web`): Debian's
 # emscripten compiles the layers below the programs to WebAssembly with its
-# 128-bit vectors, with C++ exceptions caught as natively (the board file's
-# and the conversions' errors are exceptions), and the one library taken
+# 128-bit vectors and bulk memory, with C++ exceptions caught as natively
+# (the board file's and the conversions' errors are exceptions), and the one library taken
 # from the host, the header-only JSON reader, comes in through a folder that
 # holds it alone, so that no other header of the host's /usr/include mixes
 # with emscripten's own.
@@ -13,8 +13,11 @@ if(FLARVIK_BUILD_UI OR BUILD_TESTING OR FLARVIK_BUILD_PYTHON OR FLARVIK_BUILD_BE
   message(FATAL_ERROR "The web tree builds the core and the page alone: use cmake --preset web")
 endif()
 
-add_compile_options(-msimd128 -fexceptions)
-add_link_options(-fexceptions)
+# Bulk memory makes the library's memcpy and memset WebAssembly's own
+# memory.copy and memory.fill, which the browsers run as native copies
+# instead of the library's loops (a generation copies and clears planes).
+add_compile_options(-msimd128 -mbulk-memory -fexceptions)
+add_link_options(-mbulk-memory -fexceptions)
 
 find_path(FLARVIK_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT FLARVIK_JSON_INCLUDE)

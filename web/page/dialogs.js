@@ -185,6 +185,12 @@ async function MovementDialog(session, module, running) {
   const values = session.movementValues();
   let classic = null;
   const inputs = [];
+  // The fields' numbers, read with a decimal comma or point.
+  const numbers = () => parameters.map((p, k) => {
+    if (!inputs[k]) return values[k];
+    const text = inputs[k].value.trim().replace(',', '.');
+    return text === '' ? NaN : Number(text);
+  });
   const pressed = await ShowModal('Model ruchu', (body) => {
     const choice = (text, value) => {
       const row = document.createElement('label');
@@ -199,17 +205,37 @@ async function MovementDialog(session, module, running) {
       return radio;
     };
     classic = choice('Klasyczny (jak dotąd: każdy krok w każdym pokoleniu)', 'classic');
-    choice('Rozszerzony (pole odległości, metry i sekundy)', 'extended');
+    const extended = choice('Rozszerzony (pole odległości, metry i sekundy)', 'extended');
     const group = document.createElement('fieldset');
     const legend = document.createElement('legend');
     legend.textContent = 'Parametry modelu rozszerzonego';
     group.append(legend);
+    const comma = (v) => String(v).replace('.', ',');
     parameters.forEach((p, k) => {
       if (p.model !== 'extended') return;
-      const input = Field(group, p.label + ':', String(values[k]).replace('.', ','), `Movement-${p.name}`);
+      const input = Field(group, p.label + ':', comma(values[k]), `Movement-${p.name}`);
+      input.title = `od ${comma(p.low)} do ${comma(p.high)}`;
       if (p.unit) input.after(document.createTextNode(' ' + p.unit));
       inputs[k] = input;
     });
+    // The time of a generation as the fields give it, as the window shows it.
+    const stepRow = document.createElement('p');
+    stepRow.className = 'row';
+    const stepTime = document.createElement('span');
+    stepTime.id = 'MovementStepTime';
+    stepRow.append(document.createTextNode('Czas pokolenia: '), stepTime);
+    group.append(stepRow);
+    const showStepTime = () => {
+      const t = module.movementStepTime('extended', numbers());
+      stepTime.textContent = Number.isFinite(t) ? `${comma(Number(t.toPrecision(3)))} s` : '—';
+    };
+    group.addEventListener('input', showStepTime);
+    showStepTime();
+    // The parameters are open while the extended model is chosen, as in the window.
+    const enable = () => inputs.forEach((input) => { if (input) input.disabled = !extended.checked; });
+    classic.addEventListener('change', enable);
+    extended.addEventListener('change', enable);
+    enable();
     body.append(group);
     const note = document.createElement('p');
     note.className = 'note';
@@ -225,11 +251,11 @@ async function MovementDialog(session, module, running) {
     return null;
   }, { id: 'MovementDialog', cancelText: 'Anuluj' });
   if (pressed !== 'ok' || running) return;
-  const numbers = parameters.map((p, k) => (inputs[k] ? Number(inputs[k].value.trim().replace(',', '.')) : values[k]));
-  if (numbers.some((n) => !Number.isFinite(n))) {
+  const chosen = numbers();
+  if (chosen.some((n) => !Number.isFinite(n))) {
     await MessageBox('Błędne parametry modelu rozszerzonego: to nie liczba.', 'Model ruchu');
     return;
   }
-  const problem = session.setMovement(classic.checked ? 'classic' : 'extended', numbers);
+  const problem = session.setMovement(classic.checked ? 'classic' : 'extended', chosen);
   if (problem) await MessageBox(`Błędne parametry modelu rozszerzonego: ${problem}.`, 'Model ruchu');
 }

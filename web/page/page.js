@@ -17,6 +17,12 @@ const RunSpeeds = [
 // Time given to generations in one frame of the browser, so that the page
 // keeps answering at every speed.
 const FrameBudgetMs = 12;
+// The live chart follows every frame while it shows every generation; past
+// ChartPoints generations it shows that many points and is drawn anew at
+// most every ChartIntervalMs: a run of a million generations would
+// otherwise take longer to chart in every frame than to run.
+const ChartIntervalMs = 250;
+const ChartPoints = 2000;
 
 const $ = (id) => document.getElementById(id);
 
@@ -31,7 +37,10 @@ class Page {
     this.stepping = false;
     this.due = 0;
     this.lastFrame = 0;
-    this.chartRows = [];
+    // The statistics of every generation of the run: four numbers each.
+    this.figures = new Int32Array(4 * 1024);
+    this.figureCount = 0;
+    this.chartDrawn = 0;
     this.chart = null;
     this.touch = null;
     this.pointerDown = false;
@@ -230,9 +239,9 @@ class Page {
     }
     if (!wasRunning) {
       this.due = 0;
-      this.chartRows = [];
+      this.figureCount = 0;
       $('SeedShown').textContent = `(ziarno ${this.session.status().seed})`;
-      this.updateChart();
+      this.updateChart(true);
     }
     this.showStatistics();
   }
@@ -282,11 +291,11 @@ class Page {
   advance(generations) {
     const wasRunning = this.running();
     const status = this.session.advance(generations);
-    for (const t of status.advanced) this.chartRows.push([t.people, t.dead, t.crushed, t.rescued]);
+    this.keepFigures(status.advanced);
     if (wasRunning && !status.running) {
       this.paused = false;
       this.redraw();
-      this.updateChart();
+      this.updateChart(true);
     }
   }
 
@@ -314,19 +323,45 @@ class Page {
     box.after(link);
   }
 
-  // The statistics of every generation of the run, as flarvik-batch prints them.
-  chartCsv() {
-    let text = 'generation,people,dead,crushed,rescued\n';
-    this.chartRows.forEach((r, k) => { text += `${k + 1},${r.join(',')}\n`; });
-    return text;
+  keepFigures(advanced) {
+    const end = 4 * this.figureCount + advanced.length;
+    if (end > this.figures.length) {
+      const grown = new Int32Array(Math.max(end, 2 * this.figures.length));
+      grown.set(this.figures.subarray(0, 4 * this.figureCount));
+      this.figures = grown;
+    }
+    this.figures.set(advanced, 4 * this.figureCount);
+    this.figureCount += advanced.length / 4;
   }
 
-  updateChart() {
+  // The statistics of every generation of the run, as flarvik-batch prints them.
+  chartCsv() {
+    const lines = ['generation,people,dead,crushed,rescued'];
+    const f = this.figures;
+    for (let k = 0; k < this.figureCount; ++k) {
+      lines.push(`${k + 1},${f[4 * k]},${f[4 * k + 1]},${f[4 * k + 2]},${f[4 * k + 3]}`);
+    }
+    return lines.join('\n') + '\n';
+  }
+
+  // The chart of the run: every generation, or every n-th and the last of
+  // a long run, drawn then only when its interval is over unless `now`.
+  updateChart(now = false) {
     if (!this.chart) return;
-    const rows = this.chartRows;
-    const columns = [rows.map((_, k) => k + 1)];
-    for (let s = 0; s < 4; ++s) columns.push(rows.map((r) => r[s]));
+    const time = performance.now();
+    const count = this.figureCount;
+    if (!now && count > ChartPoints && time - this.chartDrawn < ChartIntervalMs) return;
+    this.chartDrawn = time;
+    const step = Math.max(1, Math.ceil(count / ChartPoints));
+    const columns = [[], [], [], [], []];
+    for (let k = 0; k < count; k += step) this.chartPoint(columns, k);
+    if (count > 0 && (count - 1) % step !== 0) this.chartPoint(columns, count - 1);
     this.chart.setData(columns);
+  }
+
+  chartPoint(columns, k) {
+    columns[0].push(k + 1);
+    for (let s = 0; s < 4; ++s) columns[s + 1].push(this.figures[4 * k + s]);
   }
 
   // --- the board view's mouse and touch

@@ -41,10 +41,11 @@ class PageStudy {
     this.workers = [];
   }
 
-  // Runs the task's study on `threads` workers; onProgress(done, total).
-  run(task, threads, onProgress) {
+  // Runs the task's study of `runs` runs on `threads` workers;
+  // onProgress(done, total).
+  run(task, runs, threads, onProgress) {
     this.cancel();
-    const count = Math.max(1, Math.min(threads, task.runs));
+    const count = Math.max(1, Math.min(threads, runs));
     return new Promise((resolve) => {
       const shards = new Array(count);
       const done = new Array(count).fill(0);
@@ -57,7 +58,7 @@ class PageStudy {
           const m = event.data;
           if (m.progress !== undefined) {
             done[m.index - 1] = m.progress;
-            onProgress(done.reduce((a, b) => a + b, 0), task.runs);
+            onProgress(done.reduce((a, b) => a + b, 0), runs);
             return;
           }
           worker.terminate();
@@ -115,21 +116,22 @@ async function StudyDialog(page) {
     body.append(note, startButton, progress, output);
     startButton.addEventListener('click', async () => {
       if (running) return;
-      const runs = Number(fields.runs.value);
-      const generations = Number(fields.generations.value);
-      const seed = Number(fields.seed.value);
-      if (!Number.isInteger(runs) || runs < 1 || runs > 100000 || !Number.isInteger(generations) ||
-          generations < 1 || generations > 100000 || !/^[0-9]{1,10}$/.test(fields.seed.value) || seed > 4294967295) {
-        output.textContent = 'Błędna  wartość liczbowa';
+      // flarvik-batch's own option parser checks the numbers.
+      const task = page.session.studyTask({
+        boardName: 'plansza.txt', runs: fields.runs.value.trim(), generations: fields.generations.value.trim(),
+        seed: fields.seed.value.trim(),
+      });
+      if (task.error !== undefined) {
+        output.textContent = task.error;
         return;
       }
+      const runs = Number(fields.runs.value);
       running = true;
       startButton.disabled = true;
       output.textContent = 'Badanie trwa…';
       document.body.dataset.study = 'running';
-      const task = page.session.studyTask({ boardName: 'plansza.txt', runs, generations, seed });
       const started = performance.now();
-      const result = await page.study.run(task, threads, (done, total) => {
+      const result = await page.study.run(task, runs, threads, (done, total) => {
         progress.max = total;
         progress.value = done;
       });
@@ -182,9 +184,10 @@ function ShowStudyOutcome(output, result, runs, seconds) {
     new uPlot({
       title: 'Krzywa ewakuacji: udział uratowanych',
       width: 420, height: 220,
-      scales: { y: { range: [0, 1] } },
-      axes: [{ label: 'pokolenie' }, { label: 'udział uratowanych', values: (u, v) => v.map((t) => Decimal(t, 1)) }],
-      series: [{}, { label: 'średnio', stroke: '#1f5fbf', width: 2 },
+      scales: { x: { time: false }, y: { range: [0, 1] } },
+      axes: [{ label: 'pokolenie' },
+        { label: 'udział uratowanych', values: (u, v) => v.map((t) => String(Number(t.toFixed(2))).replace('.', ',')) }],
+      series: [{ label: 'pokolenie' }, { label: 'średnio', stroke: '#1f5fbf', width: 2 },
         { label: '5. centyl', stroke: '#9ab', dash: [4, 3] }, { label: '95. centyl', stroke: '#9ab', dash: [4, 3] }],
     }, [x, curve.mean, curve.p5, curve.p95], chart);
   }

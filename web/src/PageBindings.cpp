@@ -9,6 +9,7 @@
 #include "PageSession.h"
 #include "PageStudy.h"
 #include "board/Cell.h"
+#include "study/BatchOptions.h"
 #include "study/SettingsCatalogue.h"
 
 using emscripten::val;
@@ -137,14 +138,19 @@ val Statistics(const PageSession& page)
     return TotalsObject(page.Statistics());
 }
 
+// The statistics of the generations run cross as one Int32Array, four
+// numbers a generation (people, dead, crushed, rescued): an object each
+// cost more than the generation at the fastest speed.
+static_assert(sizeof(Totals) == 4 * sizeof(std::int32_t), "Totals is four whole numbers");
+
 val Advance(PageSession& page, std::int32_t generations)
 {
     const RunStatus status = page.Advance(generations);
     val o = StatusObject(status);
-    val rows = val::array();
-    for (const Totals& t : page.Advanced())
-        rows.call<void>("push", TotalsObject(t));
-    o.set("advanced", rows);
+    const std::vector<Totals>& advanced = page.Advanced();
+    val view(
+        emscripten::typed_memory_view(4 * advanced.size(), reinterpret_cast<const std::int32_t*>(advanced.data())));
+    o.set("advanced", val::global("Int32Array").new_(view));
     return o;
 }
 
@@ -170,37 +176,30 @@ val MovementParameterList()
     return out;
 }
 
-// The study the page asks for: its board as saved, the settings of START.
-StudyAsk AskOf(const PageSession& page, const val& ask)
+double StepTime(const std::string& model, const val& values)
 {
-    StudyAsk a;
-    a.BoardBytes = page.SaveBoard();
-    a.BoardName = ask["boardName"].as<std::string>();
-    a.Runs = ask["runs"].as<std::uint32_t>();
-    a.Generations = ask["generations"].as<std::int32_t>();
-    a.FirstSeed = ask["seed"].as<std::uint32_t>();
-    a.Setting = FromSettings(page.CurrentSettings());
-    a.Setting.Movement = page.Movement().Parameters;
-    a.Movement = page.Movement();
-    return a;
+    return MovementStepTime(model, Numbers<double>(values));
 }
 
-// What a worker gets: everything of the ask as plain values.
+// The study the page asks for: its board as saved, the settings START would
+// run with, and the study dialog's texts; the board's bytes and
+// flarvik-batch's arguments for a worker, or the dialogs' message for a
+// refused number.
 val StudyTask(const PageSession& page, const val& ask)
 {
-    const StudyAsk a = AskOf(page, ask);
     val o = val::object();
-    o.set("board", Bytes(a.BoardBytes));
-    o.set("boardName", a.BoardName);
-    o.set("runs", a.Runs);
-    o.set("generations", a.Generations);
-    o.set("seed", a.FirstSeed);
-    const Settings& s = page.CurrentSettings();
-    o.set("settings",
-          Array(std::vector<std::int32_t>{s.ExitSeekPercent, s.BurnsToDeath, s.GroupEffect ? 1 : 0, s.FireLonelyBelow,
-                                          s.FireCrowdAbove, s.FireBirthMin, s.FireBirthMax}));
-    o.set("model", std::string(a.Movement.Model->Name));
-    o.set("movement", Array(page.MovementValues()));
+    std::vector<std::string> arguments;
+    try {
+        arguments = StudyArguments(ask["boardName"].as<std::string>(), ask["runs"].as<std::string>(),
+                                   ask["generations"].as<std::string>(), ask["seed"].as<std::string>(),
+                                   page.CurrentSettings(), page.Movement());
+    } catch (const UsageError& e) {
+        o.set("error", std::string("Błędna  wartość liczbowa"));
+        o.set("reason", std::string(e.what()));
+        return o;
+    }
+    o.set("board", Bytes(page.SaveBoard()));
+    o.set("arguments", Array(arguments));
     return o;
 }
 
@@ -229,29 +228,7 @@ val RunShard(const val& task, std::uint32_t index, std::uint32_t count, val prog
 {
     StudyAsk a;
     a.BoardBytes = FromBytes(task["board"]);
-    a.BoardName = task["boardName"].as<std::string>();
-    a.Runs = task["runs"].as<std::uint32_t>();
-    a.Generations = task["generations"].as<std::int32_t>();
-    a.FirstSeed = task["seed"].as<std::uint32_t>();
-    const std::vector<std::int32_t> s = Numbers<std::int32_t>(task["settings"]);
-    a.Setting.ExitSeek = s.at(0);
-    a.Setting.Burns = s.at(1);
-    a.Setting.Group = s.at(2) != 0;
-    a.Setting.Lonely = s.at(3);
-    a.Setting.Crowd = s.at(4);
-    a.Setting.BirthMin = s.at(5);
-    a.Setting.BirthMax = s.at(6);
-    if (const MovementModel* model = FindMovementModel(task["model"].as<std::string>()))
-        a.Movement.Model = model;
-    const std::vector<double> values = Numbers<double>(task["movement"]);
-    std::size_t k = 0;
-    a.Setting.Movement = a.Movement.Parameters;
-    for (const SettingRow* row : SettableParameterRows()) {
-        if (k < values.size())
-            row->Set(a.Setting, values[k]);
-        ++k;
-    }
-    a.Movement.Parameters = a.Setting.Movement;
+    a.Arguments = Strings(task["arguments"]);
     val result = val::object();
     try {
         const FolderFiles files = RunStudyShard(a, index, count, [&](std::uint64_t done, std::uint64_t total) {
@@ -311,6 +288,7 @@ EMSCRIPTEN_BINDINGS(flarvik_page)
     using namespace emscripten;
     constant("GridCapacity", GridCapacity);
     function("movementParameters", &MovementParameterList);
+    function("movementStepTime", &StepTime);
     function("runShard", &RunShard);
     function("mergeShards", &MergeShards);
     class_<PageSession>("PageSession")

@@ -10,29 +10,9 @@
 
 #include "PageSession.h"
 #include "platform/Exceptions.h"
+#include "study/SettingsCatalogue.h"
 
 namespace flarvik::web {
-
-namespace {
-
-// The seed field: empty for the clock, else a whole number 0..4294967295.
-bool ReadSeed(const std::string& text, std::uint32_t& seed)
-{
-    if (text.empty() || text.size() > 10)
-        return false;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > UINT32_MAX)
-        return false;
-    seed = static_cast<std::uint32_t>(value);
-    return true;
-}
-
-}  // namespace
 
 std::string PageSession::PressStart(const std::string& countText, const std::string& seedText,
                                     std::uint32_t clockSeconds)
@@ -49,9 +29,13 @@ std::string PageSession::PressStart(const std::string& countText, const std::str
     } catch (const Exception& e) {
         return e.Message();
     }
+    // The seed field: empty for the clock, else a whole number as -s takes it.
     std::uint32_t seed = clockSeconds;
-    if (!seedText.empty() && !ReadSeed(seedText, seed))
-        return "Ziarno to liczba całkowita od 0 do 4294967295; puste pole: ziarno z zegara.";
+    if (std::int64_t value = 0; !seedText.empty()) {
+        if (!ReadWhole(seedText, 0, UINT32_MAX, value))
+            return "Ziarno to liczba całkowita od 0 do 4294967295; puste pole: ziarno z zegara.";
+        seed = static_cast<std::uint32_t>(value);
+    }
     Record();  // the board as START finds it is a step of its own
     sim_->StopRequested = false;
     StartRun(*sim_, snapshot, seed);

@@ -1,6 +1,8 @@
 #include "PageSession.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "board/NewBoard.h"
 #include "editing/PointerEditing.h"
@@ -19,6 +21,49 @@ const char* const BadNumber = "Błędna  wartość liczbowa";
 std::int32_t DialogNumber(const std::string& text)
 {
     return StrToIntDef(text, -1);
+}
+
+// The settings of "Parametry ognia", its fields from the top: the parts of
+// --fire in their order.
+std::vector<const SettingRow*> FireRows()
+{
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : WindowSettingRows())
+        if (row.OptionPart >= 0)
+            rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const SettingRow* a, const SettingRow* b) { return a->OptionPart < b->OptionPart; });
+    return rows;
+}
+
+// The settings of "Parametry ludzików": the percent, the burns and the box.
+std::vector<const SettingRow*> PeopleRows()
+{
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : WindowSettingRows())
+        if (row.OptionPart < 0)
+            rows.push_back(&row);
+    return rows;
+}
+
+// A dialog's OK: the fields stored one by one, each within its setting's
+// range (a box is "1" or anything else); the first refused value stops the
+// rest, as the window's dialogs do.
+std::string StoreFields(const std::vector<const SettingRow*>& rows, const FieldTexts& fields, Settings& settings)
+{
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const SettingRow& row = *rows[k];
+        const std::string text = k < fields.size() ? fields[k] : std::string();
+        if (row.Type == SettingType::Switch) {
+            row.Write(settings, text == "1" ? 1 : 0);
+            continue;
+        }
+        const std::int32_t value = DialogNumber(text);
+        if (!(value >= row.Low && value <= row.High))
+            return BadNumber;
+        row.Write(settings, value);
+    }
+    return {};
 }
 
 }  // namespace
@@ -138,23 +183,15 @@ bool PageSession::CanRedo() const
 
 FieldTexts PageSession::FireDialogShow() const
 {
-    const Settings& s = sim_->Settings;
-    return {IntToStr(s.FireLonelyBelow), IntToStr(s.FireCrowdAbove), IntToStr(s.FireBirthMin),
-            IntToStr(s.FireBirthMax)};
+    FieldTexts fields;
+    for (const SettingRow* row : FireRows())
+        fields.push_back(IntToStr(row->Read(sim_->Settings)));
+    return fields;
 }
 
 std::string PageSession::FireDialogOk(const FieldTexts& fields)
 {
-    // Stored one by one; the first bad value stops the rest.
-    Settings& s = sim_->Settings;
-    std::int32_t* const settings[] = {&s.FireLonelyBelow, &s.FireCrowdAbove, &s.FireBirthMin, &s.FireBirthMax};
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::int32_t value = DialogNumber(k < fields.size() ? fields[k] : std::string());
-        if (value <= 0)
-            return BadNumber;
-        *settings[k] = value;
-    }
-    return {};
+    return StoreFields(FireRows(), fields, sim_->Settings);
 }
 
 FieldTexts PageSession::SizeDialogShow() const
@@ -180,23 +217,15 @@ std::string PageSession::SizeDialogOk(const FieldTexts& fields)
 
 FieldTexts PageSession::PeopleDialogShow() const
 {
-    const Settings& s = sim_->Settings;
-    return {IntToStr(s.ExitSeekPercent), IntToStr(s.BurnsToDeath), s.GroupEffect ? "1" : "0"};
+    FieldTexts fields;
+    for (const SettingRow* row : PeopleRows())
+        fields.push_back(IntToStr(row->Read(sim_->Settings)));
+    return fields;
 }
 
 std::string PageSession::PeopleDialogOk(const FieldTexts& fields)
 {
-    Settings& s = sim_->Settings;
-    const std::int32_t percent = DialogNumber(!fields.empty() ? fields[0] : std::string());
-    if (percent < 0 || percent > 100)
-        return BadNumber;
-    s.ExitSeekPercent = percent;
-    const std::int32_t burns = DialogNumber(fields.size() > 1 ? fields[1] : std::string());
-    if (burns <= 0)
-        return BadNumber;
-    s.BurnsToDeath = burns;
-    s.GroupEffect = fields.size() > 2 && fields[2] == "1";
-    return {};
+    return StoreFields(PeopleRows(), fields, sim_->Settings);
 }
 
 std::vector<std::uint32_t> PageSession::Colors() const
@@ -239,31 +268,44 @@ std::vector<double> PageSession::MovementValues() const
     return values;
 }
 
+std::string ReadMovement(const std::string& model, const std::vector<double>& values, MovementSetting& setting)
+{
+    setting.Model = FindMovementModel(model);
+    if (setting.Model == nullptr)
+        return "nieznany model ruchu: " + model;
+    std::size_t k = 0;
+    StudySetting parameters;
+    parameters.Movement = setting.Parameters;
+    for (const SettingRow* row : SettableParameterRows()) {
+        if (k < values.size())
+            row->Set(parameters, values[k]);
+        const double value = row->Get(parameters);
+        if (!(value >= row->Low && value <= row->High))
+            return FieldLabel(*row) + ": poza zakresem " + DecimalText(row->Low) + "–" + DecimalText(row->High);
+        ++k;
+    }
+    setting.Parameters = parameters.Movement;
+    // A model with nothing to check has no Problem.
+    if (setting.Model->Problem != nullptr)
+        return setting.Model->Problem(setting.Parameters);
+    return {};
+}
+
+double MovementStepTime(const std::string& model, const std::vector<double>& values)
+{
+    MovementSetting setting;
+    if (!ReadMovement(model, values, setting).empty() || !setting.Model->HasStepTime)
+        return std::numeric_limits<double>::quiet_NaN();
+    return setting.Model->StepTime(setting.Parameters);
+}
+
 std::string PageSession::SetMovement(const std::string& model, const std::vector<double>& values)
 {
     if (status_.Running)
         return "Model można zmienić, gdy symulacja nie trwa.";
     MovementSetting chosen = movement_;
-    chosen.Model = FindMovementModel(model);
-    if (chosen.Model == nullptr)
-        return "nieznany model ruchu: " + model;
-    std::size_t k = 0;
-    StudySetting setting;
-    setting.Movement = chosen.Parameters;
-    for (const SettingRow* row : SettableParameterRows()) {
-        if (k < values.size())
-            row->Set(setting, values[k]);
-        const double value = row->Get(setting);
-        if (!(value >= row->Low && value <= row->High))
-            return FieldLabel(*row) + ": poza zakresem " + DecimalText(row->Low) + "–" + DecimalText(row->High);
-        ++k;
-    }
-    chosen.Parameters = setting.Movement;
-    // A model with nothing to check has no Problem.
-    if (chosen.Model->Problem != nullptr) {
-        if (const std::string problem = chosen.Model->Problem(chosen.Parameters); !problem.empty())
-            return problem;
-    }
+    if (std::string problem = ReadMovement(model, values, chosen); !problem.empty())
+        return problem;
     movement_ = chosen;
     UseMovementModel(*sim_, movement_);
     return {};

@@ -30,6 +30,15 @@ struct RunStatus {
     std::uint32_t Seed = 0;
 };
 
+// The movement of `model` with `values`, the parameters in the order of
+// SettableParameterRows(), each within its row's range and checked by the
+// model: empty when `setting` holds it, else the problem.
+std::string ReadMovement(const std::string& model, const std::vector<double>& values, MovementSetting& setting);
+// The seconds a generation of that movement stands for, as the "Model
+// ruchu" dialog shows it; NaN for a model without a step time or values
+// it refuses.
+double MovementStepTime(const std::string& model, const std::vector<double>& values);
+
 class PageSession {
 public:
     PageSession();

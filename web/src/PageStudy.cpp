@@ -3,17 +3,19 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "files/BoardFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
-#include "study/StudyRunner.h"
+#include "study/BatchOptions.h"
 #include "study/StudyCommand.h"
-#include "study/StudyFolderWriter.h"
 #include "study/StudyFolderError.h"
-#include "study/StudyMerge.h"
 #include "study/StudyFolderReader.h"
+#include "study/StudyFolderWriter.h"
+#include "study/StudyMerge.h"
+#include "study/StudyRunner.h"
 
 namespace fs = std::filesystem;
 
@@ -62,33 +64,70 @@ std::string JoinCommand(const std::vector<std::string>& words)
     return line;
 }
 
+// The request flarvik-batch makes of its options for a study.
+StudyRequest RequestOf(const BatchOptions& options)
+{
+    StudyRequest request;
+    request.Generations = options.Generations;
+    request.Runs = options.Runs;
+    request.FirstSeed = options.Seed.value_or(0);
+    request.Base = options.Setting;
+    request.Sweeps = options.Sweeps;
+    request.Shard = options.Shard;
+    request.CellSize = options.CellSize;
+    request.StepTime = options.StepTime;
+    request.Movement = options.Movement;
+    return request;
+}
+
+BatchOptions ParseStudy(std::vector<std::string> arguments, const std::string& dir,
+                        std::optional<Shard> shard = std::nullopt)
+{
+    if (shard)
+        arguments.insert(arguments.end(),
+                         {"--shard", std::to_string(shard->Index) + "/" + std::to_string(shard->Count)});
+    arguments.insert(arguments.end(), {"--out", dir});
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    BatchOptions options = ParseBatchArguments(views, 1);
+    if (options.Action != BatchOptions::Command::Run || options.Boards.size() != 1 || !options.Seed)
+        throw UsageError("a study of one board with a seed is needed");
+    return options;
+}
+
 }  // namespace
+
+std::vector<std::string> StudyArguments(const std::string& boardName, const std::string& runs,
+                                        const std::string& generations, const std::string& seed,
+                                        const Settings& settings, const MovementSetting& movement)
+{
+    std::vector<std::string> arguments = {boardName, "-g", generations, "-r", runs, "-s", seed};
+    StudySetting setting = FromSettings(settings);
+    setting.Movement = movement.Parameters;
+    for (std::string& word : SettingOptions(setting, movement))
+        arguments.push_back(std::move(word));
+    ParseStudy(arguments, "/studies/check");
+    return arguments;
+}
 
 FolderFiles RunStudyShard(const StudyAsk& ask, std::uint32_t index, std::uint32_t count,
                           const std::function<void(std::uint64_t, std::uint64_t)>& progress)
 {
+    const std::string dir = "/studies/shard-" + std::to_string(index) + "-of-" + std::to_string(count);
+    const BatchOptions options = ParseStudy(ask.Arguments, dir, Shard{index, count});
+
     auto board = std::make_unique<StudyBoard>();
     SetDefaultSettings(board->Settings);
     BoardText text;
-    ParseBoardText(ask.BoardBytes, ask.BoardName, text);
+    ParseBoardText(ask.BoardBytes, options.Board, text);
     ApplyBoardText(text, board->Cells, board->NextCells, board->Settings);
-    board->Movement = ask.Movement;
+    board->Movement = options.Movement;
 
-    StudyRequest request;
-    request.Generations = ask.Generations;
-    request.Runs = ask.Runs;
-    request.FirstSeed = ask.FirstSeed;
-    request.Base = ask.Setting;
-    request.Movement = ask.Movement;
-    request.Shard = Shard{index, count};
-    const StudyPlan plan = PlanStudy(request);
-
-    const std::string dir = "/studies/shard-" + std::to_string(index) + "-of-" + std::to_string(count);
+    const StudyPlan plan = PlanStudy(RequestOf(options));
     fs::remove_all(dir);
     StudyControl control;
     control.Threads = 1;  // a worker is one thread: the page runs a worker per core
     control.Progress = progress;
-    WriteStudyFolder(dir, *board, plan, {Program, ProgramVersion, StudyCommandLine(plan.Request, ask.BoardName)},
+    WriteStudyFolder(dir, *board, plan, {Program, ProgramVersion, StudyCommandLine(plan.Request, options.Board)},
                      control);
     FolderFiles files = ReadFolder(dir);
     fs::remove_all(dir);

@@ -9,29 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "board/Settings.h"
+#include "engine/movement/MovementModel.h"
 #include "report/Outcomes.h"
-#include "study/SettingsCatalogue.h"
-#include "study/Sweep.h"
 
 namespace flarvik::web {
 
-// What the page asks for: its board and settings as START would run them.
+// What a worker runs: the board file's bytes and flarvik-batch's arguments
+// for the study, after the program's name (the board's name first), so that
+// the page's study is the one its repeat command runs.
 struct StudyAsk {
-    std::string BoardBytes;  // the board file's bytes
-    std::string BoardName;   // for the repeat command: "plansza.txt"
-    std::uint32_t Runs = 10;
-    std::int32_t Generations = 50;
-    std::uint32_t FirstSeed = 0;
-    StudySetting Setting{};
-    MovementSetting Movement{};
+    std::string BoardBytes;
+    std::vector<std::string> Arguments;
 };
+
+// flarvik-batch's arguments for a study of the board `boardName` with these
+// settings and movement: `runs` runs of `generations` generations from the
+// seed `seed` (the texts of the study dialog), every setting as the
+// settings catalogue writes its option. Checked by flarvik-batch's option
+// parser; throws UsageError.
+std::vector<std::string> StudyArguments(const std::string& boardName, const std::string& runs,
+                                        const std::string& generations, const std::string& seed,
+                                        const Settings& settings, const MovementSetting& movement);
 
 // A study folder's files, name and bytes.
 using FolderFiles = std::vector<std::pair<std::string, std::string>>;
 
 // Runs shard `index` of `count` into a folder of the memory file system and
 // gives its files; `progress` hears runs done of the shard's runs. Throws
-// StudyFolderError or EBoardFormatError.
+// UsageError, StudyFolderError or EBoardFormatError.
 FolderFiles RunStudyShard(const StudyAsk& ask, std::uint32_t index, std::uint32_t count,
                           const std::function<void(std::uint64_t, std::uint64_t)>& progress);
 

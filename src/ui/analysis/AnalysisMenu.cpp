@@ -161,6 +161,10 @@ ChartWindow& AnalysisMenu::Chart()
     if (chartWindow_ == nullptr) {
         chartWindow_ = new ChartWindow(window_);
         chartWindow_->SetLargeFonts(largeFonts_);
+        chartWindow_->OnGenerationShown = [this](std::int32_t generation) {
+            if (GenerationShown)
+                GenerationShown(generation);
+        };
         chartWindow_->installEventFilter(
             new EventWatch(this, {QEvent::Show, QEvent::Hide}, [this] {
                 WatchRunsIfNeeded();

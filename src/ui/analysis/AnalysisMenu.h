@@ -5,6 +5,7 @@
 // shown, so a window where the menu is never used runs as it always did.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -63,6 +64,10 @@ public:
     void ShowMap(MapKind kind);
     MapKind MapShown() const;
     const BoardMapOverlay& Map() const { return *map_; }
+
+    // Told when the chart window's slider shows a generation of the last
+    // run in the board view, and with -1 when the board as it stands comes back.
+    std::function<void(std::int32_t)> GenerationShown;
 
     // The chart window's and the study dialog's titles name the movement
     // model of the window's runs; called when it changes.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include "platform/Exceptions.h"
 #include "report/ChartColors.h"
 #include "ui/AppMessageBox.h"
+#include "ui/LastRun.h"
 #include "report/ReportPlan.h"
 #include "ui/analysis/RunSpeed.h"
 
@@ -199,7 +201,7 @@ void ChartWindow::BuildControls()
     row->addWidget(new QLabel(QStringLiteral("&Tempo przebiegu:")));
     speed_ = new QComboBox;
     for (const RunSpeed& s : RunSpeeds)
-        speed_->addItem(QString::fromUtf8(s.Caption));
+        speed_->addItem(QString::fromStdString(RunSpeedCaption(s)));
     static_cast<QLabel*>(row->itemAt(0)->widget())->setBuddy(speed_);
     // The control shows the pause the run has now, so it opens at the
     // window's own pause unless it was set here before.
@@ -269,10 +271,11 @@ void ChartWindow::Clear(bool statisticsZeroed)
         marks_->remove(label);
     takenPoints_ = 0;
     shownPoints_ = 0;
-    boardFileRun_ = 0;
     shownRuns_ = 0;
     highest_ = 0;
     Flush();
+    ShowLastRun();
+    UpdateSlider();
 }
 
 void ChartWindow::Flush()
@@ -290,13 +293,19 @@ void ChartWindow::Flush()
             highest_ = std::max(highest_, v);
             curves_[k].Append(v);
         }
+    if (newRun)
+        UpdateTimeAxis();
     if (points.size() != takenPoints_) {
         takenPoints_ = points.size();
-        for (int k = 0; k < 4; ++k)
-            series_[k]->replace(curves_[k].Points());
+        for (int k = 0; k < 4; ++k) {
+            QList<QPointF> shown = curves_[k].Points();
+            for (QPointF& p : shown)
+                p.setX(p.x() * xScale_);
+            series_[k]->replace(shown);
+        }
     }
     for (std::size_t r = shownRuns_; r < runs.size(); ++r) {
-        const double at = static_cast<double>(runs[r].FirstPoint);
+        const double at = static_cast<double>(runs[r].FirstPoint) * xScale_;
         // A run without generations shares its place with the next one;
         // the axis keeps one mark per place.
         if (!marks_->categoriesLabels().isEmpty() && marks_->endValue(marks_->categoriesLabels().last()) >= at)
@@ -307,9 +316,9 @@ void ChartWindow::Flush()
     shownRuns_ = runs.size();
     // The ranges change only when a point passes them, so the chart is not
     // laid out anew at every refresh.
-    const double right = static_cast<double>(points.size());
+    const double right = static_cast<double>(points.size()) * xScale_;
     if (right > axisX_->max() || shownPoints_ == 0) {
-        SetWholeRange(*axisX_, std::max(10.0, right * 1.25));
+        SetWholeRange(*axisX_, std::max(10.0 * xScale_, right * 1.25));
         marks_->setStartValue(-1);
         marks_->setRange(axisX_->min(), axisX_->max());
     }
@@ -327,20 +336,72 @@ void ChartWindow::Flush()
         }
 }
 
+// The axis counts seconds when every recorded run has the same scale (the
+// extended model's step time), else generations; a change draws it anew.
+void ChartWindow::UpdateTimeAxis()
+{
+    std::optional<double> common;
+    bool same = true;
+    for (const RecordedRun& run : record_.Runs()) {
+        const std::optional<double> step = StepTimeOf(run.Movement);
+        if (!step || (common && *common != *step))
+            same = false;
+        common = step;
+    }
+    const double scale = same && common ? *common : 1.0;
+    if (scale == xScale_)
+        return;
+    xScale_ = scale;
+    axisX_->setTitleText(xScale_ != 1.0 ? QStringLiteral("czas [s]") : QStringLiteral("pokolenie"));
+    // Every point and mark again, at the new scale.
+    takenPoints_ = static_cast<std::size_t>(-1);
+    for (const QString& label : marks_->categoriesLabels())
+        marks_->remove(label);
+    shownRuns_ = 0;
+    axisX_->setRange(0, 0);
+}
+
+bool ChartWindow::RecordHasLastRun() const
+{
+    // The chart records every run while it is open, and starts afresh when it
+    // opens: a record with runs ends with the window's last run.
+    return !record_.Runs().empty();
+}
+
+RecordedRun ChartWindow::LastRunShown() const
+{
+    if (RecordHasLastRun())
+        return record_.Runs().back();
+    const LastRun& last = window_.Last;
+    RecordedRun run;
+    run.Seed = last.Seed();
+    run.FirstPoint = record_.Points().size();
+    run.FirstGeneration = last.Generations() + 1;
+    bool ok = false;
+    run.Planned = last.Planned().toInt(&ok);
+    run.Ended = last.Ended();
+    run.AtStart = last.AtStart();
+    run.SettingsAtStart = last.StartSettings();
+    run.Movement = last.Movement();
+    run.BurnedAtStart = last.BurnedAtStart();
+    run.ZeroedDuring = true;  // none of its generations are in the record
+    return run;
+}
+
 void ChartWindow::ShowLastRun()
 {
-    const auto& runs = record_.Runs();
-    saveBoard_->setEnabled(!runs.empty());
-    if (runs.empty()) {
+    const LastRun& last = window_.Last;
+    saveBoard_->setEnabled(last.Known());
+    if (!last.Known()) {
         seed_->setText(QStringLiteral("Ziarno ostatniego przebiegu: (jeszcze nie było przebiegu)"));
         command_->clear();
         note_->clear();
         return;
     }
-    const RecordedRun& run = runs.back();
+    const RecordedRun run = LastRunShown();
     seed_->setText(QStringLiteral("Ziarno ostatniego przebiegu: %1").arg(run.Seed));
     // Only a file saved for this very run holds its start.
-    const bool saved = boardFileRun_ == runs.size();
+    const bool saved = boardFileRun_ == last.Number();
     const QString file = saved ? boardFile_ : QStringLiteral("plansza.txt");
     command_->setText(QString::fromStdString(RepeatCommand(run, LocalName(file))));
     command_->setCursorPosition(0);
@@ -348,7 +409,10 @@ void ChartWindow::ShowLastRun()
     notes << (saved ? QStringLiteral("Polecenie powtarza przebieg z planszy zapisanej przyciskiem obok, licząc statystyki od zera.")
                     : QStringLiteral("Polecenie powtarza przebieg z planszy startowej, gdy zapisze się ją przyciskiem obok "
                                      "jako plansza.txt; statystyki liczy od zera."));
-    if (run.ZeroedDuring)
+    if (!RecordHasLastRun())
+        notes << QStringLiteral("Przebieg odbył się, zanim otwarto wykres (albo wyzerowano statystyki): wykres i "
+                                "liczby go nie pokazują, plansza startowa i polecenie są jego.");
+    else if (run.ZeroedDuring)
         notes << QStringLiteral("Wykres i liczby pokazują ten przebieg od chwili otwarcia wykresu albo wyzerowania "
                                 "statystyk w jego trakcie.");
     if (run.BurnedAtStart)
@@ -359,42 +423,52 @@ void ChartWindow::ShowLastRun()
     note_->setText(notes.join(QLatin1Char(' ')));
 }
 
+// Over every generation of the window's last run once it has ended, seen
+// by the chart or not: it is simulated again from its start.
 void ChartWindow::UpdateSlider()
 {
-    const auto& runs = record_.Runs();
-    const bool usable = !runs.empty() && runs.back().Ended && !runs.back().ZeroedDuring;
-    slider_->setEnabled(usable);
-    if (!usable) {
-        sliderNote_->setText(runs.empty() || !runs.back().Ended ? QString()
-                                                                  : QStringLiteral("Przebiegu nie da się pokazać od startu."));
+    const LastRun& last = window_.Last;
+    slider_->setEnabled(last.Ended());
+    if (!last.Ended()) {
+        sliderNote_->clear();
         return;
     }
     const QSignalBlocker quiet(slider_);
-    slider_->setRange(0, runs.back().Generations);
-    slider_->setValue(runs.back().Generations);
+    slider_->setRange(0, last.Generations());
+    slider_->setValue(last.Generations());
     sliderNote_->setText(QStringLiteral("przesuń, by obejrzeć dowolne pokolenie"));
 }
 
 void ChartWindow::ShowGeneration(std::int32_t generation)
 {
-    const auto& runs = record_.Runs();
-    if (generation < 0 || runs.empty() || !runs.back().Ended || runs.back().ZeroedDuring) {
-        if (showing_ && window_.ShowCells)
-            window_.ShowCells(nullptr);
+    const LastRun& last = window_.Last;
+    if (generation < 0 || !last.Ended()) {
+        if (showing_) {
+            if (window_.ShowCells)
+                window_.ShowCells(nullptr);
+            if (OnGenerationShown)
+                OnGenerationShown(-1);
+        }
         showing_ = false;
         return;
     }
-    if (exact_ < 0)
-        exact_ = replay_.Exact(record_) ? 1 : 0;
-    generation = std::min(generation, runs.back().Generations);
-    const CellGrid& cells = replay_.At(record_, generation);
-    QString note = QStringLiteral("pokolenie %1 z %2").arg(generation).arg(runs.back().Generations);
+    if (exact_ < 0) {
+        const RecordedRun* recorded = RecordHasLastRun() ? &record_.Runs().back() : nullptr;
+        exact_ = replay_.Exact(last, recorded, record_.Points()) ? 1 : 0;
+    }
+    generation = std::min(generation, last.Generations());
+    const CellGrid& cells = replay_.At(last, generation);
+    QString note = QStringLiteral("pokolenie %1 z %2").arg(generation).arg(last.Generations());
+    if (const std::optional<double> step = last.StepTime())
+        note += QStringLiteral(" (%1 s)").arg(QLocale(QLocale::Polish, QLocale::Poland).toString(generation * *step, 'f', 1));
     if (exact_ == 0)
         note += QStringLiteral(" (przebieg bez zmian planszy i ustawień wprowadzonych w jego trakcie)");
     sliderNote_->setText(note);
     showing_ = true;
     if (window_.ShowCells)
         window_.ShowCells(&cells);
+    if (OnGenerationShown)
+        OnGenerationShown(generation);
 }
 
 bool ChartWindow::eventFilter(QObject* watched, QEvent* event)
@@ -407,12 +481,15 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The class reads the chart: its letters double and its legend takes the
+// glossary's short words, so that at the window's own size the ticks and
+// the names stay whole. The controls below it, for the teacher, keep their
+// size.
 void ChartWindow::SetLargeFonts(bool on)
 {
     const double scale = on ? 2.0 : 1.0;
-    QFont base = QWidget::font();
+    QFont base = QApplication::font();
     base.setPointSizeF(QApplication::font().pointSizeF() * scale);
-    setFont(base);
     QFont title = base;
     title.setBold(true);
     chart_->setTitleFont(title);
@@ -422,6 +499,17 @@ void ChartWindow::SetLargeFonts(bool on)
         axis->setLabelsFont(base);
         axis->setTitleFont(base);
     }
+    static const char* const ShortNames[4] = {"Na planszy", "Zmarli w pożarze", "Zmiażdżeni", "Uratowani"};
+    for (int k = 0; k < 4; ++k)
+        series_[k]->setName(on ? QString::fromUtf8(ShortNames[k])
+                               : QString::fromStdString(report::StatisticTitle(Charted[k])));
+    // Two axes along the bottom and the top leave Qt Charts too little room
+    // for large letters (its ticks shrink to "..."): the runs' starts, the
+    // top one, are left to the seed below the chart meanwhile.
+    marks_->setVisible(!on);
+    axisX_->setTruncateLabels(!on);
+    large_ = on;
+    chart_->layout()->invalidate();
 }
 
 bool ChartWindow::SaveChart(const QString& path)
@@ -463,17 +551,17 @@ bool ChartWindow::SaveFigures(const QString& path)
 
 bool ChartWindow::SaveStartBoard(const QString& path)
 {
-    const auto& runs = record_.Runs();
-    if (runs.empty())
+    const LastRun& last = window_.Last;
+    if (!last.Known())
         return false;
-    const Settings& s = runs.back().SettingsAtStart;
+    const Settings& s = last.StartSettings();
     try {
-        SaveBoardFile(LocalName(path), record_.StartBoard(), s.SpanCols, s.SpanRows);
+        SaveBoardFile(LocalName(path), last.StartCells(), s.SpanCols, s.SpanRows);
     } catch (const Exception&) {
         return false;
     }
     boardFile_ = path;
-    boardFileRun_ = runs.size();
+    boardFileRun_ = last.Number();
     ShowLastRun();
     return true;
 }

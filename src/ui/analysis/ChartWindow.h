@@ -10,6 +10,8 @@
 // times a second, so a run goes on at its own pace. Each curve keeps a
 // bounded number of points however long the runs go.
 
+#include <functional>
+
 #include <QWidget>
 
 #include "ui/analysis/ChartPoints.h"
@@ -42,8 +44,9 @@ public:
     void GenerationCounted(std::int32_t generation, const Totals& totals, const Settings& settings);
     void RunEnded();
 
-    // Fonts of twice the size in the chart and the controls, or the usual ones.
+    // Fonts of twice the size in the chart, or the usual ones.
     void SetLargeFonts(bool on);
+    bool LargeFonts() const { return large_; }
 
     // Forgets every run: the window opens, or the statistics are zeroed.
     void Clear(bool statisticsZeroed = false);
@@ -72,11 +75,23 @@ public:
 
     // The points each curve keeps, at most ChartPoints' bound.
     const ChartPoints& Curve(int k) const { return curves_[k]; }
+    // Seconds per generation of the chart's time axis: the step time every
+    // recorded run shares; 1 when they have no scale (the axis counts generations).
+    double TimeScale() const { return xScale_; }
+
+    // Told when the slider shows a generation in the board view (-1: the
+    // board as it stands again).
+    std::function<void(std::int32_t)> OnGenerationShown;
 
 private:
     void BuildChart();
     void BuildControls();
     void ShowLastRun();
+    // The last run as the section below the chart shows it: the record's,
+    // or the window's when the chart has not seen it.
+    RecordedRun LastRunShown() const;
+    bool RecordHasLastRun() const;
+    void UpdateTimeAxis();
     void AskSaveChart();
     void AskSaveFigures();
     void AskSaveStartBoard();
@@ -91,7 +106,8 @@ private:
     std::size_t shownRuns_ = 0;
     double highest_ = 0;
     QString boardFile_;
-    std::size_t boardFileRun_ = 0;  // the number of the run it holds the start of; 0: none
+    std::uint64_t boardFileRun_ = 0;  // the number (LastRun::Number) of the run it holds the start of; 0: none
+    double xScale_ = 1;  // seconds per generation of the time axis; 1: generations
 
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
@@ -111,6 +127,7 @@ private:
     RunReplay replay_;
     int exact_ = -1;  // whether the replay is the run: -1 not known yet
     bool showing_ = false;
+    bool large_ = false;
 };
 
 }  // namespace flarvik::analysis

@@ -4,23 +4,22 @@ namespace flarvik::analysis {
 
 RunReplay::RunReplay() : sim_(std::make_unique<Simulation>()) {}
 
-void RunReplay::Restart(const RunRecord& record)
+void RunReplay::Restart(const LastRun& run)
 {
-    const RecordedRun& run = record.Runs().back();
-    sim_->Settings = run.SettingsAtStart;
-    sim_->Cells = record.StartBoard();
-    sim_->NextCells = record.StartNextCells();
+    sim_->Settings = run.StartSettings();
+    sim_->Cells = run.StartCells();
+    sim_->NextCells = run.StartNextCells();
     sim_->StopRequested = false;
-    UseMovementModel(*sim_, run.Movement);
-    StartRun(*sim_, TakeSnapshot(run.SettingsAtStart), run.Seed);
-    totals_ = run.AtStart;
+    UseMovementModel(*sim_, run.Movement());
+    StartRun(*sim_, TakeSnapshot(run.StartSettings()), run.Seed());
+    totals_ = run.AtStart();
     at_ = 0;
 }
 
-const CellGrid& RunReplay::At(const RunRecord& record, std::int32_t generation)
+const CellGrid& RunReplay::At(const LastRun& run, std::int32_t generation)
 {
     if (at_ < 0 || generation < at_)
-        Restart(record);
+        Restart(run);
     while (at_ < generation) {
         RunGeneration(*sim_, totals_);
         ++at_;
@@ -28,21 +27,22 @@ const CellGrid& RunReplay::At(const RunRecord& record, std::int32_t generation)
     return sim_->Cells;
 }
 
-bool RunReplay::Exact(const RunRecord& record)
+bool RunReplay::Exact(const LastRun& run, const RecordedRun* recorded, const std::vector<Totals>& points)
 {
-    if (record.Runs().empty())
+    if (!run.Ended())
         return false;
-    const RecordedRun& run = record.Runs().back();
-    if (!run.Ended || run.ZeroedDuring || run.FireChanged)
+    const bool fromStart = recorded != nullptr && recorded->Ended && !recorded->ZeroedDuring &&
+                           recorded->Generations == run.Generations();
+    if (recorded != nullptr && recorded->FireChanged)
         return false;
-    Restart(record);
-    for (std::int32_t k = 0; k < run.Generations; ++k) {
+    Restart(run);
+    for (std::int32_t k = 0; k < run.Generations(); ++k) {
         RunGeneration(*sim_, totals_);
         ++at_;
-        if (!(totals_ == record.Points()[run.FirstPoint + static_cast<std::size_t>(k)]))
+        if (fromStart && !(totals_ == points[recorded->FirstPoint + static_cast<std::size_t>(k)]))
             return false;
     }
-    return sim_->Cells == record.EndBoard();
+    return sim_->Cells == run.EndCells() && totals_.People == run.AtEnd().People;
 }
 
 }  // namespace flarvik::analysis

@@ -88,7 +88,8 @@ QPixmap ComparisonCurves(const ComparisonResult& result)
     QPixmap pixmap(size);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
-    report::PaintCurves(painter, size, "Ewakuacja wszystkich wariantów (średni odsetek uratowanych)", variants);
+    report::PaintCurves(painter, size, "Ewakuacja wszystkich wariantów (średni odsetek uratowanych)", variants,
+                        result.studies.empty() ? std::nullopt : result.studies.front()->Info.StepTime);
     return pixmap;
 }
 

@@ -40,6 +40,7 @@
 #include "report/Outcomes.h"
 #include "report/Report.h"
 #include "report/ReportPlan.h"
+#include "report/TimeScale.h"
 #include "study/BoardSet.h"
 #include "study/StudyFolderReader.h"
 #include "study/StudyCommand.h"
@@ -105,15 +106,17 @@ unsigned StudyThreads()
 }
 
 // The table's column of a measure, in the glossary's short words; the
-// header's tip gives the whole title.
-QString ColumnTitle(report::Measure measure)
+// header's tip gives the whole title. Times in seconds where the study has
+// a scale, as in its report.
+QString ColumnTitle(report::Measure measure, const report::TimeScale& time)
 {
     switch (measure) {
     case report::Measure::Dead: return QStringLiteral("Zmarli w pożarze");
     case report::Measure::Crushed: return QStringLiteral("Zmiażdżeni");
     case report::Measure::Rescued: return QStringLiteral("Uratowani");
-    case report::Measure::EvacuationTime: return QStringLiteral("Czas ewakuacji [pokolenia]");
-    default: return QString::fromStdString(report::MeasureTitle(measure));
+    case report::Measure::EvacuationTime:
+        return QStringLiteral("Czas ewakuacji [%1]").arg(QString::fromStdString(time.Unit()));
+    default: return QString::fromStdString(report::MeasureTitle(measure, time.Seconds()));
     }
 }
 
@@ -541,14 +544,16 @@ void StudyDialog::ShowResult()
     comparisonScroll_->setVisible(comparison_ != nullptr);
     comparisonView_->setText(comparison_ ? ComparisonHtml(*comparison_) : QString());
     const Study& study = *result_;
+    const report::TimeScale time(study);
     QStringList headers{QStringLiteral("Ustawienie"), QStringLiteral("Przebiegi")};
     for (const report::Measure m : report::ChartedMeasures)
-        headers << ColumnTitle(m);
+        headers << ColumnTitle(m, time);
     table_->setColumnCount(static_cast<int>(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
     int column = 2;
     for (const report::Measure m : report::ChartedMeasures)
-        table_->horizontalHeaderItem(column++)->setToolTip(QString::fromStdString(report::MeasureTitle(m)));
+        table_->horizontalHeaderItem(column++)->setToolTip(
+            QString::fromStdString(report::MeasureTitle(m, time.Seconds())));
     table_->setRowCount(study.SettingCount());
     for (int s = 1; s <= study.SettingCount(); ++s) {
         // Without a sweep every run has the window's settings.
@@ -558,7 +563,12 @@ void StudyDialog::ShowResult()
         table_->setItem(s - 1, 1, new QTableWidgetItem(QString::number(study.RunsOf(s).size())));
         int column = 2;
         for (const report::Measure m : report::ChartedMeasures) {
-            const report::MeanInterval interval = report::MeasureInterval(study.RunsOf(s), m);
+            report::MeanInterval interval = report::MeasureInterval(study.RunsOf(s), m);
+            if (report::IsTime(m)) {
+                interval.mean = time.Of(interval.mean);
+                interval.low = time.Of(interval.low);
+                interval.high = time.Of(interval.high);
+            }
             auto* item = new QTableWidgetItem(IntervalText(interval));
             item->setData(Qt::UserRole, interval.mean);
             item->setData(Qt::UserRole + 1, interval.low);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QLocale>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -27,6 +28,8 @@ MovementDialog::MovementDialog(QWidget* parent, const MovementSetting& setting, 
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Model ruchu"));
+    // Its numbers with decimal commas, shown and typed, as every Polish text has them.
+    setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     auto* layout = new QVBoxLayout(this);
     classic_ = new QRadioButton(QStringLiteral("&Klasyczny (jak dotąd: każdy krok w każdym pokoleniu)"), this);
     extended_ = new QRadioButton(QStringLiteral("&Rozszerzony (pole odległości, metry i sekundy)"), this);
@@ -99,7 +102,7 @@ void MovementDialog::UpdateEnabled()
     const MovementSetting setting = Setting();
     const MovementModel& extended = *ExtendedModel();
     stepTime_->setText(extended.Problem(setting.Parameters).empty()
-                           ? QStringLiteral("%1 s").arg(extended.StepTime(setting.Parameters), 0, 'g', 3)
+                           ? QStringLiteral("%1 s").arg(locale().toString(extended.StepTime(setting.Parameters), 'g', 3))
                            : QStringLiteral("—"));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/movement/MovementMenu.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -71,10 +72,12 @@ QString MovementNote(const MovementSetting& setting)
     if (!model.Named)
         return {};
     QString note = QStringLiteral("Model ruchu: ") + QString::fromUtf8(model.Label);
-    if (model.HasStepTime)
+    if (model.HasStepTime) {
+        const QLocale polish(QLocale::Polish, QLocale::Poland);
         note += QStringLiteral(", %1 m na komórkę, %2 s na pokolenie")
-                    .arg(model.CellSize(setting.Parameters), 0, 'g', 3)
-                    .arg(model.StepTime(setting.Parameters), 0, 'g', 3);
+                    .arg(polish.toString(model.CellSize(setting.Parameters), 'g', 3),
+                         polish.toString(model.StepTime(setting.Parameters), 'g', 3));
+    }
     if (!model.CanCrush)
         note += QStringLiteral("; nikt nie ginie z zagniecenia");
     return note + QStringLiteral(".");

@@ -60,6 +60,12 @@ void BoardZoom::Reset()
     SetCell(TStringGrid::CellSize);
 }
 
+void BoardZoom::SetCellSize(int px)
+{
+    fit_ = false;
+    SetCell(px);
+}
+
 void BoardZoom::SetFit(bool on)
 {
     fit_ = on;

@@ -21,6 +21,7 @@ public:
     void ZoomIn();
     void ZoomOut();
     void Reset();  // the view's own cell size, fitting off
+    void SetCellSize(int px);  // fitting off
     void SetFit(bool on);
     bool Fit() const { return fit_; }
     // The largest cell with which every visible cell of the board fits.

@@ -1,5 +1,7 @@
 #include "ui/view/RunTraces.h"
 
+#include <algorithm>
+
 #include "ui/BoardView.h"
 
 namespace flarvik::view {
@@ -27,13 +29,31 @@ void RunTraces::SetShown(bool shown)
 void RunTraces::RunStarted()
 {
     marks_.Clear();
+    casualties_.clear();
     generation_ = 0;
+    last_ = 0;
 }
 
 void RunTraces::Casualty(int i, int j, paint::Mark mark)
 {
     // Told during the generation after the last one counted.
-    marks_.Add(i - 1, j - 1, mark, generation_ + 1);
+    casualties_.push_back({i - 1, j - 1, mark, last_ + 1});
+    if (generation_ == last_)
+        marks_.Add(i - 1, j - 1, mark, last_ + 1);
+}
+
+void RunTraces::ShowUpTo(std::int32_t generation)
+{
+    const std::int32_t upTo = generation < 0 ? last_ : std::min(generation, last_);
+    if (upTo == generation_ && generation >= 0)
+        return;
+    marks_.Clear();
+    for (const auto& [col, row, kind, when] : casualties_)
+        if (when <= upTo)
+            marks_.Add(col, row, kind, when);
+    generation_ = upTo;
+    if (shown_)
+        view_.viewport()->update();
 }
 
 void RunTraces::PaintOver(QPainter& painter, int firstCol, int lastCol, int firstRow, int lastRow) const

@@ -10,6 +10,7 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -17,11 +18,13 @@
 #include "engine/RunController.h"
 #include "ui/AppMessageBox.h"
 #include "ui/Colors.h"
+#include "ui/LastRun.h"
 #include "ui/RunWatchers.h"
 #include "ui/Unit1.h"
 #include "ui/Unit1State.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/RunSpeed.h"
+#include "ui/movement/MovementMenu.h"
 #include "ui/view/BoardZoom.h"
 #include "ui/view/RunPause.h"
 #include "ui/view/RunTraces.h"
@@ -43,8 +46,7 @@ QAction* AddAction(QMenu* menu, const char* text, std::initializer_list<QKeySequ
 }  // namespace
 
 ViewMenu::ViewMenu(TForm1& form)
-    : QObject(&form), form_(form), window_(HandleOf(form)), watchers_(RunWatchers::Of(form)),
-      startCells_(std::make_unique<CellGrid>()), startNext_(std::make_unique<CellGrid>())
+    : QObject(&form), form_(form), window_(HandleOf(form)), watchers_(RunWatchers::Of(form))
 {
     setObjectName(QStringLiteral("ViewMenu"));
     zoom_ = new BoardZoom(*form.StringGrid1);
@@ -84,7 +86,7 @@ void ViewMenu::BuildMenu()
     QMenu* speed = menu_->addMenu(QStringLiteral("&Tempo przebiegu"));
     speeds_ = new QActionGroup(this);
     for (std::size_t k = 0; k < analysis::RunSpeeds.size(); ++k) {
-        QAction* a = speed->addAction(QString::fromUtf8(analysis::RunSpeeds[k].Caption));
+        QAction* a = speed->addAction(QString::fromStdString(analysis::RunSpeedCaption(analysis::RunSpeeds[k])));
         a->setCheckable(true);
         speeds_->addAction(a);
         connect(a, &QAction::triggered, this, [this, k] { window_.Run.SetPause(analysis::RunSpeeds[k].Plan); });
@@ -142,7 +144,16 @@ void ViewMenu::BuildMenu()
     connect(replay_, &QAction::triggered, this, [this] { Replay(); });
     connect(video_, &QAction::triggered, this, &ViewMenu::AskSaveVideo);
     connect(presentation_, &QAction::toggled, this, [this](bool on) { SetPresentation(on); });
-    UpdateActions();
+    // Greyed in the open menu when they cannot be used; with the menu closed
+    // their keys always reach them, and they say why they cannot (the
+    // window keeps its last run without telling the menu).
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        replay_->setEnabled(true);
+        video_->setEnabled(true);
+    });
+    connect(pauseAction_, &QAction::toggled, this, [this] { ShowCounter(); });
+    if (analysis::AnalysisMenu* analysis = analysis::AnalysisMenu::Of(form_))
+        analysis->GenerationShown = [this](std::int32_t generation) { ShowGeneration(generation); };
     // A new board of another size is fitted again.
     for (QAction* changesBoard : {form_.Nowaplansza1, form_.Wczytajplansz1, form_.Rozmiarplanszy1})
         connect(changesBoard, &QAction::triggered, this, [this] {
@@ -151,12 +162,16 @@ void ViewMenu::BuildMenu()
         });
 }
 
-// The replay and the video need a run that has ended; their keys work
-// only when they are enabled, so this follows the runs.
+// The replay and the video need a run that has ended.
 void ViewMenu::UpdateActions()
 {
-    replay_->setEnabled(hasRun_ && !running_);
-    video_->setEnabled(hasRun_ && !running_);
+    replay_->setEnabled(window_.Last.Ended());
+    video_->setEnabled(window_.Last.Ended());
+}
+
+bool ViewMenu::HasRun() const
+{
+    return window_.Last.Known();
 }
 
 void ViewMenu::BeginWatching()
@@ -186,9 +201,7 @@ void ViewMenu::ShowCounter()
         font.setBold(true);
     }
     counterLabel_->setFont(font);
-    QString text = running_ ? QStringLiteral("Pokolenie %1 z %2").arg(shown_).arg(planned_)
-                            : hasRun_ ? QStringLiteral("Pokolenie %1 (przebieg zakończony)").arg(shown_)
-                                      : QStringLiteral("Pokolenie 0");
+    QString text = CounterText();
     if (presentation_->isChecked())
         text += QStringLiteral("   na planszy %1 · zmarłych w pożarze %2 · zmiażdżonych %3 · uratowanych %4")
                     .arg(window_.FieldText(RunField::People), window_.FieldText(RunField::Dead),
@@ -197,16 +210,52 @@ void ViewMenu::ShowCounter()
     counterLabel_->setVisible(on);
 }
 
+// "Pokolenie 12 z 50", with the time of the generation where the run has a
+// scale, and what became of the run: held, ended, or shown by the chart's
+// slider at an earlier generation.
+QString ViewMenu::CounterText() const
+{
+    const LastRun& last = window_.Last;
+    if (!last.Known())
+        return QStringLiteral("Pokolenie 0");
+    const std::int32_t shown = sliderShows_ >= 0 ? sliderShows_ : last.Generations();
+    QString text = QStringLiteral("Pokolenie %1").arg(shown);
+    if (last.Running() || sliderShows_ >= 0)
+        text += QStringLiteral(" z %1").arg(last.Running() ? last.Planned() : QString::number(last.Generations()));
+    QStringList notes;
+    if (const std::optional<double> step = last.StepTime())
+        notes << QStringLiteral("%1 s").arg(QLocale(QLocale::Polish, QLocale::Poland).toString(shown * *step, 'f', 1));
+    if (last.Running() && pause_->Paused())
+        notes << QStringLiteral("przebieg wstrzymany");
+    else if (last.Ended())
+        notes << QStringLiteral("przebieg zakończony");
+    if (!notes.isEmpty())
+        text += QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", ")));
+    return text;
+}
+
+void ViewMenu::ShowGeneration(std::int32_t generation)
+{
+    sliderShows_ = generation;
+    traces_->ShowUpTo(generation);
+    if (counterLabel_ != nullptr && counterLabel_->isVisible())
+        ShowCounter();
+}
+
 void ViewMenu::SetPresentation(bool on)
 {
     BeginWatching();
     if (on) {
+        // The view as it is now comes back when the presentation ends.
+        fitBefore_ = fit_->isChecked();
+        cellBefore_ = form_.StringGrid1->CellPx();
         form_.showFullScreen();
         fit_->setChecked(true);
     } else {
         form_.showNormal();
-        fit_->setChecked(false);
-        zoom_->Reset();
+        fit_->setChecked(fitBefore_);
+        if (!fitBefore_)
+            zoom_->SetCellSize(cellBefore_);
     }
     if (analysis::AnalysisMenu* analysis = analysis::AnalysisMenu::Of(form_))
         analysis->SetLargeFonts(on);
@@ -221,40 +270,50 @@ void ViewMenu::SetPresentation(bool on)
 bool ViewMenu::Replay()
 {
     BeginWatching();
+    const LastRun& last = window_.Last;
     if (window_.Run.Running())
         return false;
-    if (!hasRun_) {
+    if (!last.Known()) {
         AppMessageBox(QStringLiteral("Nie ma jeszcze przebiegu do powtórzenia."), QStringLiteral("Powtórz przebieg"),
                       MB_OK, &form_);
         return false;
     }
-    if (startSettings_.SpanCols != window_.Settings.SpanCols || startSettings_.SpanRows != window_.Settings.SpanRows) {
+    const Settings& start = last.StartSettings();
+    if (start.SpanCols != window_.Settings.SpanCols || start.SpanRows != window_.Settings.SpanRows) {
         AppMessageBox(QStringLiteral("Plansza ma inny rozmiar niż w ostatnim przebiegu."),
                       QStringLiteral("Powtórz przebieg"), MB_OK, &form_);
         return false;
     }
-    // The start board, the people and fire settings and the generations of
-    // the last run, and its seed.
-    window_.Cells = *startCells_;
-    window_.NextCells = *startNext_;
+    // The start board, the people and fire settings, the movement model and
+    // the generations of the last run, and its seed.
+    window_.Cells = last.StartCells();
+    window_.NextCells = last.StartNextCells();
     Settings& s = window_.Settings;
-    s.FireLonelyBelow = startSettings_.FireLonelyBelow;
-    s.FireCrowdAbove = startSettings_.FireCrowdAbove;
-    s.FireBirthMin = startSettings_.FireBirthMin;
-    s.FireBirthMax = startSettings_.FireBirthMax;
-    s.ExitSeekPercent = startSettings_.ExitSeekPercent;
-    s.BurnsToDeath = startSettings_.BurnsToDeath;
-    s.GroupEffect = startSettings_.GroupEffect;
-    window_.SetFieldText(RunField::Generations, planned_);
+    s.FireLonelyBelow = start.FireLonelyBelow;
+    s.FireCrowdAbove = start.FireCrowdAbove;
+    s.FireBirthMin = start.FireBirthMin;
+    s.FireBirthMax = start.FireBirthMax;
+    s.ExitSeekPercent = start.ExitSeekPercent;
+    s.BurnsToDeath = start.BurnsToDeath;
+    s.GroupEffect = start.GroupEffect;
+    if (auto* movement = movement::MovementMenu::Of(form_))
+        movement->Choose(last.Movement());
+    // The statistics it started from: the replay adds to those, so it ends
+    // with what the run ended with, not with both runs together.
+    window_.SetFieldText(RunField::Dead, QString::number(last.AtStart().Dead));
+    window_.SetFieldText(RunField::Crushed, QString::number(last.AtStart().Crushed));
+    window_.SetFieldText(RunField::Rescued, QString::number(last.AtStart().Rescued));
+    window_.SetFieldText(RunField::Generations, last.Planned());
     window_.View.Refresh();
-    window_.SeedNextRun(seed_);
+    window_.SeedNextRun(last.Seed());
     window_.PressStart();
     return true;
 }
 
 bool ViewMenu::SaveVideo(const QString& path, std::int32_t from, std::int32_t to, std::int32_t every, QString& error)
 {
-    if (!hasRun_ || running_) {
+    const LastRun& last = window_.Last;
+    if (!last.Ended()) {
         error = QStringLiteral("Nie ma zakończonego przebiegu do zapisania.");
         return false;
     }
@@ -272,8 +331,9 @@ bool ViewMenu::SaveVideo(const QString& path, std::int32_t from, std::int32_t to
     request.FrameEvery = every;
     request.CellPx = view.CellPx();
     try {
-        const video::RunStart start{startSettings_, startMovement_, *startCells_, *startNext_,
-                                    seed_,          lastRun_,       atStart_};
+        const Totals& stats = last.AtStart();
+        const video::RunStart start{last.StartSettings(), last.Movement(), last.StartCells(), last.StartNextCells(),
+                                    last.Seed(),          last.Generations(), {0, stats.Dead, stats.Crushed, stats.Rescued}};
         video::WriteRunVideo(request, start, colours);
     } catch (const video::VideoError& e) {
         error = QString::fromStdString(e.what());
@@ -285,7 +345,8 @@ bool ViewMenu::SaveVideo(const QString& path, std::int32_t from, std::int32_t to
 void ViewMenu::AskSaveVideo()
 {
     QString error;
-    if (!hasRun_ || running_) {
+    const std::int32_t generations = window_.Last.Generations();
+    if (!window_.Last.Ended()) {
         AppMessageBox(QStringLiteral("Nie ma zakończonego przebiegu do zapisania."), QStringLiteral("Zapisz film"),
                       MB_OK, &form_);
         return;
@@ -294,12 +355,12 @@ void ViewMenu::AskSaveVideo()
     ask.setWindowTitle(QStringLiteral("Zapisz film"));
     auto* layout = new QFormLayout(&ask);
     auto* from = new QSpinBox;
-    from->setRange(0, lastRun_);
+    from->setRange(0, generations);
     auto* to = new QSpinBox;
-    to->setRange(0, lastRun_);
-    to->setValue(lastRun_);
+    to->setRange(0, generations);
+    to->setValue(generations);
     auto* every = new QSpinBox;
-    every->setRange(1, std::max(1, lastRun_));
+    every->setRange(1, std::max(1, generations));
     layout->addRow(QStringLiteral("&Od pokolenia:"), from);
     layout->addRow(QStringLiteral("&Do pokolenia:"), to);
     layout->addRow(QStringLiteral("&Klatka co pokoleń:"), every);
@@ -326,21 +387,9 @@ void ViewMenu::AskSaveVideo()
                       &form_);
 }
 
-void ViewMenu::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
-                          std::uint32_t seed)
+void ViewMenu::RunStarted(const CellGrid&, const Settings&, const MovementSetting&, std::uint32_t)
 {
-    *startCells_ = cells;
-    *startNext_ = window_.NextCells;
-    startSettings_ = settings;
-    startMovement_ = movement;
-    seed_ = seed;
-    planned_ = window_.FieldText(RunField::Generations).trimmed();
-    atStart_ = {0, window_.FieldText(RunField::Dead).toInt(), window_.FieldText(RunField::Crushed).toInt(),
-                window_.FieldText(RunField::Rescued).toInt()};
-    lastRun_ = 0;
-    hasRun_ = true;
-    running_ = true;
-    shown_ = 0;
+    sliderShows_ = -1;
     traces_->RunStarted();
     UpdateActions();
     ShowCounter();
@@ -348,17 +397,14 @@ void ViewMenu::RunStarted(const CellGrid& cells, const Settings& settings, const
 
 void ViewMenu::GenerationCounted(std::int32_t generation, const Totals&, const CellGrid&, const Settings&)
 {
-    shown_ = generation;
     traces_->GenerationCounted(generation);
     if (counterLabel_ != nullptr && counterLabel_->isVisible())
         ShowCounter();
     pause_->GenerationCounted(generation);
 }
 
-void ViewMenu::RunEnded(std::int32_t generations)
+void ViewMenu::RunEnded(std::int32_t)
 {
-    running_ = false;
-    lastRun_ = generations;
     UpdateActions();
     ShowCounter();
 }

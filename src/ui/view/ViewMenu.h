@@ -54,10 +54,11 @@ public:
     QAction* VideoAction() const { return video_; }
     QLabel* CounterLabel() const { return counterLabel_; }
 
-    // Runs the last run again from its start board, settings and seed;
-    // false (with a message) when there is none or the board's size changed.
+    // Runs the last run again from its start board, settings, movement
+    // model, statistics and seed; false (with a message) when there is none
+    // or the board's size changed, and during a run.
     bool Replay();
-    bool HasRun() const { return hasRun_; }
+    bool HasRun() const;
 
     // Writes generations `from` to `to` (-1: the last) of the last run as a
     // video at the view's cell size and colours, a frame every `every`
@@ -70,6 +71,11 @@ public:
 private:
     void BuildMenu();
     void ShowCounter();
+    QString CounterText() const;
+    // The chart window's slider shows generation `generation` of the last
+    // run in the board view (-1: the board as it stands): the counter and
+    // the traces follow it.
+    void ShowGeneration(std::int32_t generation);
     void SetPresentation(bool on);
     void AskSaveVideo();
     void UpdateActions();
@@ -104,18 +110,10 @@ private:
     RunPause* pause_ = nullptr;
     std::unique_ptr<RunTraces> traces_;
 
-    // The last run: its start, for the replay.
-    bool hasRun_ = false;
-    std::unique_ptr<CellGrid> startCells_;
-    std::unique_ptr<CellGrid> startNext_;
-    Settings startSettings_{};
-    MovementSetting startMovement_{};  // the model the run went by
-    std::uint32_t seed_ = 0;
-    QString planned_;
-    Totals atStart_{};
-    std::int32_t lastRun_ = 0;  // generations the last run went through
-    std::int32_t shown_ = 0;  // the generation counted last
-    bool running_ = false;
+    std::int32_t sliderShows_ = -1;  // the generation the chart's slider shows; -1: none
+    // The view as it was before the presentation, given back after it.
+    bool fitBefore_ = false;
+    int cellBefore_ = 0;
 };
 
 }  // namespace flarvik::view

@@ -12,7 +12,12 @@
 #include "ui/RunWatchers.h"
 #include "ui/analysis/AnalysisMenu.h"
 #include "ui/analysis/ChartWindow.h"
+#include "files/BoardFile.h"
 #include "ui/movement/MovementMenu.h"
+#include "ui/view/ViewMenu.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 using flarvik::analysis::AnalysisMenu;
 using flarvik::analysis::ChartWindow;
@@ -68,6 +73,46 @@ private slots:
     {
         ResetWindow();
         Form1->RunControl().SetPause({1, 0, 1});
+    }
+
+    // A run that nothing watched (the chart closed, the view menu unused):
+    // the chart opened after it shows its seed, command and start board,
+    // its slider shows its generations, and the view menu replays it.
+    void chartAndReplayKnowARunNothingWatched()
+    {
+        BuildAnalysisBoard();
+        const flarvik::CellGrid start = Cells;
+        Form1->Edit4->setText("8");
+        QCOMPARE(Form1->RunControl().Observer(), nullptr);
+        Form1->Button2->click();
+        const std::uint32_t seed = Form1->RunControl().Seed();
+        const flarvik::CellGrid end = Cells;
+
+        Menu().ChartAction()->trigger();
+        ChartWindow& chart = Menu().Chart();
+        QCOMPARE(chart.SeedLabel()->text(), QString("Ziarno ostatniego przebiegu: %1").arg(seed));
+        QVERIFY(chart.CommandField()->text().contains(QString("-g 8 -s %1").arg(seed)));
+        QTemporaryDir dir;
+        QVERIFY(chart.SaveStartBoard(dir.filePath("start.txt")));
+        flarvik::CellGrid saved{}, next{};
+        flarvik::Settings size = *Form1;
+        flarvik::LoadBoardFile(dir.filePath("start.txt").toStdString(), saved, next, size);
+        for (int i = 0; i < Form1->SpanCols; ++i)
+            for (int j = 0; j < Form1->SpanRows; ++j)
+                QCOMPARE(saved[i][j].Wall != 0, start[i][j].Wall != 0);
+        QSlider* slider = chart.GenerationSlider();
+        QVERIFY(slider->isEnabled());
+        QCOMPARE(slider->maximum(), 8);
+        chart.ShowGeneration(8);
+        QVERIFY(!chart.SliderLabel()->text().contains("bez zmian"));  // exactly the run
+        chart.ShowGeneration(-1);
+        chart.close();
+
+        // The replay starts from the run's start board and seed.
+        Cells = end;
+        QVERIFY(flarvik::view::ViewMenu::Of(*Form1)->Replay());
+        QCOMPARE(Form1->RunControl().Seed(), seed);
+        QVERIFY(Cells == end);
     }
 
     void sliderShowsEveryGenerationOfTheRun_data()

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 #include "AnalysisBoard.h"
 #include "engine/RunController.h"
@@ -284,6 +285,54 @@ private slots:
         QCOMPARE(Form1->RunControl().Observer() != nullptr, true);
         chart.close();
         QCOMPARE(Form1->RunControl().Observer(), nullptr);
+    }
+
+    // Runs of the extended model are drawn against their time in seconds;
+    // a classic run after them takes the axis back to generations.
+    void timeAxisInSecondsWithAScale()
+    {
+        BuildAnalysisBoard();
+        ChartWindow& chart = OpenChart();
+        chart.Clear();
+        auto& movement = *flarvik::movement::MovementMenu::Of(*Form1);
+        const flarvik::MovementSetting extended{flarvik::FindMovementModel("extended"), {}};
+        QVERIFY(movement.Choose(extended));
+        Form1->RunControl().SetPause({1, 0, 1});
+        Form1->Edit4->setText("10");
+        Form1->Button2->click();
+        chart.Flush();
+        const double step = extended.Model->StepTime(extended.Parameters);
+        QCOMPARE(chart.TimeScale(), step);
+        auto* axis = static_cast<QValueAxis*>(chart.ChartView()->chart()->axes(Qt::Horizontal).first());
+        QCOMPARE(axis->titleText(), QString("czas [s]"));
+        const auto* series = static_cast<QLineSeries*>(chart.ChartView()->chart()->series().at(0));
+        QCOMPARE(series->at(series->count() - 1).x(), 10 * step);
+        QVERIFY(movement.Choose({}));
+        Form1->Button2->click();
+        chart.Flush();
+        QCOMPARE(chart.TimeScale(), 1.0);
+        QCOMPARE(axis->titleText(), QString("pokolenie"));
+        QCOMPARE(series->at(series->count() - 1).x(), 20.0);
+        Form1->RunControl().SetPause({});
+        chart.close();
+    }
+
+    // Large letters for a class: the legend takes the short names, which
+    // stay apart at the window's own size, and the marks of the runs' starts
+    // leave their room to the ticks.
+    void largeLettersKeepTheNamesApart()
+    {
+        ChartWindow& chart = OpenChart();
+        chart.SetLargeFonts(true);
+        QStringList names;
+        for (QAbstractSeries* series : chart.ChartView()->chart()->series().mid(0, 4))
+            names << series->name();
+        QCOMPARE(names, QStringList({"Na planszy", "Zmarli w pożarze", "Zmiażdżeni", "Uratowani"}));
+        QVERIFY(!chart.ChartView()->chart()->axes(Qt::Horizontal).last()->isVisible());
+        chart.SetLargeFonts(false);
+        QCOMPARE(chart.ChartView()->chart()->series().first()->name(), QString("Liczba ludzi na planszy"));
+        QVERIFY(chart.ChartView()->chart()->axes(Qt::Horizontal).last()->isVisible());
+        chart.close();
     }
 
     void chartSavedAsPngAndSvg()

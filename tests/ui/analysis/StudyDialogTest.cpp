@@ -31,6 +31,7 @@
 #include "AnalysisBoard.h"
 #include "engine/RunController.h"
 #include "report/Outcomes.h"
+#include "report/TimeScale.h"
 #include "study/StudyFolderReader.h"
 #include "ui/Colors.h"
 #include "ui/CellColor.h"
@@ -211,13 +212,18 @@ private slots:
         for (int s = 1; s <= fromBatch.SettingCount(); ++s) {
             QCOMPARE(dialog.Table()->item(s - 1, 1)->text(), QString::number(30));
             int column = 2;
+            // Times in seconds where the study has a scale, as in its report.
+            const flarvik::report::TimeScale time(fromBatch);
             for (const auto m : flarvik::report::ChartedMeasures) {
                 const auto expected = flarvik::report::MeasureInterval(fromBatch.RunsOf(s), m);
+                const double scale = flarvik::report::IsTime(m) ? time.Factor() : 1.0;
                 const QTableWidgetItem* item = dialog.Table()->item(s - 1, column++);
-                QCOMPARE(item->data(Qt::UserRole).toDouble(), expected.mean);
-                QCOMPARE(item->data(Qt::UserRole + 1).toDouble(), expected.low);
-                QCOMPARE(item->data(Qt::UserRole + 2).toDouble(), expected.high);
+                QCOMPARE(item->data(Qt::UserRole).toDouble(), expected.mean * scale);
+                QCOMPARE(item->data(Qt::UserRole + 1).toDouble(), expected.low * scale);
+                QCOMPARE(item->data(Qt::UserRole + 2).toDouble(), expected.high * scale);
             }
+            const QString timeColumn = dialog.Table()->horizontalHeaderItem(5)->text();
+            QCOMPARE(timeColumn, time.Seconds() ? QString("Czas ewakuacji [s]") : QString("Czas ewakuacji [pokolenia]"));
         }
         // The histograms and the evacuation curve are shown.
         QTRY_VERIFY(dialog.PictureCount() >= 5);

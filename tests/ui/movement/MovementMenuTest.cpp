@@ -101,7 +101,8 @@ private slots:
         QVERIFY(Form1->RunControl().MovementChosen() == Extended(0.2));
         QVERIFY(Menu().PanelNote()->isVisible());
         QVERIFY(Menu().PanelNote()->text().contains(QStringLiteral("rozszerzony")));
-        QVERIFY(Menu().PanelNote()->text().contains(QStringLiteral("0.376 s")));
+        // With decimal commas, as every Polish text.
+        QVERIFY(Menu().PanelNote()->text().contains(QStringLiteral("0,5 m na komórkę, 0,376 s na pokolenie")));
         auto& analysis = *flarvik::analysis::AnalysisMenu::Of(*Form1);
         analysis.ChartAction()->trigger();
         QCOMPARE(analysis.Chart().windowTitle(), QStringLiteral("Wykres przebiegu (model ruchu rozszerzony)"));

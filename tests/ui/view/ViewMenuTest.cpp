@@ -25,6 +25,13 @@
 #include "ui/view/RunPause.h"
 #include "ui/view/RunTraces.h"
 #include "ui/view/ViewMenu.h"
+#include "ui/analysis/ChartWindow.h"
+#include "ui/analysis/RunSpeed.h"
+#include "ui/movement/MovementMenu.h"
+
+#include <QLocale>
+#include <map>
+#include <vector>
 
 using flarvik::view::ViewMenu;
 
@@ -75,6 +82,35 @@ struct Casualties final : flarvik::RunObserver {
     void PersonCrushed(int i, int j) override { last[{i - 1, j - 1}] = flarvik::paint::Mark::Crushed; }
     void PersonDied(int i, int j) override { last[{i - 1, j - 1}] = flarvik::paint::Mark::Died; }
     void PersonRescued(int i, int j) override { last[{i - 1, j - 1}] = flarvik::paint::Mark::Rescued; }
+};
+
+// The last casualty of each cell up to each generation.
+struct CasualtiesByGeneration final : flarvik::RunObserver {
+    std::int32_t counted = 0;
+    std::vector<std::map<std::pair<int, int>, flarvik::paint::Mark>> upTo{{}};
+    void RunStarted(const flarvik::CellGrid&, const flarvik::Settings&, const flarvik::MovementSetting&,
+                    std::uint32_t) override
+    {
+        counted = 0;
+        upTo = {{}};
+    }
+    void GenerationCounted(std::int32_t g, const flarvik::Totals&, const flarvik::CellGrid&,
+                           const flarvik::Settings&) override
+    {
+        counted = g;
+        if (upTo.size() == static_cast<std::size_t>(g))  // nobody in generation g
+            upTo.push_back(upTo.back());
+    }
+    void RunEnded(std::int32_t) override {}
+    void Add(int i, int j, flarvik::paint::Mark mark)
+    {
+        if (upTo.size() == static_cast<std::size_t>(counted) + 1)
+            upTo.push_back(upTo.back());
+        upTo[static_cast<std::size_t>(counted) + 1][{i - 1, j - 1}] = mark;
+    }
+    void PersonCrushed(int i, int j) override { Add(i, j, flarvik::paint::Mark::Crushed); }
+    void PersonDied(int i, int j) override { Add(i, j, flarvik::paint::Mark::Died); }
+    void PersonRescued(int i, int j) override { Add(i, j, flarvik::paint::Mark::Rescued); }
 };
 
 void Fastest()
@@ -334,6 +370,142 @@ private slots:
         QCOMPARE(Menu().CounterLabel()->text(), QString("Pokolenie 7 (przebieg zakończony)"));
         Menu().CounterAction()->setChecked(false);
         QVERIFY(!Menu().CounterLabel()->isVisible());
+    }
+
+    // A held run says so over the board and in the counter; the button keeps
+    // its caption, which the run reads.
+    void aHeldRunSaysItIsHeld()
+    {
+        BuildAnalysisBoard();
+        Fastest();
+        Menu().CounterAction()->setChecked(true);
+        Form1->Edit4->setText("6");
+        Menu().PauseAction()->setChecked(true);
+        QString counter, button;
+        bool noted = false;
+        Script({[&] { return Menu().Pause().Holding(); },
+                [&] {
+                    counter = Menu().CounterLabel()->text();
+                    button = Form1->Button2->text();
+                    noted = Menu().Pause().HeldNote() != nullptr && Menu().Pause().HeldNote()->isVisible();
+                    Menu().PauseAction()->setChecked(false);
+                    return true;
+                }});
+        Form1->Button2->click();
+        QCOMPARE(counter, QString("Pokolenie 1 z 6 (przebieg wstrzymany)"));
+        QCOMPARE(button, QString("STOP"));
+        QVERIFY(noted);
+        QVERIFY(!Menu().Pause().HeldNote()->isVisible());
+        QCOMPARE(Menu().CounterLabel()->text(), QString("Pokolenie 6 (przebieg zakończony)"));
+    }
+
+    // The chart's slider on an earlier generation: the counter names it and
+    // the traces are those up to it.
+    void counterAndTracesFollowTheSlider()
+    {
+        BuildAnalysisBoard();
+        Fastest();
+        Menu().CounterAction()->setChecked(true);
+        Menu().TracesAction()->setChecked(true);
+        CasualtiesByGeneration seen;
+        RunWatchers::Of(*Form1).Watch(&seen, true);
+        Form1->Edit4->setText("15");
+        Form1->SeedNextRun(7);
+        Form1->Button2->click();
+        RunWatchers::Of(*Form1).Watch(&seen, false);
+        auto& chart = flarvik::analysis::AnalysisMenu::Of(*Form1)->Chart();
+        const auto marksAre = [&](std::int32_t g) {
+            const auto& want = seen.upTo[static_cast<std::size_t>(g)];
+            for (int c = 0; c < 20; ++c)
+                for (int r = 0; r < 20; ++r) {
+                    const auto it = want.find({c, r});
+                    if (Menu().Traces().Marks().At(c, r) != (it == want.end() ? flarvik::paint::Mark::None : it->second))
+                        return false;
+                }
+            return true;
+        };
+        QCOMPARE(seen.upTo.size(), std::size_t(16));
+        // A generation by which some of the casualties had happened, not all.
+        std::int32_t middle = 1;
+        while (middle < 15 && (seen.upTo[middle].empty() || seen.upTo[middle].size() == seen.upTo[15].size()))
+            ++middle;
+        QVERIFY(middle < 15);
+        chart.ShowGeneration(middle);
+        QCOMPARE(Menu().CounterLabel()->text(), QString("Pokolenie %1 z 15 (przebieg zakończony)").arg(middle));
+        QVERIFY(marksAre(middle));
+        chart.ShowGeneration(-1);
+        QCOMPARE(Menu().CounterLabel()->text(), QString("Pokolenie 15 (przebieg zakończony)"));
+        QVERIFY(marksAre(15));
+    }
+
+    // With a scale (the extended model), the counter gives the time too.
+    void counterGivesTheTimeWithAScale()
+    {
+        BuildAnalysisBoard();
+        Fastest();
+        auto& movement = *flarvik::movement::MovementMenu::Of(*Form1);
+        const flarvik::MovementSetting extended{flarvik::FindMovementModel("extended"), {}};
+        QVERIFY(movement.Choose(extended));
+        Menu().CounterAction()->setChecked(true);
+        Form1->Edit4->setText("10");
+        Form1->Button2->click();
+        movement.Choose({});
+        const double step = extended.Model->StepTime(extended.Parameters);
+        QCOMPARE(Menu().CounterLabel()->text(),
+                 QString("Pokolenie 10 (%1 s, przebieg zakończony)")
+                     .arg(QLocale(QLocale::Polish, QLocale::Poland).toString(10 * step, 'f', 1)));
+    }
+
+    // Leaving the presentation gives the zoom and the fitting back as they were.
+    void presentationGivesTheViewBack()
+    {
+        Menu().ZoomInAction()->trigger();
+        Menu().ZoomInAction()->trigger();
+        const int zoomed = View()->CellPx();
+        QVERIFY(zoomed > TStringGrid::CellSize);
+        Menu().PresentationAction()->setChecked(true);
+        QCoreApplication::processEvents();
+        Menu().PresentationAction()->setChecked(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(View()->CellPx(), zoomed);
+        QVERIFY(!Menu().FitAction()->isChecked());
+
+        Menu().FitAction()->setChecked(true);
+        Menu().PresentationAction()->setChecked(true);
+        QCoreApplication::processEvents();
+        Menu().PresentationAction()->setChecked(false);
+        QCoreApplication::processEvents();
+        QVERIFY(Menu().FitAction()->isChecked());
+        Menu().FitAction()->setChecked(false);
+    }
+
+    // The speeds say how many generations a second they let through.
+    void speedsNameGenerationsPerSecond()
+    {
+        QStringList captions;
+        for (const auto& speed : flarvik::analysis::RunSpeeds)
+            captions << QString::fromStdString(flarvik::analysis::RunSpeedCaption(speed));
+        QCOMPARE(captions, QStringList({"Zwykła (do 11 pokoleń na sekundę)", "Szybsza (do 33 pokoleń na sekundę)",
+                                        "Szybka (do 1000 pokoleń na sekundę)",
+                                        "Najszybsza (bez przerwy, obraz co 10 pokoleń)",
+                                        "Wolna (do 2,8 pokolenia na sekundę)",
+                                        "Bardzo wolna (do 0,9 pokolenia na sekundę)"}));
+    }
+
+    // A replay starts from the statistics the replayed run started from, so
+    // the panel ends with what that run ended with.
+    void replayEndsWithTheStatisticsOfTheRunItRepeats()
+    {
+        BuildAnalysisBoard();
+        Fastest();
+        Form1->Edit2->setText("3");  // a run before it left three dead
+        Form1->Edit4->setText("12");
+        Form1->Button2->click();
+        const QStringList after{Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(), Form1->Edit5->text()};
+        QVERIFY(after[1].toInt() >= 3);
+        QVERIFY(Menu().Replay());
+        QCOMPARE(QStringList({Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(), Form1->Edit5->text()}),
+                 after);
     }
 
     // A replay from the start board and seed runs the very same generations.
