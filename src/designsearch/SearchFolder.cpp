@@ -13,6 +13,7 @@
 #include "study/OutputFile.h"
 #include "study/SettingsCatalogue.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFileText.h"
 #include "study/StudyFolderReader.h"
 #include "study/StudyFolderWriter.h"
 #include "study/StudyJson.h"
@@ -131,15 +132,23 @@ std::string RankingLines(const DesignSearch& search, const std::vector<RankedCan
 
 Json ReadJsonFile(const std::string& dir)
 {
-    if (!fs::is_regular_file(FolderFile(dir, StudyFile))) {
+    if (!fs::exists(FolderFile(dir, StudyFile))) {
         throw StudyFolderError(FolderFile(dir, StudyFile) + ": cannot be read (not a search folder)");
     }
-    const std::string bytes = ReadStudyFile(dir, StudyFile);
-    try {
-        return Json::parse(bytes);
-    } catch (const Json::parse_error&) {
-        throw StudyFolderError(FolderFile(dir, StudyFile) + ": not valid JSON");
+    return ReadSearchJson(dir);
+}
+
+// What a search writes at most: board files of at most 100 x 100 cells,
+// study.json as a study's, tables of many runs.
+std::uint64_t LimitOf(const std::string& name)
+{
+    if (name.ends_with(".txt")) {
+        return std::uint64_t{1} << 20;
     }
+    if (name == StudyFile) {
+        return MaxStudyJsonBytes;
+    }
+    return std::uint64_t{16} << 30;
 }
 
 template <typename T>
@@ -198,6 +207,18 @@ std::size_t Column(const CsvReader& csv, std::string_view name)
 }
 
 }  // namespace
+
+std::string ReadSearchFile(const std::string& dir, const std::string& name)
+{
+    const std::string path = FolderFile(dir, name.c_str());
+    return ReadRegularFile(path, path, LimitOf(name));
+}
+
+nlohmann::ordered_json ReadSearchJson(const std::string& dir)
+{
+    const std::string path = FolderFile(dir, StudyFile);
+    return ParseOrderedJsonText(ReadSearchFile(dir, StudyFile), path);
+}
 
 const char* const RacingText =
     "sequential elimination: after each round the candidates still in the race are compared with the current best "
@@ -388,7 +409,7 @@ SearchFolder ReadSearchFolder(const std::string& dir)
     info.WidthCells = Member<int>(s, "exit_width_cells", jsonFile);
 
     try {
-        ParseBoardText(ReadStudyFile(dir, BoardFile), FolderFile(dir, BoardFile), folder.Plan);
+        ParseBoardText(ReadSearchFile(dir, BoardFile), FolderFile(dir, BoardFile), folder.Plan);
     } catch (const std::exception& e) {
         throw StudyFolderError(FolderFile(dir, BoardFile) + ": not a board");
     }
@@ -397,7 +418,7 @@ SearchFolder ReadSearchFolder(const std::string& dir)
     }
 
     {
-        const std::string text = ReadStudyFile(dir, RankingFile);
+        const std::string text = ReadSearchFile(dir, RankingFile);
         CsvReader csv(RankingFile, text);
         csv.ExpectHeader(RankingColumns());
         while (csv.Next()) {
@@ -425,7 +446,7 @@ SearchFolder ReadSearchFolder(const std::string& dir)
         }
     }
     {
-        const std::string text = ReadStudyFile(dir, RoundsFile);
+        const std::string text = ReadSearchFile(dir, RoundsFile);
         CsvReader csv(RoundsFile, text);
         const std::size_t stage = Column(csv, "stage"), round = Column(csv, "round"), runs = Column(csv, "runs"),
                           candidates = Column(csv, "candidates"), spent = Column(csv, "runs_spent"),
@@ -438,7 +459,7 @@ SearchFolder ReadSearchFolder(const std::string& dir)
         }
     }
     {
-        const std::string text = ReadStudyFile(dir, CandidatesFile);
+        const std::string text = ReadSearchFile(dir, CandidatesFile);
         CsvReader csv(CandidatesFile, text);
         const std::size_t candidate = Column(csv, "candidate"), kind = Column(csv, "kind"),
                           cells = Column(csv, "cells"), side = Column(csv, "side"), first = Column(csv, "first"),
@@ -479,7 +500,7 @@ BoardText ReadCandidateBoard(const std::string& dir, int id)
     BoardText text;
     const std::string path = FolderFile(dir, CandidatePath(id).c_str());
     try {
-        ParseBoardText(ReadStudyFile(dir, CandidatePath(id).c_str()), path, text);
+        ParseBoardText(ReadSearchFile(dir, CandidatePath(id)), path, text);
     } catch (const StudyFolderError&) {
         throw;
     } catch (const std::exception&) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "designsearch/SearchRanking.h"
 #include "designsearch/SearchRun.h"
 #include "files/BoardFile.h"
@@ -117,6 +119,12 @@ struct SearchFolder {
     std::vector<RoundRecord> Rounds;
     std::map<int, std::vector<Change>> Changes;  // by candidate
 };
+
+// The bytes of a file of a search folder, read within bounds (a regular
+// file, no larger than a search writes); study.json as JSON nested no
+// deeper than a search's own. Throw StudyFolderError naming the file.
+std::string ReadSearchFile(const std::string& dir, const std::string& name);
+nlohmann::ordered_json ReadSearchJson(const std::string& dir);
 
 // Whether `dir` holds a search folder (its study.json has "search").
 bool IsSearchFolder(const std::string& dir);

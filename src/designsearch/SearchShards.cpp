@@ -33,20 +33,15 @@ void WriteText(const std::string& path, const std::string& text)
 
 Json ReadJson(const std::string& dir)
 {
-    if (!std::filesystem::is_regular_file(FolderFile(dir, StudyFile))) {
+    if (!std::filesystem::exists(FolderFile(dir, StudyFile))) {
         throw StudyFolderError(FolderFile(dir, StudyFile) + ": cannot be read (not a search folder)");
     }
-    const std::string bytes = ReadStudyFile(dir, StudyFile);
-    try {
-        return Json::parse(bytes);
-    } catch (const Json::parse_error&) {
-        throw StudyFolderError(FolderFile(dir, StudyFile) + ": not valid JSON");
-    }
+    return ReadSearchJson(dir);
 }
 
 std::string Quiet(const std::string& dir, const char* name)
 {
-    return std::filesystem::exists(FolderFile(dir, name)) ? ReadStudyFile(dir, name) : std::string();
+    return std::filesystem::exists(FolderFile(dir, name)) ? ReadSearchFile(dir, name) : std::string();
 }
 
 }  // namespace
@@ -241,10 +236,10 @@ SearchSource ReadSearchSource(const std::string& dir)
         throw StudyFolderError(file + ": not the study.json of a search");
     }
     try {
-        ParseBoardText(ReadStudyFile(dir, BoardFile), FolderFile(dir, BoardFile), source.Plan);
+        ParseBoardText(ReadSearchFile(dir, BoardFile), FolderFile(dir, BoardFile), source.Plan);
         if (std::filesystem::exists(FolderFile(dir, AllowedFile))) {
             source.Allowed.emplace();
-            ParseBoardText(ReadStudyFile(dir, AllowedFile), FolderFile(dir, AllowedFile), *source.Allowed);
+            ParseBoardText(ReadSearchFile(dir, AllowedFile), FolderFile(dir, AllowedFile), *source.Allowed);
         }
     } catch (const StudyFolderError&) {
         throw;
@@ -256,7 +251,7 @@ SearchSource ReadSearchSource(const std::string& dir)
 
 void ReplaySearchFolder(const std::string& dir, DesignSearch& search)
 {
-    const std::string runs = ReadStudyFile(dir, SearchRunsFile);
+    const std::string runs = ReadSearchFile(dir, SearchRunsFile);
     const std::string file = FolderFile(dir, SearchRunsFile);
     ReplaySearch(search, ParseSearchRuns(runs, file), file);
 }
@@ -303,11 +298,11 @@ bool MergeSearchShards(const std::string& out, const std::vector<std::string>& s
         }
         if (byIndex.empty()) {
             whole = json;
-            plan = ReadStudyFile(dir, BoardFile);
+            plan = ReadSearchFile(dir, BoardFile);
             mask = Quiet(dir, AllowedFile);
         } else if (json != whole) {
             throw StudyFolderError(dir + ": a shard of another search than " + shards[0]);
-        } else if (ReadStudyFile(dir, BoardFile) != plan || Quiet(dir, AllowedFile) != mask) {
+        } else if (ReadSearchFile(dir, BoardFile) != plan || Quiet(dir, AllowedFile) != mask) {
             throw StudyFolderError(dir + ": another plan or mask than " + shards[0]);
         }
         if (index < 1 || index > count || !byIndex.emplace(index, dir).second) {
@@ -328,7 +323,7 @@ bool MergeSearchShards(const std::string& out, const std::vector<std::string>& s
     std::vector<std::vector<SearchRunRow>> parts;
     for (const auto& [index, dir] : byIndex) {
         const std::string file = FolderFile(dir, SearchRunsFile);
-        std::vector<SearchRunRow> rows = ParseSearchRuns(ReadStudyFile(dir, SearchRunsFile), file);
+        std::vector<SearchRunRow> rows = ParseSearchRuns(ReadSearchFile(dir, SearchRunsFile), file);
         const auto own =
             std::find_if(rows.begin(), rows.end(), [&](const SearchRunRow& r) { return r.Round >= round; });
         std::vector<SearchRunRow> earlier(rows.begin(), own);

@@ -132,6 +132,11 @@ TEST(SearchFolder, ADamagedFolderIsRefusedNamingTheFile)
         EXPECT_NE(std::string(e.what()).find("ranking.csv line 2"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(IsSearchFolder(dir.File("nothing")));
+    // A number JSON cannot hold is no search, and no crash of whoever asks.
+    std::filesystem::create_directories(dir.File("huge"));
+    std::ofstream(dir.File("huge/study.json")) << "{\"search\": {\"max_runs\": 1e400}}";
+    EXPECT_FALSE(IsSearchFolder(dir.File("huge")));
+    EXPECT_THROW(ReadSearchFolder(dir.File("huge")), StudyFolderError);
 }
 
 }  // namespace
