@@ -81,8 +81,11 @@ void Summary(const DesignSearch& search, const std::vector<RankedCandidate>& ran
         const RankedCandidate& best = ranking.front();
         const Candidate& c = search.CandidateOf(best.Candidate);
         const Difference& d = best.On(request.Goal);
-        std::fprintf(stderr, "best: %s %s: %s per run against the plan [%s, %s], %s\n", c.Kind().c_str(),
-                     CellsText(c.Cells).c_str(), Number(d.Mean).c_str(), Number(d.Low).c_str(), Number(d.High).c_str(),
+        const char* gain = request.Goal == Objective::Deaths    ? "fewer dead and crushed per run than the plan"
+                           : request.Goal == Objective::Rescued ? "more rescued per run than the plan"
+                                                                : "generations sooner out than the plan";
+        std::fprintf(stderr, "best: %s %s: %s %s [%s, %s], %s\n", c.Kind().c_str(), CellsText(c.Cells).c_str(),
+                     Number(d.Mean).c_str(), gain, Number(d.Low).c_str(), Number(d.High).c_str(),
                      VerdictName(best.Verdict));
     }
     std::fprintf(stderr, "ranking in %s/%s\n", dir.c_str(), RankingFile);
