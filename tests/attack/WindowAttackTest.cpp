@@ -273,7 +273,9 @@ WindowAttack::Answered WindowAttack::AnswerModals(const std::optional<QString>& 
                     chooser->reject();
                     return;
                 }
+                // As typed: selectFile leaves the name field alone while it has the keyboard focus.
                 chooser->selectFile(*choose);
+                chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(*choose);
                 static_cast<QDialog*>(chooser)->accept();
             } else if (answeredAt->elapsed() > 10000) {
                 answered->chooserStuck = true;

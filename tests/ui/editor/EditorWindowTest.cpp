@@ -3,6 +3,7 @@
 // palette's tools draw on the board view, and plans and pictures go in and
 // out.
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -163,7 +164,9 @@ private slots:
             AnswerNextModal([name, report](QWidget* modal) {
                 auto* chooser = qobject_cast<QFileDialog*>(modal);
                 QVERIFY(chooser != nullptr);
+                // As typed: selectFile leaves the name field alone while it has the keyboard focus.
                 chooser->selectFile(name);
+                chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
                 if (report != nullptr)
                     AnswerNextMessageBox(*report);
                 static_cast<QDialog*>(chooser)->accept();

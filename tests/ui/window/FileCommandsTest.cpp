@@ -2,6 +2,7 @@
 // answered by the test.
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -46,7 +47,9 @@ void AnswerNextChooser(const QString& name, ChooserSeen& seen, std::function<voi
             dialog->reject();
             return;
         }
+        // As typed: selectFile leaves the name field alone while it has the keyboard focus.
         dialog->selectFile(name);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
         if (then)
             then();
         static_cast<QDialog*>(dialog)->accept();
