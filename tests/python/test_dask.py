@@ -62,3 +62,17 @@ def test_a_worker_killed_during_a_study_is_survived(dask_cluster, tmp_path):
     assert not thread.is_alive()
     assert outcome["study"].files == here.files
     assert [w["name"] for w in dask_cluster.scheduler_info()["workers"].values()] == ["worker2"]
+
+
+def test_a_search_on_the_cluster_a_round_at_a_time_equals_the_search_here(dask_cluster, tmp_path):
+    from support import LONG_ROOM, SPREADING_FIRE, read_tree
+
+    path = tmp_path / "room.txt"
+    path.write_bytes(LONG_ROOM.encode())
+    arguments = dict(generations=40, seed=5, changes=["add-exit"], max_runs=2500)
+    settings = flarvik.Settings(**SPREADING_FIRE)
+    here = flarvik.search(str(path), settings, out=tmp_path / "here", **arguments)
+    there = flarvik.search(str(path), settings, client=dask_cluster, shards=3, out=tmp_path / "dask", **arguments)
+    assert there.files == here.files
+    assert read_tree(tmp_path / "dask") == read_tree(tmp_path / "here")
+    assert len(here.rounds) > 2

@@ -10,9 +10,9 @@ namespace flarvik {
 namespace {
 
 const MovementModel Models[] = {
-    {"classic", "klasyczny", false, true, true, false, false, nullptr, nullptr, nullptr, &MakeClassicMovement},
-    {"extended", "rozszerzony", true, false, false, true, true, &ExtendedStepTime, &ExtendedCellSize, &ExtendedProblem,
-     &MakeExtendedMovement},
+    {"classic", "klasyczny", false, true, true, false, false, false, nullptr, nullptr, nullptr, &MakeClassicMovement},
+    {"extended", "rozszerzony", true, false, false, true, true, false, &ExtendedStepTime, &ExtendedCellSize,
+     &ExtendedProblem, &MakeExtendedMovement},
 };
 
 }  // namespace
