@@ -18,6 +18,7 @@ from ._errors import FileOpenError
 from ._integers import NotAnIntegerError, integer as _integer, optional_integer as _optional_integer
 from ._compare import compare
 from ._study import Study, study
+from ._search import SearchResult, search
 
 _board.install()
 _settings.install()
@@ -29,11 +30,13 @@ __all__ = [
     "FileOpenError",
     "NotAnIntegerError",
     "RunResult",
+    "SearchResult",
     "Settings",
     "Study",
     "StudyFolderError",
     "compare",
     "run",
+    "search",
     "study",
 ]
 

@@ -220,14 +220,23 @@ def _read_file(folder, name):
     pipe, a device) is refused before it is read, never waited for, and so is
     a study.json larger than the study reader takes."""
     path = os.path.join(folder, name)
-    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))
-    with os.fdopen(fd, "rb") as f:
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))
+    except FileNotFoundError:
+        raise
+    except OSError as e:  # a link to itself, a file nobody may read
+        raise _core.StudyFolderError(f"{path}: cannot be read ({e.strerror})") from None
+    try:
         status = os.fstat(fd)
         if not stat.S_ISREG(status.st_mode):
             raise _core.StudyFolderError(f"{path}: not a regular file")
         if name == _core.STUDY_FILE and status.st_size > _core.MAX_STUDY_JSON_BYTES:
             raise _core.StudyFolderError(f"{path}: {status.st_size} bytes, more than the study can hold "
                                          f"({_core.MAX_STUDY_JSON_BYTES})")
+    except BaseException:
+        os.close(fd)
+        raise
+    with os.fdopen(fd, "rb") as f:
         return f.read()
 
 

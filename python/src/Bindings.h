@@ -56,5 +56,6 @@ void BindSettings(pybind11::module_& m);
 void BindBoard(pybind11::module_& m);
 void BindRun(pybind11::module_& m);
 void BindStudy(pybind11::module_& m);
+void BindSearch(pybind11::module_& m);
 
 }  // namespace flarvik::python

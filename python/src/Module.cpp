@@ -11,4 +11,5 @@ PYBIND11_MODULE(_core, m)
     flarvik::python::BindBoard(m);
     flarvik::python::BindRun(m);
     flarvik::python::BindStudy(m);
+    flarvik::python::BindSearch(m);
 }

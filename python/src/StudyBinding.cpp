@@ -276,20 +276,20 @@ void BindStudy(py::module_& m)
         .def(
             "__enter__", [](Scratch& self) -> Scratch& { return self; }, py::return_value_policy::reference)
         .def("__exit__", [](Scratch& self, const py::args&) { self.folder.reset(); });
-    m.def(
-        "check_study",
-        [](const std::string& folder) {
-            const py::gil_scoped_release unlocked;
+    m.def("check_study", [](const std::string& folder) {
+        const py::gil_scoped_release unlocked;
+        try {
             if (IsBoardSetFolder(folder)) {
-                for (const BoardSetEntry& entry : ReadBoardSetEntries(folder)) {
-                    ReadStudyFolder(entry.Folder);
-                }
-                return;
+                CheckBoardSetFolder(folder);
+            } else {
+                ReadStudyFolder(folder);
             }
-            ReadStudyFolder(folder);
-        },
-        py::arg("folder"),
-        "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
+        } catch (const StudyFolderError& e) {
+            // The reader names a file inside the folder; here the folder too.
+            const std::string what = e.what();
+            throw StudyFolderError(what.starts_with(folder) ? what : (std::filesystem::path(folder) / what).string());
+        }
+    }, py::arg("folder"), "Reads the study folder as flarvik-report does; raises StudyFolderError naming the file at fault.");
     py::tuple files(std::size(StudyFolderFiles));
     for (std::size_t k = 0; k < std::size(StudyFolderFiles); ++k) {
         files[k] = py::str(StudyFolderFiles[k]);

@@ -24,6 +24,7 @@
 #include "platform/UsableCores.h"
 #include "platform/Version.h"
 #include "study/BatchOptions.h"
+#include "study/EchoedText.h"
 
 namespace {
 
@@ -125,8 +126,13 @@ int BoardSetMain(const BatchOptions& options)
         board->Movement = options.Movement;
         try {
             const BoardInput input = LoadBoardInput(file, stdin, board->Cells, board->NextCells, board->Settings);
+            // One board may be a text someone means as a board; among many
+            // (a list, or *.txt) it is a file that is none, refused before
+            // anything runs.
             if (input.ForeignFirstLine) {
-                std::fprintf(stderr, "flarvik-batch: %s\n", ForeignFirstLineWarning(input).c_str());
+                std::fprintf(stderr, "flarvik-batch: %s line 1 has characters other than 0-4: not a board file\n",
+                             EchoedText(input.Shown).c_str());
+                return ExitFailure;
             }
         } catch (const Exception& e) {
             std::fprintf(stderr, "flarvik-batch: %s\n", e.what());

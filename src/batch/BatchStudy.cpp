@@ -119,9 +119,14 @@ int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyB
     if (progress) {
         progress->Clear();
     }
+    // The line names a few boards, not thousands.
+    constexpr std::size_t NamedBoards = 16;
     std::string names;
-    for (const std::string& label : labels) {
-        names.append(names.empty() ? "" : ", ").append(label);
+    for (std::size_t k = 0; k < labels.size() && k < NamedBoards; ++k) {
+        names.append(names.empty() ? "" : ", ").append(labels[k]);
+    }
+    if (labels.size() > NamedBoards) {
+        names.append(" and ").append(std::to_string(labels.size() - NamedBoards)).append(" more");
     }
     std::fprintf(stderr, "%zu boards (%s) x %zu settings x %lu runs of %d generations, seeds %lu to %lu, in %s\n",
                  boards.size(), names.c_str(), plan.Settings.size(), static_cast<unsigned long>(options.Runs),

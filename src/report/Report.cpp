@@ -17,6 +17,8 @@
 #include "report/ReportInPlace.h"
 #include "report/ReportPage.h"
 #include "report/ReportPlan.h"
+#include "report/SearchReport.h"
+#include "designsearch/SearchFolder.h"
 #include "study/StudyFolderPlacement.h"
 #include "study/StudyFolderReader.h"
 #include "study/TemporaryFolders.h"
@@ -81,6 +83,13 @@ bool WriteReport(const std::string& dir, const ReportRequest& request, std::stri
     }
     if (IsBoardSetFolder(dir)) {
         return WriteComparisonReport(dir, request, error);
+    }
+    if (search::IsSearchFolder(dir)) {
+        if (!reference.empty()) {
+            error = "--reference: a search is compared with its plan";
+            return false;
+        }
+        return WriteSearchReport(dir, error);
     }
     try {
         const Study study = ReadStudyFolder(dir);

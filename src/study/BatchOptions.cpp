@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "files/ExitAssignments.h"
 #include "platform/RealText.h"
 #include "study/AssignedExits.h"
+#include "study/BoardList.h"
 #include "study/BoardSet.h"
+#include "study/EchoedText.h"
 #include "study/SettingsCatalogue.h"
 
 namespace flarvik {
@@ -177,35 +178,6 @@ flarvik::Shard ShardOrThrow(std::string_view option, std::string_view text)
     return {static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
 }
 
-// The boards of a list file: a file name a line, relative to the list's
-// folder; blank lines and lines starting with '#' are passed over.
-std::vector<std::string> ReadBoardList(std::string_view option, std::string_view file)
-{
-    std::ifstream in{std::filesystem::path(file)};
-    if (!in.is_open()) {
-        throw UsageError("cannot read the board list '" + std::string(file) + "' of " + std::string(option));
-    }
-    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-    std::vector<std::string> boards;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        const std::filesystem::path board(line);
-        boards.push_back(board.is_absolute() || folder.empty() ? line : (folder / board).string());
-    }
-    if (in.bad()) {
-        throw UsageError("cannot read the board list '" + std::string(file) + "' of " + std::string(option));
-    }
-    if (boards.empty()) {
-        throw UsageError("the board list '" + std::string(file) + "' names no board");
-    }
-    return boards;
-}
-
 enum class Option {
     Generations,
     Seed,
@@ -317,8 +289,12 @@ bool Apply(BatchOptions& options, const OptionName& name, std::string_view shown
     case Option::Force: options.Force = true; break;
     case Option::Merge: options.Action = BatchOptions::Command::Merge; break;
     case Option::BoardList:
-        for (std::string& board : ReadBoardList(shown, value)) {
-            options.Boards.push_back(std::move(board));
+        try {
+            for (std::string& board : ReadBoardList(std::string(value), shown)) {
+                options.Boards.push_back(std::move(board));
+            }
+        } catch (const BoardListError& e) {
+            throw UsageError(e.what());
         }
         break;
     case Option::Label:
@@ -386,7 +362,12 @@ void CheckBoardSetOptions(const BatchOptions& options)
         return;
     }
     if (!options.OutDir) {
-        throw UsageError("more than one BOARD given: '" + options.Boards[0] + "', '" + options.Boards[1] + "'");
+        throw UsageError("more than one BOARD given: '" + EchoedText(options.Boards[0]) + "', '" +
+                         EchoedText(options.Boards[1]) + "'");
+    }
+    if (options.Boards.size() > MaxStudyBoards) {
+        throw UsageError("a study of several boards compares at most " + std::to_string(MaxStudyBoards) +
+                         " boards, not " + std::to_string(options.Boards.size()));
     }
     if (std::find(options.Boards.begin(), options.Boards.end(), StandardInputName) != options.Boards.end()) {
         throw UsageError("a study of several boards reads them from files, not from standard input");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -9,16 +10,18 @@
 
 #include "files/BoardFile.h"
 #include "study/CsvReader.h"
+#include "study/EchoedText.h"
 #include "study/Exits.h"
 #include "study/OutputFile.h"
+#include "study/SettingsCatalogue.h"
 #include "study/StudyCommand.h"
+#include "study/StudyFileLimits.h"
 #include "study/StudyFileText.h"
 #include "study/StudyFiles.h"
+#include "study/StudyFolderReader.h"
 #include "study/StudyFolderWriter.h"
 #include "study/StudyJsonDocument.h"
 #include "study/StudyMerge.h"
-#include "study/StudyFolderReader.h"
-#include "study/SettingsCatalogue.h"
 
 namespace flarvik {
 
@@ -160,7 +163,7 @@ void AppendBoardLines(std::string& out, const std::string& study, const std::str
 void WriteCombinedFiles(const std::string& dir, const std::vector<std::string>& labels)
 {
     for (const char* name : CombinedFiles) {
-        OutputFile file(FolderFile(dir, name));
+        OutputFile file(FolderFile(dir, name), FileSync::WithTheFolder);
         for (std::size_t k = 0; k < labels.size(); ++k) {
             AppendBoardLines(file.Buffer(), FolderFile(dir, StudyPath(labels[k]).c_str()), labels[k], name, k == 0);
             file.FlushIfLarge();
@@ -190,8 +193,19 @@ std::vector<std::string> LabelsOf(const Json& json)
 
 std::vector<std::string> DefaultBoardLabels(const std::vector<std::string>& files)
 {
+    // `label` and `suffix` within the longest label, cut on a whole letter.
+    const auto fitted = [](const std::string& label, const std::string& suffix) {
+        std::size_t keep = std::min(label.size(), MaxBoardLabelBytes - suffix.size());
+        while (keep > 0 && keep < label.size() && (static_cast<unsigned char>(label[keep]) & 0xC0) == 0x80) {
+            --keep;
+        }
+        return label.substr(0, keep) + suffix;
+    };
     std::vector<std::string> labels;
     std::set<std::string> taken;
+    // The suffix to try next for each label: the ones before it are taken,
+    // so many boards of one name cost no more than one each.
+    std::map<std::string, int> nextSuffix;
     for (const std::string& file : files) {
         std::string label = fs::path(file).filename().string();
         if (label.size() > 4 && label.ends_with(".txt")) {
@@ -207,9 +221,10 @@ std::vector<std::string> DefaultBoardLabels(const std::vector<std::string>& file
         if (label.empty() || label[0] == '.' || label == "-") {
             label = "board" + label;
         }
-        std::string unique = label;
-        for (int n = 2; taken.contains(unique); ++n) {
-            unique = label + "-" + std::to_string(n);
+        std::string unique = fitted(label, "");
+        int& n = nextSuffix.try_emplace(label, 2).first->second;
+        while (taken.contains(unique)) {
+            unique = fitted(label, "-" + std::to_string(n++));
         }
         taken.insert(unique);
         labels.push_back(unique);
@@ -222,15 +237,20 @@ std::string WhyNotBoardLabel(const std::string& label)
     if (label.empty()) {
         return "a board's label is empty";
     }
+    if (label.size() > MaxBoardLabelBytes) {
+        return "a board's label is longer than " + std::to_string(MaxBoardLabelBytes) + " bytes: '" +
+               EchoedText(label) + "'";
+    }
     if (label[0] == '.') {
-        return "a board's label may not start with '.': '" + label + "'";
+        return "a board's label may not start with '.': '" + EchoedText(label) + "'";
     }
     if (!ValidUtf8(label)) {
         return "a board's label is not UTF-8 text";
     }
     if (!std::all_of(label.begin(), label.end(),
                      [](char c) { return PlainLabelByte(static_cast<unsigned char>(c)); })) {
-        return "a board's label holds a space, a comma, a quote, a slash or a control character: '" + label + "'";
+        return "a board's label holds a space, a comma, a quote, a slash or a control character: '" +
+               EchoedText(label) + "'";
     }
     return "";
 }
@@ -260,6 +280,14 @@ std::vector<std::string> BoardSetCommandLine(const StudyRequest& request, const 
 bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard>& boards, const StudyPlan& plan,
                          const StudyIdentity& identity, const StudyControl& control)
 {
+    // A description no reader would take is refused before anything runs
+    // (thousands of boards with long names and many exits).
+    const std::string description = Dump(StudyJsonOf(identity, plan, boards));
+    if (description.size() > MaxStudyJsonBytes) {
+        throw StudyFolderError("the study's " + std::string(StudyFile) + " would take " +
+                               std::to_string(description.size()) + " bytes, more than a reader takes (" +
+                               std::to_string(MaxStudyJsonBytes) + "): compare fewer boards");
+    }
     NewStudyFolder folder(dir, control.Replace ? ExistingFolder::Replace : ExistingFolder::Refuse);
     const std::string& fresh = folder.Dir();
     {
@@ -270,10 +298,14 @@ bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard
             !fs::is_directory(fs::path(fresh) / BoardStudiesFolder)) {
             throw StudyFolderError("cannot create the folder " + dir);
         }
+        // Every file goes on the disk with the folder, once, before it is
+        // put in place; each board's study is written straight into the new
+        // folder, which nobody else writes: the cost of a board does not
+        // grow with the boards before it.
         std::vector<std::string> labels;
         for (const LabelledBoard& board : boards) {
             labels.push_back(board.Label);
-            OutputFile text(FolderFile(fresh, BoardPath(board.Label).c_str()));
+            OutputFile text(FolderFile(fresh, BoardPath(board.Label).c_str()), FileSync::WithTheFolder);
             text.Write(
                 FormatBoardText(board.Board->Cells, board.Board->Settings.SpanCols, board.Board->Settings.SpanRows));
             text.Close();
@@ -288,17 +320,21 @@ bool WriteBoardSetFolder(const std::string& dir, const std::vector<LabelledBoard
                     control.Progress(before + done, total);
                 };
             }
-            StudyIdentity single = identity;
-            single.Command = StudyCommandLine(plan.Request, boards[k].File);
-            if (!WriteStudyFolder(FolderFile(fresh, StudyPath(boards[k].Label).c_str()), *boards[k].Board, plan, single,
-                                  own)) {
+            // The board's own command, not a copy of the whole study's.
+            const StudyIdentity single{identity.Program, identity.Version,
+                                       StudyCommandLine(plan.Request, boards[k].File)};
+            StudyFolderWriter writer(FolderFile(fresh, StudyPath(boards[k].Label).c_str()), *boards[k].Board, plan,
+                                     single, FileSync::WithTheFolder);
+            if (!RunStudy(*boards[k].Board, plan, writer, own)) {
                 return false;
             }
+            writer.Finish();
         }
         WriteCombinedFiles(fresh, labels);
-        OutputFile json(FolderFile(fresh, StudyFile));
-        json.Write(Dump(StudyJsonOf(identity, plan, boards)));
+        OutputFile json(FolderFile(fresh, StudyFile), FileSync::WithTheFolder);
+        json.Write(description);
         json.Close();
+        SyncFileSystem(fresh);
     }
     folder.Commit();
     return true;
@@ -329,9 +365,42 @@ std::vector<BoardSetEntry> ReadBoardSetEntries(const std::string& dir)
         const std::string source = board.contains("source") && board["source"].is_string()
                                        ? board["source"].get<std::string>()
                                        : BoardPath(labels[k]);
-        entries.push_back({labels[k], source, FolderFile(dir, StudyPath(labels[k]).c_str())});
+        // A board's study is a folder of the study's own, never a link to
+        // one elsewhere.
+        const std::string folder = FolderFile(dir, StudyPath(labels[k]).c_str());
+        std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(folder, error))) {
+            throw StudyFolderError(StudyPath(labels[k]) + ": not a folder of the study's own" +
+                                   (fs::is_symlink(fs::symlink_status(folder, error)) ? " but a link" : ""));
+        }
+        entries.push_back({labels[k], source, folder});
     }
     return entries;
+}
+
+void CheckBoardSetFolder(const std::string& dir)
+{
+    const std::vector<BoardSetEntry> entries = ReadBoardSetEntries(dir);
+    // The files of all boards hold each board's lines led by its label.
+    std::vector<std::uint64_t> limits(std::size(CombinedFiles), 0);
+    for (const BoardSetEntry& entry : entries) {
+        StudyInfo info;
+        try {
+            info = ReadStudyFolder(entry.Folder).Info;
+        } catch (const StudyFolderError& e) {
+            throw StudyFolderError(StudyPath(entry.Label) + "/" + e.what());
+        }
+        CheckRegularFile(FolderFile(dir, BoardPath(entry.Label).c_str()), BoardPath(entry.Label),
+                         StudyFileLimit(info, BoardFile));
+        for (std::size_t k = 0; k < std::size(CombinedFiles); ++k) {
+            const std::uint64_t lines = StudyFileLines(info, CombinedFiles[k]);
+            limits[k] = SumWithin(limits[k], SumWithin(StudyFileLimit(info, CombinedFiles[k]),
+                                                       ProductWithin(lines, entry.Label.size() + 1)));
+        }
+    }
+    for (std::size_t k = 0; k < std::size(CombinedFiles); ++k) {
+        CheckRegularFile(FolderFile(dir, CombinedFiles[k]), CombinedFiles[k], limits[k]);
+    }
 }
 
 std::vector<std::string> BoardSetCommand(const std::string& dir)
@@ -386,15 +455,16 @@ void MergeBoardSetFolders(const std::string& out, const std::vector<std::string>
         for (const std::string& shard : shards) {
             parts.push_back(FolderFile(shard, StudyPath(label).c_str()));
         }
-        MergeStudyFolders(FolderFile(fresh, StudyPath(label).c_str()), parts);
-        OutputFile text(FolderFile(fresh, BoardPath(label).c_str()));
+        MergeStudyFoldersInto(FolderFile(fresh, StudyPath(label).c_str()), parts);
+        OutputFile text(FolderFile(fresh, BoardPath(label).c_str()), FileSync::WithTheFolder);
         text.Write(ReadStudyFile(shards[0], BoardPath(label).c_str()));
         text.Close();
     }
     WriteCombinedFiles(fresh, labels);
-    OutputFile json(FolderFile(fresh, StudyFile));
+    OutputFile json(FolderFile(fresh, StudyFile), FileSync::WithTheFolder);
     json.Write(Dump(whole));
     json.Close();
+    SyncFileSystem(fresh);
     folder.Commit();
 }
 

@@ -30,9 +30,14 @@ struct LabelledBoard {
     const StudyBoard* Board = nullptr;
 };
 
+// The longest label, in bytes: every name made of it (LABEL.txt, and the
+// temporary .LABEL.flarvik-XXXXXXXXXXXXXXXX its study is written in) must
+// fit in a file name of 255 bytes.
+inline constexpr std::size_t MaxBoardLabelBytes = 230;
+
 // The default labels of board files: each file's name without its folder
 // and ".txt", with what a CSV field or a file name cannot hold replaced by
-// '_'; a label taken already gets "-2", "-3", ...
+// '_', cut to MaxBoardLabelBytes; a label taken already gets "-2", "-3", ...
 std::vector<std::string> DefaultBoardLabels(const std::vector<std::string>& files);
 
 // Why a label cannot name a board ("" when it can): it is a file name in
@@ -63,6 +68,12 @@ struct BoardSetEntry {
     std::string Folder;  // studies/LABEL inside the study folder
 };
 std::vector<BoardSetEntry> ReadBoardSetEntries(const std::string& dir);
+
+// Reads a study of several boards as a reader of all its files does: each
+// board's study as the report reads it, each board's file and the files of
+// all boards together regular files no larger than the boards' own make
+// them. Throws StudyFolderError naming the file.
+void CheckBoardSetFolder(const std::string& dir);
 
 // The command of the whole study, as its study.json records it.
 std::vector<std::string> BoardSetCommand(const std::string& dir);

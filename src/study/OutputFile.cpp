@@ -12,9 +12,10 @@ OutputFile::~OutputFile()
     }
 }
 
-void OutputFile::Open(const std::string& path)
+void OutputFile::Open(const std::string& path, FileSync sync)
 {
     path_ = path;
+    sync_ = sync;
     buffer_.clear();
     // A link in the folder's place of the file is refused, never followed
     // to a file of someone else's.
@@ -52,9 +53,26 @@ void OutputFile::Close()
     file_ = nullptr;
     // On the disk before the folder is put in place, so a crash cannot
     // leave a complete-looking folder with an empty file.
-    const bool synced = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const bool synced = std::fflush(file) == 0 && (sync_ == FileSync::WithTheFolder || ::fsync(::fileno(file)) == 0);
     if (std::fclose(file) != 0 || !synced) {
         throw StudyFolderError("cannot write " + path_);
+    }
+}
+
+void SyncFileSystem(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = fd >= 0;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    synced = synced && ::syncfs(fd) == 0;
+#else
+    ::sync();
+#endif
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!synced) {
+        throw StudyFolderError("cannot write " + dir);
     }
 }
 

@@ -15,5 +15,13 @@ namespace flarvik {
 // flows.csv, counts.csv, fire_counts.csv, board.txt, study.json) of the
 // study `info`; no bound for another name.
 std::uint64_t StudyFileLimit(const StudyInfo& info, std::string_view name);
+// The most lines, the header with them, of the table `name` of the study
+// `info`; no bound for a file that is no table.
+std::uint64_t StudyFileLines(const StudyInfo& info, std::string_view name);
+
+// a + b and a * b, held at the largest value rather than wrapping: the
+// bounds of files of many studies together.
+std::uint64_t SumWithin(std::uint64_t a, std::uint64_t b);
+std::uint64_t ProductWithin(std::uint64_t a, std::uint64_t b);
 
 }  // namespace flarvik

@@ -95,6 +95,26 @@ std::string ReadRegularFile(const std::string& path, const std::string& shown, s
     return bytes;
 }
 
+void CheckRegularFile(const std::string& path, const std::string& shown, std::uint64_t limit)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat file {};
+    const bool opened = fd >= 0 && ::fstat(fd, &file) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!opened) {
+        throw StudyFolderError(shown + ": cannot be read");
+    }
+    if (!S_ISREG(file.st_mode)) {
+        throw StudyFolderError(shown + ": not a regular file");
+    }
+    if (static_cast<std::uint64_t>(file.st_size) > limit) {
+        throw StudyFolderError(shown + ": " + std::to_string(file.st_size) + " bytes, more than the study can hold (" +
+                               std::to_string(limit) + ")");
+    }
+}
+
 nlohmann::json ParseJsonText(std::string_view bytes, const std::string& shown)
 {
     return Parse<nlohmann::json>(bytes, shown);

@@ -27,6 +27,9 @@ enum class Pipes { Refused, Read };
 std::string ReadRegularFile(const std::string& path, const std::string& shown, std::uint64_t limit = UINT64_MAX,
                             Pipes pipes = Pipes::Refused);
 
+// Refuses, as ReadRegularFile would, the file `path` without reading it.
+void CheckRegularFile(const std::string& path, const std::string& shown, std::uint64_t limit);
+
 // `bytes` as JSON. Throws StudyFolderError starting with `shown`.
 nlohmann::json ParseJsonText(std::string_view bytes, const std::string& shown);
 nlohmann::ordered_json ParseOrderedJsonText(std::string_view bytes, const std::string& shown);

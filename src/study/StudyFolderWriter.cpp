@@ -18,8 +18,8 @@ std::string FolderFile(const std::string& dir, const char* name)
 }
 
 StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
-                                     StudyIdentity identity)
-    : dir_(dir), plan_(plan), identity_(std::move(identity))
+                                     StudyIdentity identity, FileSync sync)
+    : dir_(dir), plan_(plan), identity_(std::move(identity)), sync_(sync)
 {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -32,7 +32,7 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
 
     const std::string boardText = FormatBoardText(board.Cells, spanCols, spanRows);
     boardInfo_ = {spanCols - 2, spanRows - 2, BoardChecksum(boardText)};
-    OutputFile boardFile(FolderFile(dir, BoardFile));
+    OutputFile boardFile(FolderFile(dir, BoardFile), sync_);
     boardFile.Write(boardText);
     boardFile.Close();
     if (const std::string assigned = AssignedExitsText(plan.Request.Movement.Parameters); !assigned.empty()) {
@@ -41,18 +41,18 @@ StudyFolderWriter::StudyFolderWriter(const std::string& dir, const StudyBoard& b
         assignFile.Close();
     }
 
-    runs_.Open(FolderFile(dir, RunsFile));
+    runs_.Open(FolderFile(dir, RunsFile), sync_);
     runs_.Write(RunsHeader(exits_, plan_.Request.Movement));
-    generations_.Open(FolderFile(dir, GenerationsFile));
+    generations_.Open(FolderFile(dir, GenerationsFile), sync_);
     generations_.Write(TableHeader(GenerationsTable));
-    maps_.Open(FolderFile(dir, MapsFile));
+    maps_.Open(FolderFile(dir, MapsFile), sync_);
     maps_.Write(TableHeader(MapsTable));
-    flows_.Open(FolderFile(dir, FlowsFile));
+    flows_.Open(FolderFile(dir, FlowsFile), sync_);
     flows_.Write(TableHeader(FlowsTable));
     if (plan.Request.Shard) {
-        counts_.Open(FolderFile(dir, CountsFile));
+        counts_.Open(FolderFile(dir, CountsFile), sync_);
         counts_.Write(TableHeader(CountsTable));
-        fireCounts_.Open(FolderFile(dir, FireCountsFile));
+        fireCounts_.Open(FolderFile(dir, FireCountsFile), sync_);
         fireCounts_.Write(TableHeader(FireCountsTable));
     }
 }
@@ -93,7 +93,7 @@ void StudyFolderWriter::Finish()
         filesChecksum = ShardFilesChecksum(dir_, plan_.Request.Movement.Model->Name, StudyFormat,
                                            !plan_.Request.Movement.Parameters.Extended.Assigned.empty());
     }
-    OutputFile json(FolderFile(dir_, StudyFile));
+    OutputFile json(FolderFile(dir_, StudyFile), sync_);
     json.Write(FormatStudyJson(identity_, plan_, boardInfo_, exits_, filesChecksum));
     json.Close();
 }

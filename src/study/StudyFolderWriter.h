@@ -18,10 +18,12 @@ namespace flarvik {
 class StudyFolderWriter final : public StudySink {
 public:
     // Creates the folder (and its parents) if needed and writes board.txt
-    // and the files' headers. `plan` must outlive the writer. Throws
+    // and the files' headers. `plan` must outlive the writer. With
+    // FileSync::WithTheFolder the caller puts the files on the disk
+    // (SyncFileSystem) before the folder they are in is put in place. Throws
     // StudyFolderError.
-    StudyFolderWriter(const std::string& dir, const StudyBoard& board, const StudyPlan& plan,
-                      StudyIdentity identity);
+    StudyFolderWriter(const std::string& dir, const StudyBoard& board, const StudyPlan& plan, StudyIdentity identity,
+                      FileSync sync = FileSync::OnClose);
 
     void RunDone(const RunRow& row) override;
     void SettingDone(int setting, const SettingFigures& figures) override;
@@ -35,6 +37,7 @@ private:
     StudyIdentity identity_;
     StudyBoardInfo boardInfo_;
     std::vector<Exit> exits_;
+    FileSync sync_;
     OutputFile runs_;
     OutputFile generations_;
     OutputFile maps_;

@@ -436,7 +436,9 @@ void MergeGenerations(const std::vector<ShardFolder>& folders, const MergedStudy
 
 }  // namespace
 
-void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards, ExistingFolder existing)
+namespace {
+
+std::vector<ShardFolder> ReadShardFolders(const std::string& out, const std::vector<std::string>& shards)
 {
     std::vector<ShardFolder> folders;
     std::error_code error;
@@ -446,11 +448,13 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
         }
         folders.push_back(ReadShardFolder(dir));
     }
-    const MergedStudy study = CheckShards(folders);
+    return folders;
+}
 
-    NewStudyFolder output(out, existing);
-    // Every file of every shard is checked before a byte is written; the
-    // target is locked meanwhile, and a refusal leaves it as it was.
+// Every file of every shard checked, then the whole study written into `dir`.
+void WriteMergedStudy(const std::string& dir, const std::vector<ShardFolder>& folders, const MergedStudy& study,
+                      FileSync sync)
+{
     for (const ShardFolder& f : folders) {
         CheckShardFiles(f.Dir, f.Info, f.FirstRun, f.LastRun);
         if (f.Files.empty()) {
@@ -460,19 +464,18 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
             throw StudyFolderError(f.Dir + ": the files differ from their checksum in " + StudyFile);
         }
     }
-    const std::string& dir = output.Dir();
-    OutputFile runs(FolderFile(dir, RunsFile));
+    OutputFile runs(FolderFile(dir, RunsFile), sync);
     MergeRuns(folders, runs);
-    OutputFile generations(FolderFile(dir, GenerationsFile));
+    OutputFile generations(FolderFile(dir, GenerationsFile), sync);
     MergeGenerations(folders, study, generations);
-    OutputFile maps(FolderFile(dir, MapsFile));
+    OutputFile maps(FolderFile(dir, MapsFile), sync);
     MergeMaps(folders, study, maps);
     OutputFile flows;
     if (folders[0].Info.Format >= FlowsTable.Format) {
-        flows.Open(FolderFile(dir, FlowsFile));
+        flows.Open(FolderFile(dir, FlowsFile), sync);
         MergeFlows(folders, study, flows);
     }
-    OutputFile board(FolderFile(dir, BoardFile));
+    OutputFile board(FolderFile(dir, BoardFile), sync);
     board.Write(folders[0].Board);
     OutputFile assign;
     if (folders[0].Info.AssignedPeople > 0) {
@@ -483,10 +486,34 @@ void MergeStudyFolders(const std::string& out, const std::vector<std::string>& s
     for (OutputFile* file : {&runs, &generations, &maps, &flows, &board, &assign}) {
         file->Close();
     }
-    OutputFile json(FolderFile(dir, StudyFile));
+    OutputFile json(FolderFile(dir, StudyFile), sync);
     json.Write(folders[0].WholeJson);
     json.Close();
+}
+
+}  // namespace
+
+void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards, ExistingFolder existing)
+{
+    std::vector<ShardFolder> folders = ReadShardFolders(out, shards);
+    const MergedStudy study = CheckShards(folders);
+    // Every file of every shard is checked before a byte is written; the
+    // target is locked meanwhile, and a refusal leaves it as it was.
+    NewStudyFolder output(out, existing);
+    WriteMergedStudy(output.Dir(), folders, study, FileSync::OnClose);
     output.Commit();
+}
+
+void MergeStudyFoldersInto(const std::string& dir, const std::vector<std::string>& shards)
+{
+    std::vector<ShardFolder> folders = ReadShardFolders(dir, shards);
+    const MergedStudy study = CheckShards(folders);
+    std::error_code error;
+    std::filesystem::create_directory(dir, error);
+    if (!std::filesystem::is_directory(dir, error)) {
+        throw StudyFolderError("cannot create the folder " + dir);
+    }
+    WriteMergedStudy(dir, folders, study, FileSync::WithTheFolder);
 }
 
 }  // namespace flarvik

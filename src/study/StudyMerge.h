@@ -17,4 +17,10 @@ namespace flarvik {
 void MergeStudyFolders(const std::string& out, const std::vector<std::string>& shards,
                        ExistingFolder existing = ExistingFolder::Refuse);
 
+// The same into `dir`, made here inside a new folder of the caller's that
+// nobody else writes (a study of several boards merges each board's study so
+// inside its own), its files put on the disk with that folder
+// (FileSync::WithTheFolder). Throws StudyFolderError.
+void MergeStudyFoldersInto(const std::string& dir, const std::vector<std::string>& shards);
+
 }  // namespace flarvik

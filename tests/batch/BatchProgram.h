@@ -22,10 +22,11 @@ struct Outcome {
     std::string err;
 };
 
-// Starts the program with `args`, its stdin, stdout and stderr opened from
-// the three paths; returns its process id, or -1 when it could not start.
+// Starts the program (flarvik-batch unless another is named) with `args`,
+// its stdin, stdout and stderr opened from the three paths; returns its
+// process id, or -1 when it could not start.
 inline pid_t SpawnProgram(const std::vector<std::string>& args, const char* stdinPath, const char* stdoutPath,
-                          const char* stderrPath)
+                          const char* stderrPath, const char* program = FLARVIK_BATCH_PATH)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -33,7 +34,7 @@ inline pid_t SpawnProgram(const std::vector<std::string>& args, const char* stdi
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-    std::vector<std::string> all{FLARVIK_BATCH_PATH};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) {
@@ -42,7 +43,7 @@ inline pid_t SpawnProgram(const std::vector<std::string>& args, const char* stdi
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const bool started = posix_spawn(&pid, FLARVIK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     return started ? pid : -1;
 }
@@ -51,12 +52,13 @@ inline pid_t SpawnProgram(const std::vector<std::string>& args, const char* stdi
 // stdout and stderr captured; stdout goes to `otherStdout` instead when that
 // is given (and is not read).
 inline Outcome RunProgram(const testing::TempDir& dir, const std::vector<std::string>& args,
-                          const char* otherStdout = nullptr, const char* stdinPath = "/dev/null")
+                          const char* otherStdout = nullptr, const char* stdinPath = "/dev/null",
+                          const char* program = FLARVIK_BATCH_PATH)
 {
     const std::string outPath = otherStdout != nullptr ? otherStdout : dir.File("stdout");
     const std::string errPath = dir.File("stderr");
     Outcome outcome;
-    if (const pid_t pid = SpawnProgram(args, stdinPath, outPath.c_str(), errPath.c_str()); pid > 0) {
+    if (const pid_t pid = SpawnProgram(args, stdinPath, outPath.c_str(), errPath.c_str(), program); pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "files/TempDir.h"
 #include "batch/BatchProgram.h"
+#include "files/TempDir.h"
+#include "study/BoardSet.h"
 
 namespace flarvik {
 namespace {
@@ -192,6 +193,71 @@ TEST_F(BoardSetStudy, ABoardListAddsBoardsRelativeToItsFolder)
     // The command names the list's board by its path; the runs are the same.
     for (const char* name : {"runs.csv", "generations.csv", "maps.csv", "flows.csv", "boards/one.txt"}) {
         EXPECT_EQ(listed.at(name), given.at(name)) << name;
+    }
+}
+
+// Lists and labels that no study can use are refused before anything runs,
+// in one short line however long what they hold.
+TEST_F(BoardSetStudy, HostileListsAndLabelsAreRefusedInOneShortLine)
+{
+    WriteBytes(tmp.File("long-line"), "one.txt\n" + std::string(300000, 'x'));
+    WriteBytes(tmp.File("huge"), std::string(2 << 20, '#') + "\none.txt\n");
+    std::string many;
+    for (int k = 0; k <= 10000; ++k) {
+        many += "missing.txt\n";
+    }
+    WriteBytes(tmp.File("many"), many);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--board-list", tmp.File("long-line")}, "line 2 is longer than 4096 bytes"},
+        {{"--board-list", tmp.File("huge")}, "is longer than 1 MiB"},
+        {{"--board-list", tmp.File("many")}, "names more than 10000 boards"},
+        {{"--board-list", "/dev/null"}, "is not a file"},
+        {{"--label", std::string(MaxBoardLabelBytes + 1, 'a'), "--label", "b"}, "longer than 230 bytes"},
+        {{"--label", std::string(100000, 'a'), "--label", "b"}, "longer than 230 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{first, second, "-g", "2", "-r", "1", "-s", "1", "--out", tmp.File("x")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto outcome = RunProgram(tmp, args);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err.substr(0, 300);
+        EXPECT_LT(outcome.err.size(), 400u) << c.message;
+        EXPECT_FALSE(std::filesystem::exists(tmp.File("x")));
+    }
+    // The longest label is one every file of the study can be named by.
+    const std::string longest(MaxBoardLabelBytes, 'l');
+    const auto kept = RunProgram(tmp, {first, second, "-g", "2", "-r", "1", "-s", "1", "--label", longest, "--label",
+                                       "b", "--out", tmp.File("longest")});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_TRUE(std::filesystem::exists(tmp.File("longest/studies/" + longest + "/study.json")));
+}
+
+// A list names its boards in a text written on any system: a byte-order
+// mark and CR LF line ends are no part of the names. A text file that is no
+// board, listed or not, is refused before anything runs.
+TEST_F(BoardSetStudy, AListFromAnyEditorAndNoTextThatIsNoBoard)
+{
+    WriteBytes(tmp.File("windows-list"), "\xEF\xBB\xBFone.txt\r\n# a comment\r\n");
+    const auto listed = RunProgram(tmp, {first, "--board-list", tmp.File("windows-list"), "-g", "2", "-r", "1", "-s",
+                                         "1", "--out", tmp.File("listed")});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(std::filesystem::exists(tmp.File("listed/boards/one.txt")));
+
+    WriteBytes(tmp.File("notes.txt"), "Plans of the second floor, to be checked\n");
+    WriteBytes(tmp.File("notes-list"), "one.txt\nnotes.txt\n");
+    for (const std::vector<std::string>& boards :
+         {std::vector<std::string>{first, "--board-list", tmp.File("notes-list")},
+          std::vector<std::string>{first, tmp.File("notes.txt")}}) {
+        std::vector<std::string> args = boards;
+        args.insert(args.end(), {"-g", "2", "-r", "1", "-s", "1", "--out", tmp.File("x")});
+        const auto outcome = RunProgram(tmp, args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "flarvik-batch: " + tmp.File("notes.txt") +
+                                   " line 1 has characters other than 0-4: not a board file\n");
+        EXPECT_FALSE(std::filesystem::exists(tmp.File("x")));
     }
 }
 

@@ -36,6 +36,7 @@ for lib in libc6 libstdc++6 libqt6widgets6 libqt6charts6 libqt6svg6; do
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' >"$work/files"
 for path in /usr/bin/flarvik /usr/bin/flarvik-batch /usr/bin/flarvik-report /usr/bin/flarvik-import \
+    /usr/bin/flarvik-search /usr/share/man/man1/flarvik-search.1.gz /usr/share/doc/flarvik/docs/search.md \
     /usr/share/applications/flarvik.desktop /usr/share/metainfo/org.flarvik.flarvik.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/flarvik.svg /usr/share/icons/hicolor/48x48/apps/flarvik.png \
     /usr/share/man/man1/flarvik.1.gz /usr/share/man/man1/flarvik-batch.1.gz /usr/share/man/man1/flarvik-report.1.gz \

@@ -58,3 +58,34 @@ def random_settings(rng):
         birth_min=int(rng.integers(1, 4)),
         birth_max=int(rng.integers(3, 6)),
     )
+
+
+def run_search(*args):
+    """Runs flarvik-search; returns (exit status, stdout, stderr) as text."""
+    path = os.environ.get("FLARVIK_SEARCH")
+    assert path and os.access(path, os.X_OK), "FLARVIK_SEARCH must name the built flarvik-search"
+    done = subprocess.run([path, *map(str, args)], capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                          timeout=300)
+    return done.returncode, done.stdout, done.stderr
+
+
+def read_tree(folder):
+    """The bytes of every file under `folder` by its path inside it."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, folder)] = f.read()
+    return files
+
+
+# A long room with one exit beside a fire that spreads a cell a generation
+# (fire 1,8,1,8) and its people at the far end.
+LONG_ROOM = ("1101111111111111111111111111\r\n"
+             "1220000000000000000000000001\r\n"
+             "1220000000000000000000000331\r\n"
+             "1000000000000000000000000331\r\n"
+             "1000000000000000000000000331\r\n"
+             "1111111111111111111111111111\r\n")
+SPREADING_FIRE = dict(lonely=1, crowd=8, birth_min=1, birth_max=8)

@@ -93,6 +93,15 @@ def test_a_boards_study_folder_is_a_folder_of_the_study_not_a_link(tmp_path):
         flarvik.Study.load(tmp_path / "set")
 
 
+@pytest.mark.parametrize("name", ["runs.csv", "maps.csv", "boards/open.txt"])
+def test_a_file_of_all_boards_larger_than_they_make_it_is_refused_unread(tmp_path, name):
+    status, _, err = run_batch(*boards(tmp_path), "-g", 5, "-r", 2, "-s", 1, "--out", tmp_path / "set")
+    assert status == 0, err
+    os.truncate(tmp_path / "set" / name, 1 << 30)  # sparse
+    with pytest.raises(flarvik.StudyFolderError, match=f"{name}: 1073741824 bytes, more than the study can hold"):
+        flarvik.Study.load(tmp_path / "set")
+
+
 def test_a_study_of_one_board_and_one_setting_has_nothing_to_compare(tmp_path):
     done = flarvik.study(boards(tmp_path)[0], runs=3, seed=1, generations=5)
     with pytest.raises(ValueError, match="two variants at least.*this study has 1 board and 1 setting"):

@@ -72,3 +72,17 @@ def test_a_study_with_assigned_exits_on_the_cluster_keeps_them(dask_cluster, tmp
     here = flarvik.study(board, settings, runs=6, seed=3, generations=40)
     there = flarvik.study(board, settings, runs=6, seed=3, generations=40, client=dask_cluster, shards=3)
     assert there.files == here.files and "assign.txt" in here.files
+
+
+def test_a_search_on_the_cluster_a_round_at_a_time_equals_the_search_here(dask_cluster, tmp_path):
+    from support import LONG_ROOM, SPREADING_FIRE, read_tree
+
+    path = tmp_path / "room.txt"
+    path.write_bytes(LONG_ROOM.encode())
+    arguments = dict(generations=40, seed=5, changes=["add-exit"], max_runs=2500)
+    settings = flarvik.Settings(**SPREADING_FIRE)
+    here = flarvik.search(str(path), settings, out=tmp_path / "here", **arguments)
+    there = flarvik.search(str(path), settings, client=dask_cluster, shards=3, out=tmp_path / "dask", **arguments)
+    assert there.files == here.files
+    assert read_tree(tmp_path / "dask") == read_tree(tmp_path / "here")
+    assert len(here.rounds) > 2

@@ -240,6 +240,20 @@ def test_a_folder_that_is_no_study_is_refused(tmp_path, files, message):
         flarvik.Study.load(tmp_path)
 
 
+@pytest.mark.parametrize("name", ["study.json", "runs.csv"])
+def test_a_folder_or_a_link_to_itself_in_a_files_place_is_refused(tmp_path, name):
+    status, _, err = run_batch(board_file(tmp_path, 18), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")
+    assert status == 0, err
+    os.remove(tmp_path / "s" / name)
+    os.mkdir(tmp_path / "s" / name)
+    with pytest.raises(flarvik.StudyFolderError, match=f"{name}: not a regular file"):
+        flarvik.Study.load(tmp_path / "s")
+    os.rmdir(tmp_path / "s" / name)
+    os.symlink(tmp_path / "s" / name, tmp_path / "s" / name)
+    with pytest.raises(flarvik.StudyFolderError, match=name):
+        flarvik.Study.load(tmp_path / "s")
+
+
 @pytest.mark.parametrize("name", ["runs.csv", "study.json", "maps.csv"])
 def test_a_pipe_in_a_files_place_is_refused_at_once(tmp_path, name):
     status, _, err = run_batch(board_file(tmp_path, 15), "-g", 3, "-r", 2, "-s", 1, "--out", tmp_path / "s")

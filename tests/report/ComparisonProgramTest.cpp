@@ -274,6 +274,28 @@ TEST(ComparisonProgram, AnUnknownReferenceIsRefused)
     EXPECT_FALSE(std::filesystem::exists(dir / "report.html"));
 }
 
+// A board's study that is a link to a folder elsewhere is no part of the
+// study: refused, naming it.
+TEST(ComparisonProgram, ABoardsStudyThatIsALinkIsRefused)
+{
+    TempDir temp;
+    WriteBytes((temp.Path() / "two.txt").string(), TwoExits);
+    WriteBytes((temp.Path() / "one.txt").string(), OneExit());
+    const std::filesystem::path dir = temp.Path() / "cmp";
+    const std::string batch = "'" FLARVIK_BATCH_PATH "' " + Quoted(temp.Path() / "two.txt") + " " +
+                              Quoted(temp.Path() / "one.txt") + " -g 5 -r 2 -s 9 --out " + Quoted(dir) + " 2>/dev/null";
+    ASSERT_EQ(std::system(batch.c_str()), 0);
+    std::filesystem::rename(dir / "studies/one", temp.Path() / "elsewhere");
+    std::filesystem::create_directory_symlink(temp.Path() / "elsewhere", dir / "studies/one");
+    const std::string report = "env -u DISPLAY QT_QPA_PLATFORM=offscreen '" FLARVIK_REPORT_PATH "' " + Quoted(dir) +
+                               " >/dev/null 2>" + Quoted(temp.Path() / "err");
+    EXPECT_EQ(WEXITSTATUS(std::system(report.c_str())), 1);
+    EXPECT_NE(ReadBytes((temp.Path() / "err").string()).find("studies/one: not a folder of the study's own"),
+              std::string::npos)
+        << ReadBytes((temp.Path() / "err").string());
+    EXPECT_FALSE(std::filesystem::exists(dir / "report.html"));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "elsewhere/report.html"));
+}
 
 // Links where the comparison's page and pictures go are replaced, and what
 // they name is left as it was, as for the report of one board.

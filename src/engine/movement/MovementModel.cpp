@@ -10,10 +10,11 @@ namespace flarvik {
 namespace {
 
 const MovementModel Models[] = {
-    {"classic", "klasyczny", false, true, true, false, false, 1, nullptr, nullptr, nullptr, &MakeClassicMovement},
+    {"classic", "klasyczny", false, true, true, false, false, false, 1, nullptr, nullptr, nullptr,
+     &MakeClassicMovement},
     // Version 2: one door rule for every doorway, fields that follow fire and
     // crowds, speed falling with density, swaps, assigned exits.
-    {"extended", "rozszerzony", true, false, false, true, true, 2, &ExtendedStepTime, &ExtendedCellSize,
+    {"extended", "rozszerzony", true, false, false, true, true, false, 2, &ExtendedStepTime, &ExtendedCellSize,
      &ExtendedProblem, &MakeExtendedMovement},
 };
 

@@ -38,6 +38,11 @@ struct MovementModel {
     // Each person keeps an identity for the run, which Movement::VisitPersons
     // tells with where it stands (trajectories).
     bool TracksPersons;
+    // Its random draws are keyed by (seed, person, generation, purpose), so
+    // that a person meets the same draws in two variants of a plan as long
+    // as its situation is the same; otherwise a seed starts one sequence
+    // for the run, and variants share draws only until they first differ.
+    bool KeyedDraws;
     // The version of what the model's runs give, raised with every change
     // of the model that changes them; a study records it (1: as the model
     // first was).

@@ -19,7 +19,9 @@
 #include "ui/Unit1State.h"
 #include "ui/analysis/BoardMapOverlay.h"
 #include "ui/analysis/ChartWindow.h"
+#include "ui/analysis/SearchDialog.h"
 #include "ui/analysis/StudyDialog.h"
+#include "ui/editor/EditorMenu.h"
 #include "ui/movement/MovementMenu.h"
 
 namespace flarvik::analysis {
@@ -70,12 +72,14 @@ AnalysisMenu::AnalysisMenu(TForm1& form)
     menu_ = bar_->addMenu(QStringLiteral("&Analiza"));
     chart_ = menu_->addAction(QStringLiteral("&Wykres przebiegu"));
     study_ = menu_->addAction(QStringLiteral("&Badanie planszy..."));
+    search_ = menu_->addAction(QStringLiteral("&Szukaj ulepszeń planu..."));
     mapMenu_ = menu_->addMenu(QStringLiteral("&Mapa"));
     BuildMapMenu();
     form.menuBar()->setCornerWidget(bar_, Qt::TopRightCorner);
 
     connect(chart_, &QAction::triggered, this, &AnalysisMenu::OpenChart);
     connect(study_, &QAction::triggered, this, &AnalysisMenu::OpenStudy);
+    connect(search_, &QAction::triggered, this, &AnalysisMenu::OpenSearch);
     // "Zeruj statystyki" starts the chart afresh.
     connect(form.Button1, &QPushButton::clicked, this, [this] {
         if (chartWindow_ != nullptr)
@@ -220,6 +224,26 @@ void AnalysisMenu::OpenStudy()
 {
     StudyDialog& dialog = Study();
     ShowMovementModel();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+SearchDialog& AnalysisMenu::Search()
+{
+    if (searchDialog_ == nullptr) {
+        // "Zastosuj" makes its change one step of the editor's undo history.
+        searchDialog_ = new SearchDialog(window_, [this] {
+            if (editor::EditorMenu* editor = editor::EditorMenu::Of(form_))
+                editor->Record();
+        });
+    }
+    return *searchDialog_;
+}
+
+void AnalysisMenu::OpenSearch()
+{
+    SearchDialog& dialog = Search();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

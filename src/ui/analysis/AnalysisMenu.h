@@ -27,6 +27,7 @@ namespace flarvik::analysis {
 class BoardMapOverlay;
 class ChartWindow;
 class StudyDialog;
+class SearchDialog;
 enum class MapKind;
 
 class AnalysisMenu final : public QObject, private RunObserver {
@@ -41,6 +42,7 @@ public:
     QMenu* Menu() const { return menu_; }
     QAction* ChartAction() const { return chart_; }
     QAction* StudyAction() const { return study_; }
+    QAction* SearchAction() const { return search_; }
     // The bar in the window's menu bar corner that holds this menu; other
     // menus of additions go beside it.
     QMenuBar* CornerBar() const { return bar_; }
@@ -50,6 +52,9 @@ public:
     void OpenChart();
     StudyDialog& Study();
     void OpenStudy();
+    // "Szukaj ulepszeń planu...", made on first use.
+    SearchDialog& Search();
+    void OpenSearch();
 
     // Large fonts in the chart window, for a presentation.
     void SetLargeFonts(bool on);
@@ -89,10 +94,12 @@ private:
     QMenu* menu_ = nullptr;
     QAction* chart_ = nullptr;
     QAction* study_ = nullptr;
+    QAction* search_ = nullptr;
     QMenu* mapMenu_ = nullptr;
     QAction* mapActions_[4] = {};  // by MapKind
     ChartWindow* chartWindow_ = nullptr;
     StudyDialog* studyDialog_ = nullptr;
+    SearchDialog* searchDialog_ = nullptr;
     std::shared_ptr<const flarvik::Study> lastStudy_;
     bool largeFonts_ = false;
     std::unique_ptr<BoardMapOverlay> map_;

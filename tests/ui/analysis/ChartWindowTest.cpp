@@ -110,7 +110,8 @@ private slots:
         QStringList items;
         for (QAction* a : Menu().Menu()->actions())
             items << a->text();
-        QCOMPARE(items, QStringList({"&Wykres przebiegu", "&Badanie planszy...", "&Mapa"}));
+        QCOMPARE(items, QStringList({"&Wykres przebiegu", "&Badanie planszy...",
+                                     QString::fromUtf8("&Szukaj ulepszeń planu..."), "&Mapa"}));
         for (const char* taken : {"&Plik", "&Konfiguracja", "&O programie"})
             QVERIFY(QKeySequence::mnemonic(QString(taken)) != QKeySequence::mnemonic(Menu().Menu()->title()));
         QCOMPARE(Form1->RunControl().Observer(), nullptr);
