@@ -61,27 +61,29 @@ READER_KB = 512 << 10
 
 
 def run(args, timeout, cwd=None, env=None, stdin=subprocess.DEVNULL):
-    """(status, stderr, largest resident kB); status "timeout" when killed."""
+    """(status, stderr, largest resident kB); status "timeout" when killed.
+
+    The size is measured by /usr/bin/time: a child of this (large) process
+    would count the parent's pages it was forked with."""
     err = tempfile.TemporaryFile()
-    proc = subprocess.Popen(args, stdin=stdin, stdout=subprocess.DEVNULL, stderr=err, cwd=cwd, env=env,
-                            start_new_session=True)
-    deadline = time.monotonic() + timeout
-    while True:
-        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
-        if pid != 0:
-            break
-        if time.monotonic() > deadline:
+    with tempfile.NamedTemporaryFile("r") as size:
+        proc = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", size.name] + args, stdin=stdin,
+                                stdout=subprocess.DEVNULL, stderr=err, cwd=cwd, env=env, start_new_session=True)
+        try:
+            proc.wait(timeout)
+        except subprocess.TimeoutExpired:
             os.killpg(proc.pid, signal.SIGKILL)
-            os.wait4(proc.pid, 0)
+            proc.wait()
             err.close()
             return "timeout", "", 0
-        time.sleep(0.02)
-    proc.returncode = 0  # reaped here
-    err.seek(0)
-    text = err.read().decode("utf-8", "replace")
-    err.close()
-    code = os.waitstatus_to_exitcode(status)
-    return (code if code >= 0 else f"signal {-code}"), text, usage.ru_maxrss
+        err.seek(0)
+        text = err.read().decode("utf-8", "replace")
+        err.close()
+        measured = size.read().split()
+    kb = int(measured[-1]) if measured and measured[-1].isdigit() else 0
+    # time ends with the program's status, or 128 + N when signal N ended it.
+    status = proc.returncode if proc.returncode <= 128 else f"signal {proc.returncode - 128}"
+    return status, text, kb
 
 
 def message_faults(stderr, lines=3, size=2048):
