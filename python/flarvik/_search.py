@@ -4,7 +4,7 @@ cluster."""
 import json
 import os
 
-from . import _core
+from . import _core, _settings
 from ._integers import integer, optional_integer
 from ._progress import Progress
 from ._study import _read_table, _read_tree
@@ -134,8 +134,9 @@ def search(board, settings=None, generations=50, runs=20, seed=None, changes=Non
 
     board: a Board, or the path of a board file (the command then names it;
         for a Board it names board.txt).
-    settings: the Settings of every run (the defaults when None), the model
-        and its parameters included.
+    settings: the Settings of every run, or a dict of settings by their
+        keywords (the defaults when None), the model and its parameters
+        included.
     runs: the runs of every candidate in the first round (at least 20);
         seed: the first seed (None takes the current time in seconds).
     changes: the kinds tried, a list of "add-exit", "widen-exit",
@@ -159,15 +160,14 @@ def search(board, settings=None, generations=50, runs=20, seed=None, changes=Non
         called now and then (runs spent of max_runs; on a cluster, parts of
         the round); an exception it raises, or Ctrl-C, stops the search.
     """
-    from . import Board, Settings
+    from . import Board
     import time
 
     board_file = "board.txt"
     if not isinstance(board, Board):
         board_file = os.fspath(board)
         board = Board.load(board_file)
-    if settings is None:
-        settings = Settings()
+    settings = _settings.settings_of("settings", settings)
     mask = None
     allowed_file = None
     if allowed is not None:

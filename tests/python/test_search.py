@@ -41,8 +41,8 @@ def test_a_board_and_a_mask_as_objects_are_named_in_the_command(tmp_path):
     lines = ["".join("0" if (r == len(rows) - 1 and 20 <= c <= 23) else "1" for c in range(len(rows[0])))
              for r in range(len(rows))]
     mask = flarvik.Board.from_text(("\r\n".join(lines) + "\r\n").encode())
-    result = flarvik.search(board, flarvik.Settings(**SPREADING_FIRE), generations=40, seed=1, allowed=mask,
-                            max_runs=2000, threads=2)
+    # The settings as a dict, as run() and study() take them.
+    result = flarvik.search(board, SPREADING_FIRE, generations=40, seed=1, allowed=mask, max_runs=2000, threads=2)
     assert result.command[1] == "board.txt"
     assert result.command[result.command.index("--allowed") + 1] == "allowed.txt"
     assert "allowed.txt" in result.files
