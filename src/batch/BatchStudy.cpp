@@ -89,6 +89,7 @@ int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uin
 
 int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyBoard*>& boards, std::uint32_t firstSeed)
 {
+    RemoveTemporaryFoldersOnSignals();  // before the study's threads start
     const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
     const std::vector<std::string> labels =
         options.Labels.empty() ? DefaultBoardLabels(options.Boards) : options.Labels;

@@ -181,6 +181,24 @@ TEST_F(BatchFolderSafety, ASignalDuringOutLeavesTheOldStudyAndNothingBeside)
     }
 }
 
+TEST_F(BatchFolderSafety, ASignalDuringAStudyOfSeveralBoardsLeavesNothing)
+{
+    const std::string second = tmp.File("second.txt");
+    WriteBytes(second, Building);
+    std::vector<std::string> args = Long("boards");
+    args.insert(args.begin() + 1, second);
+    const pid_t pid = Start(args);
+    ASSERT_TRUE(WaitForWriter(tmp, "boards"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, SIGTERM);
+    const int status = WaitFor(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_FALSE(fs::exists(tmp.File("boards")));
+    for (const std::string& name : tmp.Entries()) {
+        EXPECT_FALSE(name.starts_with(".")) << name;
+    }
+}
+
 TEST_F(BatchFolderSafety, ASignalDuringMergeLeavesNothing)
 {
     std::vector<std::string> args{"--merge", tmp.File("merged")};
