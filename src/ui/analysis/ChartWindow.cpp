@@ -234,7 +234,6 @@ void ChartWindow::RunStarted(const CellGrid& cells, const Settings& settings, co
     const Totals atStart{FieldValue(window_, RunField::People), FieldValue(window_, RunField::Dead),
                          FieldValue(window_, RunField::Crushed), FieldValue(window_, RunField::Rescued)};
     record_.RunStarted(cells, settings, movement, seed, atStart, PlannedGenerations(window_));
-    record_.StartNext(window_.NextCells);
     UpdateSlider();
 }
 
@@ -245,7 +244,7 @@ void ChartWindow::GenerationCounted(std::int32_t, const Totals& totals, const Se
 
 void ChartWindow::RunEnded()
 {
-    record_.RunEnded(window_.Cells);
+    record_.RunEnded();
     UpdateSlider();
     Flush();
     // The command names the generations the run went through.

@@ -41,12 +41,6 @@ std::string ShellWord(const std::string& word)
 
 }  // namespace
 
-RunRecord::RunRecord()
-    : startBoard_(std::make_unique<CellGrid>()), startNext_(std::make_unique<CellGrid>()),
-      endBoard_(std::make_unique<CellGrid>())
-{
-}
-
 void RunRecord::Clear(const Totals& now)
 {
     const bool going = RunGoingOn();
@@ -68,7 +62,6 @@ void RunRecord::Clear(const Totals& now)
 void RunRecord::RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
                            std::uint32_t seed, const Totals& atStart, std::int32_t planned)
 {
-    *startBoard_ = cells;
     RecordedRun run;
     run.Seed = seed;
     run.FirstPoint = points_.size();
@@ -91,18 +84,17 @@ void RunRecord::GenerationCounted(const Totals& totals, const Settings& settings
         run.FireChanged = true;
 }
 
-void RunRecord::RunEnded(const CellGrid& cells)
+void RunRecord::RunEnded()
 {
     if (!runs_.empty())
         runs_.back().Ended = true;
-    *endBoard_ = cells;
 }
 
 std::string RepeatCommand(const RecordedRun& run, const std::string& boardFile)
 {
     const std::int32_t generations = run.Ended ? run.FirstGeneration - 1 + run.Generations : run.Planned;
-    std::string command = "flarvik-batch " + ShellWord(boardFile) + " -g " + std::to_string(generations) +
-                          " -s " + std::to_string(run.Seed);
+    std::string command = "flarvik-batch " + ShellWord(boardFile) + " -g " + std::to_string(generations) + " -s " +
+                          std::to_string(run.Seed);
     StudySetting setting = FromSettings(run.SettingsAtStart);
     setting.Movement = run.Movement.Parameters;
     OptionWords every;

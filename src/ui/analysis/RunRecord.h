@@ -1,12 +1,10 @@
 #pragma once
 // What the chart window keeps of the runs since it opened (or since the
 // statistics were zeroed): the four statistics after every generation, where
-// each run began, with which seed and movement model, and the board of the
-// last run as it stood at its START, so that the run can be saved and
-// repeated.
+// each run began, with which seed and movement model, so that the run can
+// be repeated (the boards of the last run are the window's LastRun).
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,49 +17,37 @@ namespace flarvik::analysis {
 
 struct RecordedRun {
     std::uint32_t Seed = 0;
-    std::size_t FirstPoint = 0;   // index in Points() of its first generation
+    std::size_t FirstPoint = 0;        // index in Points() of its first generation
     std::int32_t FirstGeneration = 1;  // the run's number of that generation
-    std::int32_t Planned = 0;     // the generations asked for at START
-    std::int32_t Generations = 0; // run so far
+    std::int32_t Planned = 0;          // the generations asked for at START
+    std::int32_t Generations = 0;      // run so far
     bool Ended = false;
-    Totals AtStart{};             // the statistics fields at START
+    Totals AtStart{};  // the statistics fields at START
     Settings SettingsAtStart{};
-    MovementSetting Movement{};   // the model the run went by, with its parameters
-    bool BurnedAtStart = false;   // somebody already burned on the board at START
-    bool FireChanged = false;     // the fire settings were changed during the run
-    bool ZeroedDuring = false;    // recorded only from the middle of the run
+    MovementSetting Movement{};  // the model the run went by, with its parameters
+    bool BurnedAtStart = false;  // somebody already burned on the board at START
+    bool FireChanged = false;    // the fire settings were changed during the run
+    bool ZeroedDuring = false;   // recorded only from the middle of the run
 };
 
 class RunRecord {
 public:
-    RunRecord();
-
     // Forgets every run; a run still going keeps an entry that counts from
     // here, from the statistics `now` (zeroed, or as they stand when the
     // chart is opened during a run).
     void Clear(const Totals& now = {});
     void RunStarted(const CellGrid& cells, const Settings& settings, const MovementSetting& movement,
                     std::uint32_t seed, const Totals& atStart, std::int32_t planned);
-    // The second grid as it stood at START (its leftovers are part of the start).
-    void StartNext(const CellGrid& next) { *startNext_ = next; }
     void GenerationCounted(const Totals& totals, const Settings& settings);
-    // `cells`: the board at the end of the run.
-    void RunEnded(const CellGrid& cells);
+    void RunEnded();
     bool RunGoingOn() const { return !runs_.empty() && !runs_.back().Ended; }
 
     const std::vector<Totals>& Points() const { return points_; }
     const std::vector<RecordedRun>& Runs() const { return runs_; }
-    // The board of the last run at its START (only with at least one run).
-    const CellGrid& StartBoard() const { return *startBoard_; }
-    const CellGrid& StartNextCells() const { return *startNext_; }
-    const CellGrid& EndBoard() const { return *endBoard_; }
 
 private:
     std::vector<Totals> points_;
     std::vector<RecordedRun> runs_;
-    std::unique_ptr<CellGrid> startBoard_;  // large: on the heap, made once
-    std::unique_ptr<CellGrid> startNext_;
-    std::unique_ptr<CellGrid> endBoard_;
 };
 
 // The flarvik-batch command that repeats `run` from its start board saved
