@@ -507,7 +507,6 @@ void ChartWindow::SetLargeFonts(bool on)
     // top one, are left to the seed below the chart meanwhile.
     marks_->setVisible(!on);
     axisX_->setTruncateLabels(!on);
-    large_ = on;
     chart_->layout()->invalidate();
 }
 

@@ -46,7 +46,6 @@ public:
 
     // Fonts of twice the size in the chart, or the usual ones.
     void SetLargeFonts(bool on);
-    bool LargeFonts() const { return large_; }
 
     // Forgets every run: the window opens, or the statistics are zeroed.
     void Clear(bool statisticsZeroed = false);
@@ -127,7 +126,6 @@ private:
     RunReplay replay_;
     int exact_ = -1;  // whether the replay is the run: -1 not known yet
     bool showing_ = false;
-    bool large_ = false;
 };
 
 }  // namespace flarvik::analysis
