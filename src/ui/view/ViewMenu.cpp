@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "engine/RunController.h"
+#include "study/SettingsCatalogue.h"
 #include "ui/AppMessageBox.h"
 #include "ui/Colors.h"
 #include "ui/LastRun.h"
@@ -288,14 +289,7 @@ bool ViewMenu::Replay()
     // the generations of the last run, and its seed.
     window_.Cells = last.StartCells();
     window_.NextCells = last.StartNextCells();
-    Settings& s = window_.Settings;
-    s.FireLonelyBelow = start.FireLonelyBelow;
-    s.FireCrowdAbove = start.FireCrowdAbove;
-    s.FireBirthMin = start.FireBirthMin;
-    s.FireBirthMax = start.FireBirthMax;
-    s.ExitSeekPercent = start.ExitSeekPercent;
-    s.BurnsToDeath = start.BurnsToDeath;
-    s.GroupEffect = start.GroupEffect;
+    window_.Settings = ToSettings(FromSettings(start), window_.Settings);
     if (auto* movement = movement::MovementMenu::Of(form_))
         movement->Choose(last.Movement());
     // The statistics it started from: the replay adds to those, so it ends
