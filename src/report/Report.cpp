@@ -65,12 +65,7 @@ const char* ReportVersion()
 
 bool WriteReport(const std::string& dir, std::string& error)
 {
-    return WriteReport(dir, std::string(), error);
-}
-
-bool WriteReport(const std::string& dir, const std::string& reference, std::string& error)
-{
-    return WriteReport(dir, ReportRequest{reference}, error);
+    return WriteReport(dir, ReportRequest{}, error);
 }
 
 bool WriteReport(const std::string& dir, const ReportRequest& request, std::string& error)

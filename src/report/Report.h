@@ -32,10 +32,7 @@ struct ReportRequest {
 // damaged file of the study, or a file of the report that cannot be written.
 bool WriteReport(const std::string& dir, std::string& error);
 
-// The same with the variant the comparison measures the others against:
-// a setting's number, or for a study of several boards a variant's name or
-// a board's label; empty: the first.
-bool WriteReport(const std::string& dir, const std::string& reference, std::string& error);
+// The same with what is asked of it beyond its folder.
 bool WriteReport(const std::string& dir, const ReportRequest& request, std::string& error);
 
 // The version that the report's page names, the project's.
