@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QString>
 
-#include <filesystem>
 
 #include "platform/Exceptions.h"
 #include "platform/Version.h"
@@ -26,17 +25,6 @@
 namespace flarvik::report {
 
 namespace {
-
-// The folder's own name, as the repeat command on the page refers to it.
-std::string FolderName(const std::string& dir)
-{
-    std::filesystem::path path(dir);
-    if (path.filename().empty()) {
-        path = path.parent_path();
-    }
-    const std::string name = path.filename().string();
-    return name.empty() || name == "." ? "badanie" : name;
-}
 
 void WritePictures(const Study& study, const std::vector<Picture>& pictures, const QString& folder)
 {
@@ -100,7 +88,7 @@ bool WriteReport(const std::string& dir, const ReportRequest& request, std::stri
         const std::vector<Picture> pictures = PlanPictures(study);
         PutReportInPlace(dir, [&](const QString& folder) {
             WritePictures(study, pictures, folder);
-            return ReportPage(study, pictures, FolderName(dir), ReportVersion(), referenceSetting);
+            return ReportPage(study, pictures, FolderName(dir, "badanie"), ReportVersion(), referenceSetting);
         });
         return true;
     } catch (const StudyFolderError& e) {

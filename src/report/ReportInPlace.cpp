@@ -40,4 +40,14 @@ void PutReportInPlace(const std::string& dir, const std::function<std::string(co
     }
 }
 
+std::string FolderName(const std::string& dir, const std::string& unnamed)
+{
+    std::filesystem::path path(dir);
+    if (path.filename().empty()) {
+        path = path.parent_path();
+    }
+    const std::string name = path.filename().string();
+    return name.empty() || name == "." ? unnamed : name;
+}
+
 }  // namespace flarvik::report

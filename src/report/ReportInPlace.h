@@ -16,4 +16,8 @@ namespace flarvik::report {
 // the new folder).
 void PutReportInPlace(const std::string& dir, const std::function<std::string(const QString& pictures)>& draw);
 
+// The folder's own name, as the repeat command on the page refers to it;
+// `unnamed` for a folder that has none ("." or "/").
+std::string FolderName(const std::string& dir, const std::string& unnamed);
+
 }  // namespace flarvik::report

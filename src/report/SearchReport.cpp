@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "report/PictureFiles.h"
 #include "report/Report.h"
@@ -15,16 +14,6 @@
 namespace flarvik::report {
 
 namespace {
-
-std::string FolderName(const std::string& dir)
-{
-    std::filesystem::path path(dir);
-    if (path.filename().empty()) {
-        path = path.parent_path();
-    }
-    const std::string name = path.filename().string();
-    return name.empty() || name == "." ? "wyszukiwanie" : name;
-}
 
 // A picture of the plan `width` wide with room for a title and a key.
 Picture PlanPicture(const BoardText& plan, int width, int extra, int maxCell)
@@ -85,7 +74,7 @@ bool WriteSearchReport(const std::string& dir, std::string& error)
                 p.title = "Uratowane życia na przebieg przy nowym wyjściu w danym miejscu ściany zewnętrznej";
                 save(p, [&folder, &values, p](QPainter& painter) { PaintFrameStrip(painter, folder.Plan, values, p); });
             }
-            return SearchReportPage(folder, drawn, FolderName(dir), ReportVersion());
+            return SearchReportPage(folder, drawn, FolderName(dir, "wyszukiwanie"), ReportVersion());
         });
         return true;
     } catch (const StudyFolderError& e) {
