@@ -60,6 +60,14 @@ constexpr OwnOption OwnOptions[] = {{"--changes", true},  {"--exit-width", true}
                                     {"--max-runs", true}, {"--continue", true},   {"--help", false},
                                     {"-h", false},        {"--version", false}};
 
+// The settings a search refuses: --assign names cells of the board that
+// the search changes.
+std::span<const SettingRow* const> RefusedSettings()
+{
+    static const SettingRow* const refused[] = {&AssignRow()};
+    return refused;
+}
+
 }  // namespace
 
 const std::string& SearchUsage()
@@ -76,7 +84,7 @@ const std::string& SearchUsage()
         "(the format: /usr/share/doc/flarvik/docs/search.md); flarvik-report DIR shows it.\n"
         "\n"
         "Run, model and scale options, as in flarvik-batch:\n" +
-        RunOptionsHelp() +
+        RunOptionsHelp(RefusedSettings()) +
         "  -r, --runs R              the runs of every candidate and the plan in the first round (at least 20)\n"
         "  -j, --jobs J              threads, 1..1024 (default: the number of cores); the results do not depend on it\n"
         "      --step-time S         a generation lasts S seconds (recorded; default: no physical scale)\n"
@@ -193,7 +201,8 @@ SearchOptions ParseSearchArguments(const std::vector<std::string_view>& args, un
         throw UsageError("--save, --trajectories, --sweep, --label and --board-list do not go with a search");
     }
     if (b.AssignFile) {
-        throw UsageError("--assign does not go with a search: the search changes the board its cells name");
+        throw UsageError(std::string(AssignRow().Option) +
+                         " does not go with a search: the search changes the board its cells name");
     }
     if (options.BeamWidth > 1 && options.Budget == 1) {
         throw UsageError("--beam needs --budget of 2 or more");

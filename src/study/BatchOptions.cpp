@@ -450,14 +450,15 @@ std::string SettingHelp(const std::vector<const SettingRow*>& rows)
 }
 
 // The settings options of the catalogue, in its order, each once: those of
-// a run, or those of a study alone.
-std::string SettingsHelp(bool ofStudy)
+// a run, or those of a study alone; none of `leftOut`.
+std::string SettingsHelp(bool ofStudy, std::span<const SettingRow* const> leftOut = {})
 {
     std::string help;
     std::vector<std::string_view> done;
     for (const SettingRow& row : SettingRows()) {
         if (*row.Option == '\0' || std::find(done.begin(), done.end(), row.Option) != done.end() ||
-            (row.Scope == SettingScope::Study) != ofStudy) {
+            (row.Scope == SettingScope::Study) != ofStudy ||
+            std::find(leftOut.begin(), leftOut.end(), &row) != leftOut.end()) {
             continue;
         }
         done.emplace_back(row.Option);
@@ -480,15 +481,13 @@ std::string ModelSweepNames()
 
 }  // namespace
 
-const std::string& RunOptionsHelp()
+std::string RunOptionsHelp(std::span<const SettingRow* const> leftOut)
 {
-    static const std::string help =
-        HelpEntry("  -g, --generations N",
-                  {"generations per run (default 50)", "window: \"ilość pokoleń\" under the board"}) +
-        HelpEntry("  -s, --seed S", {"seed of the random source, 0..4294967295 (default: the current time in seconds, "
-                                     "written to stderr)"}) +
-        SettingsHelp(false);
-    return help;
+    return HelpEntry("  -g, --generations N",
+                     {"generations per run (default 50)", "window: \"ilość pokoleń\" under the board"}) +
+           HelpEntry("  -s, --seed S", {"seed of the random source, 0..4294967295 (default: the current time in "
+                                        "seconds, written to stderr)"}) +
+           SettingsHelp(false, leftOut);
 }
 
 const std::string& BatchUsage()

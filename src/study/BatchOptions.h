@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,8 +69,9 @@ struct BatchOptions {
 // line break.
 const std::string& BatchUsage();
 // The lines of the help that describe the options of a run: -g, -s and the
-// settings options of the catalogue.
-const std::string& RunOptionsHelp();
+// settings options of the catalogue, but for those of `leftOut` (settings
+// a program refuses).
+std::string RunOptionsHelp(std::span<const SettingRow* const> leftOut = {});
 
 // Reads the arguments after the program name. `defaultJobs` is taken when
 // -j is not given. Throws UsageError on anything that is not valid usage.

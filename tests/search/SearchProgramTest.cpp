@@ -82,7 +82,11 @@ TEST(SearchProgram, BadUsageIsOneLineAndStatusTwo)
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;  // and the --help line
         EXPECT_FALSE(std::filesystem::exists(dir.File("o")));
     }
-    EXPECT_EQ(Search(dir, {"--help"}).status, 0);
+    const Outcome help = Search(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    // The help offers the run options the search takes, not those it refuses.
+    EXPECT_NE(help.out.find("--door-flow J"), std::string::npos);
+    EXPECT_EQ(help.out.find("--assign"), std::string::npos);
     EXPECT_EQ(FirstLine(Search(dir, {"--version"}).out), "flarvik-search " FLARVIK_VERSION);
 }
 
