@@ -13,23 +13,6 @@ constexpr std::uint64_t MaxBudget = 10;
 constexpr std::uint64_t MaxBeam = 100;
 constexpr std::uint64_t MaxRunsLimit = 4'000'000'000ULL;
 
-std::uint64_t WholeOrThrow(std::string_view option, std::string_view text, std::uint64_t low, std::uint64_t high)
-{
-    std::uint64_t value = 0;
-    const bool digits = !text.empty() && text.size() <= 19 &&
-                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digits) {
-        for (const char c : text) {
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-    }
-    if (!digits || value < low || value > high) {
-        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
-                         ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-    }
-    return value;
-}
-
 KindSet KindsOrThrow(std::string_view option, std::string_view text)
 {
     KindSet kinds;
@@ -167,9 +150,9 @@ SearchOptions ParseSearchArguments(const std::vector<std::string_view>& args, un
             }
             options.AllowedFile = std::string(value);
         } else if (arg == "--budget") {
-            options.Budget = static_cast<int>(WholeOrThrow(arg, value, 1, MaxBudget));
+            options.Budget = static_cast<int>(NumberOrThrow(arg, value, 1, MaxBudget));
         } else if (arg == "--beam") {
-            options.BeamWidth = static_cast<int>(WholeOrThrow(arg, value, 1, MaxBeam));
+            options.BeamWidth = static_cast<int>(NumberOrThrow(arg, value, 1, MaxBeam));
         } else if (arg == "--objective") {
             const auto goal = FindObjective(value);
             if (!goal) {
@@ -178,7 +161,7 @@ SearchOptions ParseSearchArguments(const std::vector<std::string_view>& args, un
             }
             options.Goal = *goal;
         } else if (arg == "--max-runs") {
-            options.MaxRuns = WholeOrThrow(arg, value, 1, MaxRunsLimit);
+            options.MaxRuns = NumberOrThrow(arg, value, 1, MaxRunsLimit);
         } else if (arg == "--continue") {
             if (value.empty()) {
                 throw UsageError("option --continue needs a folder name");

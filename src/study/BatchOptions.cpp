@@ -43,16 +43,6 @@ std::optional<std::uint64_t> StrictNumber(std::string_view text, std::uint64_t l
     return value;
 }
 
-std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std::uint64_t low, std::uint64_t high)
-{
-    const auto value = StrictNumber(text, low, high);
-    if (!value) {
-        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
-                         ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-    }
-    return *value;
-}
-
 // The catalogue's rows that `option` sets, in the order of its value's list.
 std::vector<const SettingRow*> RowsOfOption(std::string_view option)
 {
@@ -480,6 +470,16 @@ std::string ModelSweepNames()
 }
 
 }  // namespace
+
+std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std::uint64_t low, std::uint64_t high)
+{
+    const auto value = StrictNumber(text, low, high);
+    if (!value) {
+        throw UsageError("bad value '" + std::string(text) + "' for " + std::string(option) +
+                         ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return *value;
+}
 
 std::string RunOptionsHelp(std::span<const SettingRow* const> leftOut)
 {

@@ -78,6 +78,10 @@ std::string RunOptionsHelp(std::span<const SettingRow* const> leftOut = {});
 // --help and --version end the reading at once.
 BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsigned defaultJobs);
 
+// The value of a whole-number option: decimal digits only, within [low,
+// high]. Throws UsageError naming the option and the range.
+std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std::uint64_t low, std::uint64_t high);
+
 // The default settings with the people and fire settings of the options.
 Settings BatchSettings(const BatchOptions& options);
 
