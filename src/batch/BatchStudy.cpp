@@ -20,22 +20,6 @@ namespace {
 
 constexpr int ExitFailure = 1;
 
-StudyRequest SpecOf(const BatchOptions& options, std::uint32_t firstSeed)
-{
-    StudyRequest request;
-    request.Generations = options.Generations;
-    request.Runs = options.Runs;
-    request.FirstSeed = firstSeed;
-    request.Base = options.Setting;
-    request.Sweeps = options.Sweeps;
-    request.Shard = options.Shard;
-    request.CellSize = options.CellSize;
-    request.StepTime = options.StepTime;
-    request.Movement = options.Movement;
-    request.AssignFile = options.AssignFile.value_or("");
-    return request;
-}
-
 ExistingFolder Existing(const BatchOptions& options)
 {
     return options.Force ? ExistingFolder::Replace : ExistingFolder::Refuse;
@@ -51,7 +35,7 @@ void Refusal(const StudyFolderError& e)
 int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uint32_t firstSeed)
 {
     RemoveTemporaryFoldersOnSignals();  // before the study's threads start
-    const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
+    const StudyPlan plan = PlanStudy(StudyRequestOf(options, firstSeed));
 
     std::unique_ptr<ProgressBar> progress;
     StudyControl control;
@@ -90,7 +74,7 @@ int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uin
 int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyBoard*>& boards, std::uint32_t firstSeed)
 {
     RemoveTemporaryFoldersOnSignals();  // before the study's threads start
-    const StudyPlan plan = PlanStudy(SpecOf(options, firstSeed));
+    const StudyPlan plan = PlanStudy(StudyRequestOf(options, firstSeed));
     const std::vector<std::string> labels =
         options.Labels.empty() ? DefaultBoardLabels(options.Boards) : options.Labels;
     std::vector<LabelledBoard> set;

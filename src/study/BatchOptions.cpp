@@ -675,6 +675,22 @@ void ReadAssignedExits(BatchOptions& options, const CellGrid& cells, int spanCol
     options.Movement.Parameters.Extended.Assigned = std::move(assigned);
 }
 
+StudyRequest StudyRequestOf(const BatchOptions& options, std::uint32_t firstSeed)
+{
+    StudyRequest request;
+    request.Generations = options.Generations;
+    request.Runs = options.Runs;
+    request.FirstSeed = firstSeed;
+    request.Base = options.Setting;
+    request.Sweeps = options.Sweeps;
+    request.Shard = options.Shard;
+    request.CellSize = options.CellSize;
+    request.StepTime = options.StepTime;
+    request.Movement = options.Movement;
+    request.AssignFile = options.AssignFile.value_or("");
+    return request;
+}
+
 Settings BatchSettings(const BatchOptions& options)
 {
     Settings settings;

@@ -82,6 +82,9 @@ BatchOptions ParseBatchArguments(const std::vector<std::string_view>& args, unsi
 // high]. Throws UsageError naming the option and the range.
 std::uint64_t NumberOrThrow(std::string_view option, std::string_view text, std::uint64_t low, std::uint64_t high);
 
+// The study the options ask for, its seeds from `firstSeed`.
+StudyRequest StudyRequestOf(const BatchOptions& options, std::uint32_t firstSeed);
+
 // The default settings with the people and fire settings of the options.
 Settings BatchSettings(const BatchOptions& options);
 

@@ -64,22 +64,6 @@ std::string JoinCommand(const std::vector<std::string>& words)
     return line;
 }
 
-// The request flarvik-batch makes of its options for a study.
-StudyRequest RequestOf(const BatchOptions& options)
-{
-    StudyRequest request;
-    request.Generations = options.Generations;
-    request.Runs = options.Runs;
-    request.FirstSeed = options.Seed.value_or(0);
-    request.Base = options.Setting;
-    request.Sweeps = options.Sweeps;
-    request.Shard = options.Shard;
-    request.CellSize = options.CellSize;
-    request.StepTime = options.StepTime;
-    request.Movement = options.Movement;
-    return request;
-}
-
 BatchOptions ParseStudy(std::vector<std::string> arguments, const std::string& dir,
                         std::optional<Shard> shard = std::nullopt)
 {
@@ -122,7 +106,7 @@ FolderFiles RunStudyShard(const StudyAsk& ask, std::uint32_t index, std::uint32_
     ApplyBoardText(text, board->Cells, board->NextCells, board->Settings);
     board->Movement = options.Movement;
 
-    const StudyPlan plan = PlanStudy(RequestOf(options));
+    const StudyPlan plan = PlanStudy(StudyRequestOf(options, options.Seed.value_or(0)));
     fs::remove_all(dir);
     StudyControl control;
     control.Threads = 1;  // a worker is one thread: the page runs a worker per core
