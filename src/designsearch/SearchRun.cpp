@@ -30,12 +30,6 @@ RunOutcome RunOn(Simulation& sim, const DesignSearch& search, int candidate, std
 
 }  // namespace
 
-RunOutcome RunCandidate(const DesignSearch& search, int candidate, std::uint32_t run)
-{
-    const auto sim = std::make_unique<Simulation>();
-    return RunOn(*sim, search, candidate, run);
-}
-
 bool RunRoundPart(const DesignSearch& search, const RoundPlan& round, std::uint64_t first, std::uint64_t end,
                   std::vector<RunOutcome>& outcomes, const SearchControl& control)
 {

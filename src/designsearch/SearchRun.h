@@ -32,9 +32,6 @@ struct SearchControl {
     bool Replace = false;
 };
 
-// The outcome of one run of a candidate (0: the plan) with seed first + run - 1.
-RunOutcome RunCandidate(const DesignSearch& search, int candidate, std::uint32_t run);
-
 // Runs [first, end) of the round (in its order) into `outcomes`. Returns
 // false when cancelled.
 bool RunRoundPart(const DesignSearch& search, const RoundPlan& round, std::uint64_t first, std::uint64_t end,
