@@ -2,19 +2,6 @@
 
 namespace flarvik {
 
-namespace {
-
-bool SomebodyBurned(const CellGrid& cells, const Settings& settings)
-{
-    for (int i = 0; i < settings.SpanCols; ++i)
-        for (int j = 0; j < settings.SpanRows; ++j)
-            if (cells[i][j].Person > 1)
-                return true;
-    return false;
-}
-
-}  // namespace
-
 LastRun::LastRun(const RunController& run, const CellGrid& cells, const CellGrid& nextCells, const Settings& settings)
     : run_(run), cells_(cells), nextCells_(nextCells), settings_(settings), startCells_(std::make_unique<CellGrid>()),
       startNext_(std::make_unique<CellGrid>()), endCells_(std::make_unique<CellGrid>())
@@ -47,6 +34,15 @@ void LastRun::Ends(const Fields& fields)
 std::optional<double> LastRun::StepTime() const
 {
     return StepTimeOf(Movement());
+}
+
+bool SomebodyBurned(const CellGrid& cells, const Settings& settings)
+{
+    for (int i = 0; i < settings.SpanCols; ++i)
+        for (int j = 0; j < settings.SpanRows; ++j)
+            if (cells[i][j].Person > 1)
+                return true;
+    return false;
 }
 
 std::optional<double> StepTimeOf(const MovementSetting& movement)

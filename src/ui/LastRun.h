@@ -84,4 +84,7 @@ private:
 // Seconds per generation of `movement`; none for a model without a scale.
 std::optional<double> StepTimeOf(const MovementSetting& movement);
 
+// Somebody burned (a person with burns) stands within the spans of `cells`.
+bool SomebodyBurned(const CellGrid& cells, const Settings& settings);
+
 }  // namespace flarvik

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "study/SettingsCatalogue.h"
+#include "ui/LastRun.h"
 
 namespace flarvik::analysis {
 
@@ -13,15 +14,6 @@ bool SameFire(const Settings& a, const Settings& b)
 {
     return a.FireLonelyBelow == b.FireLonelyBelow && a.FireCrowdAbove == b.FireCrowdAbove &&
            a.FireBirthMin == b.FireBirthMin && a.FireBirthMax == b.FireBirthMax;
-}
-
-bool SomebodyBurned(const CellGrid& cells, const Settings& settings)
-{
-    for (int i = 0; i < settings.SpanCols; ++i)
-        for (int j = 0; j < settings.SpanRows; ++j)
-            if (cells[i][j].Person > 1)
-                return true;
-    return false;
 }
 
 // A path as one word of a shell command.
