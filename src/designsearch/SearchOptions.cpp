@@ -136,7 +136,6 @@ SearchOptions ParseSearchArguments(const std::vector<std::string_view>& args, un
         }
         if (arg == "--changes") {
             options.Kinds = KindsOrThrow(arg, value);
-            options.KindsGiven = true;
         } else if (arg == "--exit-width") {
             double width = 0;
             if (!ReadDecimal(value, width) || !(width > 0) || width > 100) {
@@ -286,7 +285,7 @@ std::vector<std::string> SearchCommandLine(const SearchRequest& request, const S
         tail.assign(command.end() - 2, command.end());
         command.resize(command.size() - 2);
     }
-    if (options.KindsGiven && !(request.Kinds == KindSet::All())) {
+    if (!(request.Kinds == KindSet::All())) {
         std::string kinds;
         for (const ChangeKind kind : ChangeKinds) {
             if (request.Kinds.Has(kind)) {

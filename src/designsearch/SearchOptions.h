@@ -19,7 +19,6 @@ struct SearchOptions {
 
     BatchOptions Batch;  // the board, the runs, the model, the scale, --out, --force, -j
     KindSet Kinds = KindSet::All();
-    bool KindsGiven = false;
     std::optional<double> ExitWidth;  // metres with a scale, cells without
     std::optional<std::string> AllowedFile;
     int Budget = 1;
