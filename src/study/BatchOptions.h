@@ -1,7 +1,8 @@
 #pragma once
-// The command line of flarvik-batch, which flarvik-video takes for its run
-// and Python builds for the command of its studies: the settings options
-// from the settings catalogue, beside the options of the program itself.
+// The command line of flarvik-batch: the settings options from the settings
+// catalogue, beside the options of the program itself. flarvik-video and
+// flarvik-search read their run options with its parser, the page its
+// study's, and Python builds the commands of its studies in its words.
 
 #include <cstdint>
 #include <optional>
