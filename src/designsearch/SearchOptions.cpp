@@ -69,8 +69,9 @@ const std::string& SearchUsage()
         "Run, model and scale options, as in flarvik-batch:\n" +
         RunOptionsHelp(RefusedSettings()) +
         "  -r, --runs R              the runs of every candidate and the plan in the first round (at least 20)\n"
-        "  -j, --jobs J              threads, 1..1024 (default: the number of cores); the results do not depend on it\n"
-        "      --step-time S         a generation lasts S seconds (recorded; default: no physical scale)\n"
+        "  -j, --jobs J              threads, 1..1024 (default: the number of cores); the results do not depend on "
+        "it\n" +
+        StudyOptionsHelp() +
         "\n"
         "Search options:\n"
         "      --changes LIST        the kinds of change tried, comma-separated: add-exit, widen-exit,\n"

@@ -490,6 +490,11 @@ std::string RunOptionsHelp(std::span<const SettingRow* const> leftOut)
            SettingsHelp(false, leftOut);
 }
 
+std::string StudyOptionsHelp()
+{
+    return SettingsHelp(true);
+}
+
 const std::string& BatchUsage()
 {
     // Under each option that the window has too, the field that sets the
@@ -517,7 +522,7 @@ const std::string& BatchUsage()
                                               "or with a model one of its parameters:", ModelSweepNames() + ",",
                                               "LIST is A,B,C or FROM:TO:STEP; repeatable, the first varies slowest"}) +
         HelpEntry("      --shard K/N", {"with --out and --seed: run only the K-th of N equal parts of the study"}) +
-        SettingsHelp(true) +
+        StudyOptionsHelp() +
         HelpEntry("      --board-list FILE",
                   {"with --out: also the boards named in FILE, one a line (relative to its folder)"}) +
         HelpEntry("      --label NAME", {"with several boards: the board's name in the files and the report,",

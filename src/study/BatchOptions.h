@@ -73,6 +73,9 @@ const std::string& BatchUsage();
 // settings options of the catalogue, but for those of `leftOut` (settings
 // a program refuses).
 std::string RunOptionsHelp(std::span<const SettingRow* const> leftOut = {});
+// The lines of the help that describe the settings options of a study
+// alone (its scale: --step-time).
+std::string StudyOptionsHelp();
 
 // Reads the arguments after the program name. `defaultJobs` is taken when
 // -j is not given. Throws UsageError on anything that is not valid usage.
