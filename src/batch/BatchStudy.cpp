@@ -1,6 +1,7 @@
 #include "batch/BatchStudy.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -30,33 +31,46 @@ void Refusal(const StudyFolderError& e)
     std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
 }
 
-}  // namespace
-
-int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uint32_t firstSeed)
+// Writes a study folder through `write` with the options' threads and
+// --force, and on a terminal a bar of the `runs` to go. False, the refusal
+// told, when the folder cannot be written.
+bool WriteWithProgress(const BatchOptions& options, std::uint64_t runs,
+                       const std::function<void(const StudyControl&)>& write)
 {
     RemoveTemporaryFoldersOnSignals();  // before the study's threads start
-    const StudyPlan plan = PlanStudy(StudyRequestOf(options, firstSeed));
-
     std::unique_ptr<ProgressBar> progress;
     StudyControl control;
     control.Threads = options.Jobs;
     control.Replace = options.Force;
     if (::isatty(STDERR_FILENO)) {
-        progress = std::make_unique<ProgressBar>(stderr, plan.Range.Size(), true);
+        progress = std::make_unique<ProgressBar>(stderr, runs, true);
         control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
     }
     try {
-        WriteStudyFolder(*options.OutDir, board, plan,
-                         {"flarvik-batch", ProgramVersion, StudyCommandLine(plan.Request, options.Board)}, control);
+        write(control);
     } catch (const StudyFolderError& e) {
         if (progress) {
             progress->Clear();
         }
         Refusal(e);
-        return ExitFailure;
+        return false;
     }
     if (progress) {
         progress->Clear();
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uint32_t firstSeed)
+{
+    const StudyPlan plan = PlanStudy(StudyRequestOf(options, firstSeed));
+    if (!WriteWithProgress(options, plan.Range.Size(), [&](const StudyControl& control) {
+            WriteStudyFolder(*options.OutDir, board, plan,
+                             {"flarvik-batch", ProgramVersion, StudyCommandLine(plan.Request, options.Board)}, control);
+        })) {
+        return ExitFailure;
     }
     std::fprintf(stderr, "%zu settings x %lu runs of %d generations, seeds %lu to %lu, in %s\n", plan.Settings.size(),
                  static_cast<unsigned long>(options.Runs), static_cast<int>(options.Generations),
@@ -73,7 +87,6 @@ int RunBatchStudy(const BatchOptions& options, const StudyBoard& board, std::uin
 
 int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyBoard*>& boards, std::uint32_t firstSeed)
 {
-    RemoveTemporaryFoldersOnSignals();  // before the study's threads start
     const StudyPlan plan = PlanStudy(StudyRequestOf(options, firstSeed));
     const std::vector<std::string> labels =
         options.Labels.empty() ? DefaultBoardLabels(options.Boards) : options.Labels;
@@ -81,28 +94,12 @@ int RunBoardSetStudy(const BatchOptions& options, const std::vector<const StudyB
     for (std::size_t k = 0; k < boards.size(); ++k) {
         set.push_back({labels[k], options.Boards[k], boards[k]});
     }
-
-    std::unique_ptr<ProgressBar> progress;
-    StudyControl control;
-    control.Threads = options.Jobs;
-    control.Replace = options.Force;
-    if (::isatty(STDERR_FILENO)) {
-        progress = std::make_unique<ProgressBar>(stderr, plan.Range.Size() * boards.size(), true);
-        control.Progress = [&](std::uint64_t done, std::uint64_t) { progress->Show(done); };
-    }
-    try {
-        WriteBoardSetFolder(
-            *options.OutDir, set, plan,
-            {"flarvik-batch", ProgramVersion, BoardSetCommandLine(plan.Request, options.Boards, labels)}, control);
-    } catch (const StudyFolderError& e) {
-        if (progress) {
-            progress->Clear();
-        }
-        std::fprintf(stderr, "flarvik-batch: %s\n", e.what());
+    if (!WriteWithProgress(options, plan.Range.Size() * boards.size(), [&](const StudyControl& control) {
+            WriteBoardSetFolder(
+                *options.OutDir, set, plan,
+                {"flarvik-batch", ProgramVersion, BoardSetCommandLine(plan.Request, options.Boards, labels)}, control);
+        })) {
         return ExitFailure;
-    }
-    if (progress) {
-        progress->Clear();
     }
     // The line names a few boards, not thousands.
     constexpr std::size_t NamedBoards = 16;
